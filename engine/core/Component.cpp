@@ -1,0 +1,35 @@
+#include "engine/core/Component.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/TypeNames.h"
+
+namespace engine {
+
+Transform& Component::transform() const { return gameObject_->transform(); }
+
+void Component::setEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (!gameObject_ || destroyed_ || !gameObject_->isLive()) return;
+  if (enabled && !onEnableCalled_) {
+    onEnableCalled_ = true;
+    OnEnable();
+  } else if (!enabled && onEnableCalled_) {
+    onEnableCalled_ = false;
+    OnDisable();
+  }
+}
+
+bool Component::isActiveAndEnabled() const {
+  return enabled_ && !destroyed_ && gameObject_ && gameObject_->isLive();
+}
+
+void Component::Destroy(Component* component, double delay) {
+  if (!component) return;
+  Runtime::current().queueDestroy(nullptr, component, delay);
+}
+
+const std::string& Component::typeName() const { return TypeNames::Of(*this); }
+
+}  // namespace engine

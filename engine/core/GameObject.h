@@ -1,0 +1,124 @@
+#pragma once
+// A named object in a scene: tag, layer, active flag, a transform and components.
+// Objects are owned by the runtime; everyone else holds a raw pointer for the duration of
+// a call or a Handle<GameObject> across frames.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+class Scene;
+
+class GameObject final : public Object {
+ public:
+  ~GameObject() override;
+
+  // A new active object at the root of `scene` (default: the active scene).
+  static GameObject& Create(std::string name = "GameObject", Scene* scene = nullptr);
+  // A new object under `parent`, keeping the given local pose (identity by default).
+  static GameObject& Create(std::string name, Transform& parent);
+  // Destroys the object and its children at the end of the frame, or after `delay`
+  // seconds of scaled time. Calling it again is harmless.
+  static void Destroy(GameObject* object, double delay = 0);
+  // Immediate destruction; for scene unloading and failed loads, never from inside a
+  // component's own callbacks.
+  static void DestroyImmediate(GameObject* object);
+  // Moves a root object into the persistent scene so it survives scene unloads.
+  static void DontDestroyOnLoad(GameObject& object);
+
+  const std::string& name() const { return name_; }
+  void setName(std::string name) { name_ = std::move(name); }
+  const std::string& tag() const { return tag_; }
+  void setTag(std::string tag) { tag_ = std::move(tag); }
+  bool compareTag(std::string_view tag) const { return tag_ == tag; }
+  int layer() const { return layer_; }
+  void setLayer(int layer) { layer_ = layer; }
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const;
+  void setActive(bool active);
+  // Active in the hierarchy and part of a loaded scene: components get lifecycle calls.
+  bool isLive() const;
+  bool isDestroyPending() const { return destroyPending_; }
+
+  Transform& transform() { return transform_; }
+  const Transform& transform() const { return transform_; }
+  Scene* scene() const { return scene_; }
+  // Slash-separated path from the scene root, for error messages ("Stage/StationStart").
+  std::string path() const;
+
+  template <class T, class... Args>
+  T& addComponent(Args&&... args) {
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *c;
+    attach(std::move(c));
+    return ref;
+  }
+  // Takes ownership of a component made elsewhere (the content loader's factories).
+  Component& addComponent(std::unique_ptr<Component> component);
+
+  template <class T>
+  T* getComponent() const {
+    for (const auto& c : components_)
+      if (!c->destroyed_)
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> getComponents() const {
+    std::vector<T*> out;
+    for (const auto& c : components_)
+      if (!c->destroyed_)
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+  }
+  template <class T>
+  T* getComponentInChildren(bool includeInactive = false) const {
+    if (includeInactive || activeInHierarchy())
+      if (T* t = getComponent<T>()) return t;
+    for (Transform* child : transform_.children())
+      if (T* t = child->gameObject().getComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  template <class T>
+  void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy()) return;
+    for (T* t : getComponents<T>()) out.push_back(t);
+    for (Transform* child : transform_.children())
+      child->gameObject().getComponentsInChildren<T>(out, includeInactive);
+  }
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+ private:
+  friend class Transform;
+  friend class Runtime;
+  friend class Scene;
+  friend class SceneManager;
+  friend class Component;
+
+  explicit GameObject(std::string name);
+  void attach(std::unique_ptr<Component> component);
+  void setSceneRecursive(Scene* scene);
+  // Runs Awake/OnEnable or OnDisable on this subtree after its liveness may have changed.
+  void onHierarchyActiveChanged(bool wasLive);
+  void propagateLiveness(bool parentWasLive, bool parentIsLive);
+  void enableComponents();
+  void disableComponents();
+
+  std::string name_;
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
+  bool activeSelf_ = true;
+  bool destroyPending_ = false;
+  Scene* scene_ = nullptr;
+  size_t storeIndex_ = 0;  // position in the runtime's object list
+  Transform transform_;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace engine

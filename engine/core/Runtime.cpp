@@ -1,0 +1,166 @@
+#include "engine/core/Runtime.h"
+
+#include <algorithm>
+#include <cassert>
+#include <stdexcept>
+
+#include <spdlog/spdlog.h>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+
+namespace engine {
+namespace {
+Runtime* g_current = nullptr;
+}
+
+Runtime::Runtime(uint64_t seed)
+    : mainThread_(std::this_thread::get_id()), random_(seed), scenes_(new SceneManager()) {
+  if (g_current) throw std::logic_error("a Runtime already exists");
+  g_current = this;
+}
+
+Runtime::~Runtime() {
+  scenes_->destroyAll();
+  // Objects never attached to a scene (made while no scene existed).
+  while (!objects_.empty()) GameObject::DestroyImmediate(objects_.back().get());
+  g_current = nullptr;
+}
+
+Runtime& Runtime::current() {
+  assert(g_current && "no engine::Runtime exists");
+  return *g_current;
+}
+
+bool Runtime::exists() { return g_current != nullptr; }
+
+Random& Random::current() { return Runtime::current().random(); }
+
+GameObject& Runtime::adoptObject(std::unique_ptr<GameObject> object) {
+  object->storeIndex_ = objects_.size();
+  objects_.push_back(std::move(object));
+  return *objects_.back();
+}
+
+void Runtime::releaseObject(GameObject& object) {
+  const size_t index = object.storeIndex_;
+  assert(index < objects_.size() && objects_[index].get() == &object);
+  std::unique_ptr<GameObject> gone = std::move(objects_[index]);
+  if (index + 1 != objects_.size()) {
+    objects_[index] = std::move(objects_.back());
+    objects_[index]->storeIndex_ = index;
+  }
+  objects_.pop_back();
+}
+
+void Runtime::registerComponent(Component& c) {
+  c.updateIndex_ = static_cast<uint32_t>(components_.size());
+  components_.push_back(&c);
+}
+
+void Runtime::unregisterComponent(Component& c) {
+  if (c.updateIndex_ < components_.size() && components_[c.updateIndex_] == &c) {
+    components_[c.updateIndex_] = nullptr;
+    ++removedComponents_;
+  }
+}
+
+template <class F>
+void Runtime::forEachLiveComponent(F&& f) {
+  ++iterating_;
+  // Components added during the pass are appended and visited in the same pass only if
+  // they were added before the loop reaches the end; that matches "next frame at the
+  // latest" for Start and is harmless for the update calls, which check liveness.
+  const size_t count = components_.size();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = components_[i];
+    if (c && c->enabled_ && !c->destroyed_ && c->awoken_ && c->gameObject_->isLive()) f(*c);
+  }
+  --iterating_;
+  if (iterating_ == 0 && removedComponents_ > 64 && removedComponents_ * 2 > components_.size()) {
+    size_t out = 0;
+    for (Component* c : components_)
+      if (c) {
+        c->updateIndex_ = static_cast<uint32_t>(out);
+        components_[out++] = c;
+      }
+    components_.resize(out);
+    removedComponents_ = 0;
+  }
+}
+
+void Runtime::runStarts() {
+  forEachLiveComponent([](Component& c) {
+    if (!c.started_) {
+      c.started_ = true;
+      c.Start();
+    }
+  });
+}
+
+void Runtime::runFixedUpdate() {
+  forEachLiveComponent([](Component& c) {
+    if (c.started_) c.FixedUpdate();
+  });
+}
+
+void Runtime::runUpdate() {
+  forEachLiveComponent([](Component& c) {
+    if (c.started_) c.Update();
+  });
+}
+
+void Runtime::runLateUpdate() {
+  forEachLiveComponent([](Component& c) {
+    if (c.started_) c.LateUpdate();
+  });
+}
+
+void Runtime::sendApplicationPause(bool paused) {
+  forEachLiveComponent([paused](Component& c) { c.OnApplicationPause(paused); });
+}
+
+void Runtime::sendApplicationQuit() {
+  forEachLiveComponent([](Component& c) { c.OnApplicationQuit(); });
+}
+
+void Runtime::queueDestroy(GameObject* object, Component* component, double delay) {
+  if (object) {
+    if (object->destroyPending_) return;
+    if (delay <= 0) object->destroyPending_ = true;
+  }
+  if (component) {
+    if (component->destroyPending_) return;
+    if (delay <= 0) component->destroyPending_ = true;
+  }
+  destroyQueue_.push_back({object, component, time_.time() + std::max(0.0, delay)});
+}
+
+void Runtime::runEndOfFrame() {
+  if (destroyQueue_.empty()) return;
+  const double now = time_.time();
+  std::vector<DestroyRequest> due;
+  auto split = std::stable_partition(destroyQueue_.begin(), destroyQueue_.end(),
+                                     [now](const DestroyRequest& r) { return r.dueTime > now; });
+  due.assign(std::make_move_iterator(split), std::make_move_iterator(destroyQueue_.end()));
+  destroyQueue_.erase(split, destroyQueue_.end());
+  for (DestroyRequest& r : due) {
+    if (GameObject* go = r.object.get()) {
+      GameObject::DestroyImmediate(go);
+    } else if (Component* c = r.component.get()) {
+      GameObject& owner = c->gameObject();
+      if (c->onEnableCalled_) {
+        c->onEnableCalled_ = false;
+        c->OnDisable();
+      }
+      if (c->awoken_ && !c->destroyed_) c->OnDestroy();
+      c->destroyed_ = true;
+      unregisterComponent(*c);
+      auto& list = owner.components_;
+      list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }),
+                 list.end());
+    }
+  }
+}
+
+}  // namespace engine

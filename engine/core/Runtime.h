@@ -1,0 +1,80 @@
+#pragma once
+// The running engine instance: clocks, scenes, the random source, the main thread, and the
+// component lifecycle driver. Exactly one exists at a time (the program's, or a test's);
+// facilities reach it through Runtime::current(). The frame loop (engine/loop) calls the
+// run* steps in frame order.
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+class Component;
+class GameObject;
+
+class Runtime {
+ public:
+  explicit Runtime(uint64_t seed = 1);
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  static Runtime& current();
+  static bool exists();
+
+  Time& time() { return time_; }
+  SceneManager& scenes() { return *scenes_; }
+  Random& random() { return random_; }
+  std::thread::id mainThreadId() const { return mainThread_; }
+  bool isMainThread() const { return std::this_thread::get_id() == mainThread_; }
+
+  // Lifecycle steps, in the order the frame loop calls them.
+  void runStarts();
+  void runFixedUpdate();
+  void runUpdate();
+  void runLateUpdate();
+  // Destroys what was marked for destruction and is due.
+  void runEndOfFrame();
+
+  // Application notifications, to every live component.
+  void sendApplicationPause(bool paused);
+  void sendApplicationQuit();
+
+  size_t objectCount() const { return objects_.size(); }
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  friend class SceneManager;
+
+  GameObject& adoptObject(std::unique_ptr<GameObject> object);
+  void releaseObject(GameObject& object);
+  void registerComponent(Component& c);
+  void unregisterComponent(Component& c);
+  void queueDestroy(GameObject* object, Component* component, double delay);
+  template <class F>
+  void forEachLiveComponent(F&& f);
+
+  std::thread::id mainThread_;
+  Time time_;
+  Random random_;
+  std::unique_ptr<SceneManager> scenes_;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Component*> components_;  // creation order; nullptr where one was removed
+  size_t removedComponents_ = 0;
+  int iterating_ = 0;
+  struct DestroyRequest {
+    Handle<GameObject> object;
+    Handle<Component> component;
+    double dueTime;
+  };
+  std::vector<DestroyRequest> destroyQueue_;
+};
+
+inline bool IsMainThread() { return Runtime::exists() && Runtime::current().isMainThread(); }
+
+}  // namespace engine

@@ -1,0 +1,140 @@
+#include "engine/core/Scene.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include <spdlog/spdlog.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+
+namespace engine {
+
+GameObject* Scene::findRootWithTag(std::string_view tag) const {
+  for (GameObject* go : roots_)
+    if (go->compareTag(tag)) return go;
+  return nullptr;
+}
+
+void Scene::addRoot(GameObject& object) { roots_.push_back(&object); }
+
+void Scene::removeRoot(GameObject& object) {
+  roots_.erase(std::remove(roots_.begin(), roots_.end(), &object), roots_.end());
+}
+
+SceneManager::SceneManager() : persistent_(new Scene("DontDestroyOnLoad", -1)) {
+  persistent_->loaded_ = true;
+  persistent_->persistent_ = true;
+}
+
+SceneManager::~SceneManager() = default;
+
+SceneManager& SceneManager::current() { return Runtime::current().scenes(); }
+
+int SceneManager::buildIndexOf(std::string_view name) const {
+  for (size_t i = 0; i < sceneList_.size(); ++i)
+    if (sceneList_[i] == name) return static_cast<int>(i);
+  return -1;
+}
+
+Scene& SceneManager::createScene(const std::string& name) {
+  scenes_.push_back(std::unique_ptr<Scene>(new Scene(name, buildIndexOf(name))));
+  Scene& scene = *scenes_.back();
+  scene.loaded_ = true;
+  if (!active_) active_ = &scene;
+  return scene;
+}
+
+Scene& SceneManager::loadScene(const std::string& name) {
+  if (!builder_) throw std::runtime_error("no scene builder set; cannot load scene '" + name + "'");
+  std::unique_ptr<Scene> scene(new Scene(name, buildIndexOf(name)));
+  try {
+    builder_(*scene);
+  } catch (...) {
+    // Objects of a scene that never loaded were never woken: remove them without callbacks.
+    destroySceneObjects(*scene);
+    throw;
+  }
+  Scene& ref = *scene;
+  scenes_.push_back(std::move(scene));
+  ref.loaded_ = true;
+  if (!active_) active_ = &ref;
+  // Wake roots in load order; each wakes its own subtree, parents before children.
+  const std::vector<GameObject*> roots = ref.roots_;
+  for (GameObject* root : roots)
+    if (root->scene_ == &ref) root->onHierarchyActiveChanged(false);
+  if (onSceneLoaded) onSceneLoaded(ref);
+  return ref;
+}
+
+std::shared_ptr<SceneOperation> SceneManager::loadSceneAsync(const std::string& name) {
+  auto op = std::make_shared<SceneOperation>();
+  op->sceneName = name;
+  pending_.push_back({true, op});
+  return op;
+}
+
+std::shared_ptr<SceneOperation> SceneManager::unloadSceneAsync(const std::string& name) {
+  auto op = std::make_shared<SceneOperation>();
+  op->sceneName = name;
+  pending_.push_back({false, op});
+  return op;
+}
+
+void SceneManager::processPending() {
+  // Requests made while these run wait for the next frame.
+  std::vector<Pending> batch;
+  batch.swap(pending_);
+  for (Pending& p : batch) {
+    if (p.load) {
+      try {
+        p.op->scene = &loadScene(p.op->sceneName);
+      } catch (const std::exception& e) {
+        p.op->error = e.what();
+        spdlog::error("loading scene '{}' failed: {}", p.op->sceneName, e.what());
+      }
+    } else if (!unloadScene(p.op->sceneName)) {
+      p.op->error = "no loaded scene named '" + p.op->sceneName + "'";
+    }
+    p.op->done = true;
+  }
+}
+
+bool SceneManager::unloadScene(const std::string& name) {
+  auto it = std::find_if(scenes_.begin(), scenes_.end(),
+                         [&](const auto& s) { return s->name_ == name; });
+  if (it == scenes_.end()) return false;
+  Scene& scene = **it;
+  destroySceneObjects(scene);
+  if (active_ == &scene) active_ = nullptr;
+  std::unique_ptr<Scene> gone = std::move(*it);
+  scenes_.erase(it);
+  if (!active_ && !scenes_.empty()) active_ = scenes_.front().get();
+  return true;
+}
+
+void SceneManager::destroySceneObjects(Scene& scene) {
+  while (!scene.roots_.empty()) GameObject::DestroyImmediate(scene.roots_.back());
+}
+
+Scene* SceneManager::sceneByName(std::string_view name) const {
+  for (const auto& s : scenes_)
+    if (s->name_ == name) return s.get();
+  return nullptr;
+}
+
+Scene* SceneManager::activeScene() const { return active_; }
+
+bool SceneManager::setActiveScene(Scene& scene) {
+  if (!scene.loaded_ || scene.persistent_) return false;
+  active_ = &scene;
+  return true;
+}
+
+void SceneManager::destroyAll() {
+  pending_.clear();
+  while (!scenes_.empty()) unloadScene(scenes_.back()->name_);
+  destroySceneObjects(*persistent_);
+}
+
+}  // namespace engine

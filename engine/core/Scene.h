@@ -1,0 +1,113 @@
+#pragma once
+// Scenes: named sets of root objects, loaded additively and unloaded by name.
+//
+// The scene manager does not know how scenes are stored: a builder (the content loader)
+// fills a new, not yet loaded scene with objects. Only when the builder succeeds is the
+// scene marked loaded and its objects woken, so a failed load leaves nothing behind.
+// A persistent scene, never unloaded, holds the hidden objects that survive scene changes.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Object.h"
+
+namespace engine {
+
+class GameObject;
+
+class Scene final : public Object {
+ public:
+  const std::string& name() const { return name_; }
+  int buildIndex() const { return buildIndex_; }
+  bool isLoaded() const { return loaded_; }
+  bool isPersistent() const { return persistent_; }
+  // Root objects in load order; objects made later are appended.
+  const std::vector<GameObject*>& rootObjects() const { return roots_; }
+  // The first root object with this tag, or nullptr.
+  GameObject* findRootWithTag(std::string_view tag) const;
+
+ private:
+  friend class SceneManager;
+  friend class Transform;
+  friend class GameObject;
+  Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {}
+  void addRoot(GameObject& object);
+  void removeRoot(GameObject& object);
+
+  std::string name_;
+  int buildIndex_ = -1;
+  bool loaded_ = false;
+  bool persistent_ = false;
+  std::vector<GameObject*> roots_;
+};
+
+// Progress of an asynchronous scene load or unload. Done on the frame after the request;
+// `error` is set when a load failed (the scene is then not loaded at all).
+struct SceneOperation {
+  bool done = false;
+  std::string sceneName;
+  std::string error;
+  Handle<Scene> scene;
+};
+
+class SceneManager {
+ public:
+  // Fills `scene` with objects; throws (ContentError or any std::exception) on failure.
+  using Builder = std::function<void(Scene& scene)>;
+
+  SceneManager();
+  ~SceneManager();
+  SceneManager(const SceneManager&) = delete;
+  SceneManager& operator=(const SceneManager&) = delete;
+
+  static SceneManager& current();
+
+  void setBuilder(Builder builder) { builder_ = std::move(builder); }
+  // The scene list: build index of each scene name (index in the list).
+  void setSceneList(std::vector<std::string> names) { sceneList_ = std::move(names); }
+  int buildIndexOf(std::string_view name) const;
+
+  // Loads a scene additively, at once. Throws what the builder throws; nothing stays.
+  Scene& loadScene(const std::string& name);
+  // An empty loaded scene made in code (tests, tools).
+  Scene& createScene(const std::string& name);
+  // Queue a load or an unload; the frame loop carries them out at its scene step, so the
+  // operation completes on a later frame than the request.
+  std::shared_ptr<SceneOperation> loadSceneAsync(const std::string& name);
+  std::shared_ptr<SceneOperation> unloadSceneAsync(const std::string& name);
+  // Unloads at once: the scene's objects are destroyed (OnDisable, OnDestroy) now.
+  bool unloadScene(const std::string& name);
+  // Runs the queued operations; called by the frame loop.
+  void processPending();
+
+  Scene* sceneByName(std::string_view name) const;
+  // Loaded scenes in load order, not counting the persistent one.
+  int sceneCount() const { return static_cast<int>(scenes_.size()); }
+  Scene& sceneAt(int index) const { return *scenes_.at(static_cast<size_t>(index)); }
+  Scene* activeScene() const;
+  bool setActiveScene(Scene& scene);
+  Scene& persistentScene() { return *persistent_; }
+
+  // Called after a scene has been loaded and its objects woken (the DI layer runs the
+  // scene's own composition here, before anyone else sees the scene).
+  std::function<void(Scene&)> onSceneLoaded;
+
+  void destroyAll();
+
+ private:
+  void destroySceneObjects(Scene& scene);
+
+  Builder builder_;
+  std::vector<std::string> sceneList_;
+  std::vector<std::unique_ptr<Scene>> scenes_;
+  std::unique_ptr<Scene> persistent_;
+  Scene* active_ = nullptr;
+  struct Pending {
+    bool load;
+    std::shared_ptr<SceneOperation> op;
+  };
+  std::vector<Pending> pending_;
+};
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+#pragma once
+// The assembled platform layer for one run: the runtime and the frame loop, with the
+// facilities that hook into the loop. The program makes one; so does every test that needs
+// frames to pass.
+#include <memory>
+
+#include "engine/core/Runtime.h"
+#include "engine/loop/FrameLoop.h"
+
+namespace engine {
+
+struct EngineOptions {
+  uint64_t seed = 1;
+};
+
+class Engine {
+ public:
+  explicit Engine(const EngineOptions& options = {});
+  ~Engine();
+
+  Runtime& runtime() { return *runtime_; }
+  FrameLoop& loop() { return *loop_; }
+  Time& time() { return runtime_->time(); }
+  SceneManager& scenes() { return runtime_->scenes(); }
+
+  // Headless runs advance exactly this much per frame, so replays are exact.
+  static constexpr double kHeadlessFrameDelta = 1.0 / 60.0;
+  void runFrame(double realDelta = kHeadlessFrameDelta) { loop_->runFrame(realDelta); }
+  void runFrames(int count, double realDelta = kHeadlessFrameDelta) {
+    for (int i = 0; i < count; ++i) runFrame(realDelta);
+  }
+
+ private:
+  std::unique_ptr<Runtime> runtime_;
+  std::unique_ptr<FrameLoop> loop_;
+};
+
+}  // namespace engine

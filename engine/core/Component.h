@@ -41,6 +41,10 @@ class Component : public Object {
   // A readable type name for logs and content errors; set from the type registry.
   const std::string& typeName() const;
 
+  // Called by the content loader once the authored fields of the whole file are set, before
+  // the object wakes: derive settings from authored ones here (copy a speed into a follower).
+  virtual void OnValidate() {}
+
  protected:
   virtual void Awake() {}
   virtual void OnEnable() {}

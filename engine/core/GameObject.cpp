@@ -38,14 +38,8 @@ void GameObject::Destroy(GameObject* object, double delay) {
 }
 
 void GameObject::DontDestroyOnLoad(GameObject& object) {
-  if (object.transform_.parent_) object.transform_.setParent(nullptr);
-  Scene& persistent = Runtime::current().scenes().persistentScene();
-  if (object.scene_ == &persistent) return;
-  const bool wasLive = object.isLive();
-  if (object.scene_) object.scene_->removeRoot(object);
-  object.setSceneRecursive(&persistent);
-  persistent.addRoot(object);
-  object.onHierarchyActiveChanged(wasLive);
+  SceneManager& scenes = Runtime::current().scenes();
+  scenes.moveToScene(object, scenes.persistentScene());
 }
 
 void GameObject::DestroyImmediate(GameObject* object) {

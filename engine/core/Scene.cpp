@@ -22,7 +22,8 @@ void Scene::removeRoot(GameObject& object) {
   roots_.erase(std::remove(roots_.begin(), roots_.end(), &object), roots_.end());
 }
 
-SceneManager::SceneManager() : persistent_(new Scene("DontDestroyOnLoad", -1)) {
+SceneManager::SceneManager()
+    : persistent_(new Scene("DontDestroyOnLoad", -1)), staging_(new Scene("~Staging", -1)) {
   persistent_->loaded_ = true;
   persistent_->persistent_ = true;
 }
@@ -131,10 +132,21 @@ bool SceneManager::setActiveScene(Scene& scene) {
   return true;
 }
 
+void SceneManager::moveToScene(GameObject& root, Scene& target) {
+  if (root.transform().parent()) root.transform().setParent(nullptr);
+  if (root.scene() == &target) return;
+  const bool wasLive = root.isLive();
+  if (root.scene()) root.scene()->removeRoot(root);
+  root.setSceneRecursive(&target);
+  target.addRoot(root);
+  root.onHierarchyActiveChanged(wasLive);
+}
+
 void SceneManager::destroyAll() {
   pending_.clear();
   while (!scenes_.empty()) unloadScene(scenes_.back()->name_);
   destroySceneObjects(*persistent_);
+  destroySceneObjects(*staging_);
 }
 
 }  // namespace engine

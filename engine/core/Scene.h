@@ -88,6 +88,11 @@ class SceneManager {
   Scene* activeScene() const;
   bool setActiveScene(Scene& scene);
   Scene& persistentScene() { return *persistent_; }
+  // A scene that is never loaded: objects built here get no lifecycle calls until they are
+  // moved into a loaded scene, so a half-built prefab copy never wakes.
+  Scene& stagingScene() { return *staging_; }
+  // Moves a root object (and its subtree) to the root of another scene.
+  void moveToScene(GameObject& root, Scene& target);
 
   // Called after a scene has been loaded and its objects woken (the DI layer runs the
   // scene's own composition here, before anyone else sees the scene).
@@ -102,6 +107,7 @@ class SceneManager {
   std::vector<std::string> sceneList_;
   std::vector<std::unique_ptr<Scene>> scenes_;
   std::unique_ptr<Scene> persistent_;
+  std::unique_ptr<Scene> staging_;
   Scene* active_ = nullptr;
   struct Pending {
     bool load;

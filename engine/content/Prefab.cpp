@@ -1,0 +1,64 @@
+#include "engine/content/Prefab.h"
+
+#include "engine/content/Registry.h"
+#include "engine/content/Resources.h"
+#include "engine/content/SceneReader.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+
+namespace engine {
+
+GameObject& Prefab::Instantiate(Transform* parent, Scene* scene) const {
+  SceneManager& scenes = SceneManager::current();
+  GameObject& root = content::SceneReader::BuildTree(object_, file_, nullptr, &scenes.stagingScene());
+  if (parent) {
+    root.transform().setParent(parent, false);
+  } else {
+    Scene* target = scene ? scene : scenes.activeScene();
+    scenes.moveToScene(root, target ? *target : scenes.persistentScene());
+  }
+  return root;
+}
+
+GameObject& Prefab::Instantiate(const Vec3& position, const Quat& rotation, Transform* parent) const {
+  SceneManager& scenes = SceneManager::current();
+  GameObject& root = content::SceneReader::BuildTree(object_, file_, nullptr, &scenes.stagingScene());
+  // Place before waking, so Awake and Start see the final pose.
+  root.transform().setPositionAndRotation(position, rotation);
+  if (parent) {
+    root.transform().setParent(parent, true);
+  } else {
+    Scene* target = scenes.activeScene();
+    scenes.moveToScene(root, target ? *target : scenes.persistentScene());
+  }
+  return root;
+}
+
+void RegisterEngineContentTypes() {
+  content::AssetType prefab{"Prefab", typeid(Prefab), "prefabs",
+                            [] { return std::shared_ptr<Asset>(new Prefab()); }, {}, nullptr};
+  prefab.readWhole = [](Asset& asset, const content::Json& json, content::ReadContext& ctx) {
+    auto& p = static_cast<Prefab&>(asset);
+    for (auto it = json.begin(); it != json.end(); ++it)
+      if (it.key() != "object") {
+        content::FieldScope scope(ctx, it.key());
+        ctx.fail("unknown field (a prefab file holds one \"object\")");
+      }
+    auto obj = json.find("object");
+    if (obj == json.end() || !obj->is_object()) {
+      content::FieldScope scope(ctx, "object");
+      ctx.fail("missing the prefab's object");
+    }
+    p.object_ = *obj;
+    p.file_ = ctx.file();
+    // Trial build: every fault of the file shows now, with its place, not at first use.
+    if (Runtime::exists()) {
+      Scene& staging = SceneManager::current().stagingScene();
+      GameObject& trial = content::SceneReader::BuildTree(p.object_, p.file_, nullptr, &staging);
+      GameObject::DestroyImmediate(&trial);
+    }
+  };
+  content::Registry::instance().addAsset(std::move(prefab));
+}
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+#pragma once
+// A prefab: an object tree described in <root>/prefabs/<Name>.json as {"object": {...}},
+// copied into a scene on demand. The file is checked completely when the prefab loads (a
+// trial copy is built and thrown away), so Instantiate cannot fail on bad content later.
+#include <string>
+
+#include "engine/content/Asset.h"
+#include "engine/content/ReadContext.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class GameObject;
+class Scene;
+class Transform;
+
+class Prefab final : public Asset {
+ public:
+  // A new copy under `parent` with the prefab's local pose, or at the root of `scene`
+  // (default: the active scene). The copy wakes as one: Awake runs once every object and
+  // field of it is in place.
+  GameObject& Instantiate(Transform* parent = nullptr, Scene* scene = nullptr) const;
+  GameObject& Instantiate(const Vec3& position, const Quat& rotation, Transform* parent = nullptr) const;
+
+  const content::Json& object() const { return object_; }
+  const std::string& file() const { return file_; }
+
+ private:
+  friend void RegisterEngineContentTypes();
+  content::Json object_;
+  std::string file_;
+};
+
+// Registers the asset and component types of the engine itself (Prefab, ...).
+void RegisterEngineContentTypes();
+
+}  // namespace engine

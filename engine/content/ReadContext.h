@@ -1,0 +1,60 @@
+#pragma once
+// Where a content reader is, for error messages, and what it can resolve references
+// against: the ids of objects in the file being read.
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/content/ContentError.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace engine::content {
+
+using Json = nlohmann::json;
+
+class ReadContext {
+ public:
+  explicit ReadContext(std::string file) : file_(std::move(file)) {}
+
+  const std::string& file() const { return file_; }
+  std::string objectPath;  // path of the object being read, empty for an asset
+
+  // Field path as a stack: "_zoom", "_stageInfos[3]", "_index"...
+  void pushField(std::string name) { fields_.push_back(std::move(name)); }
+  void pushIndex(size_t index) { fields_.push_back("[" + std::to_string(index) + "]"); }
+  void pop() { fields_.pop_back(); }
+  std::string fieldPath() const;
+
+  [[noreturn]] void fail(const std::string& what) const {
+    throw ContentError(file_, objectPath, fieldPath(), what);
+  }
+
+  // Objects by id, for references; filled before fields are read.
+  std::unordered_map<std::string, GameObject*> ids;
+  // Resolves "id" or "id/Child/Grandchild"; fails with a clear message when dangling.
+  GameObject& resolve(const std::string& reference) const;
+
+ private:
+  std::string file_;
+  std::vector<std::string> fields_;
+};
+
+// Pushes a field name for the duration of a scope.
+class FieldScope {
+ public:
+  FieldScope(ReadContext& ctx, std::string name) : ctx_(ctx) { ctx_.pushField(std::move(name)); }
+  FieldScope(ReadContext& ctx, size_t index) : ctx_(ctx) { ctx_.pushIndex(index); }
+  ~FieldScope() { ctx_.pop(); }
+  FieldScope(const FieldScope&) = delete;
+  FieldScope& operator=(const FieldScope&) = delete;
+
+ private:
+  ReadContext& ctx_;
+};
+
+}  // namespace engine::content

@@ -1,0 +1,240 @@
+#include "engine/content/SceneReader.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/content/Prefab.h"
+#include "engine/content/Registry.h"
+#include "engine/content/Resources.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+
+namespace engine::content {
+namespace {
+
+// One file's worth of building: objects first, then every component's fields.
+class Builder {
+ public:
+  explicit Builder(std::string file) : ctx_(std::move(file)) {}
+
+  GameObject& build(const Json& j, Transform* parent, Scene* scene, const std::string& parentPath) {
+    if (!j.is_object()) fail(parentPath, "", "expected an object description, found " + j.dump());
+    if (j.contains("prefab")) return buildPrefabCopy(j, parent, scene, parentPath);
+
+    static const char* kKeys[] = {"name",     "id",    "tag",        "layer",   "active",
+                                  "position", "rotation", "scale", "components", "children"};
+    const std::string name = readName(j, parentPath);
+    const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+    checkKeys(j, kKeys, path);
+    GameObject& go = parent ? GameObject::Create(name, *parent) : GameObject::Create(name, scene);
+    applyCommon(go, j, path);
+    addComponents(go, j, path);
+    if (auto it = j.find("children"); it != j.end()) {
+      if (!it->is_array()) fail(path, "children", "expected an array of objects");
+      for (const Json& child : *it) build(child, &go.transform(), scene, path);
+    }
+    return go;
+  }
+
+  void readFields() {
+    for (Pending& p : pending_) {
+      ctx_.objectPath = p.path;
+      FieldScope scope(ctx_, p.type->name);
+      ReadFields(p.component, p.type->fields, *p.json, ctx_, {"type"});
+    }
+    for (Pending& p : pending_) p.component->OnValidate();
+  }
+
+ private:
+  struct Pending {
+    Component* component;
+    const ComponentType* type;
+    const Json* json;
+    std::string path;
+  };
+
+  [[noreturn]] void fail(const std::string& path, const std::string& field, const std::string& what) {
+    ctx_.objectPath = path;
+    if (field.empty()) ctx_.fail(what);
+    FieldScope scope(ctx_, field);
+    ctx_.fail(what);
+  }
+
+  template <size_t N>
+  void checkKeys(const Json& j, const char* (&keys)[N], const std::string& path) {
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      bool known = false;
+      for (const char* k : keys) known = known || it.key() == k;
+      if (!known) fail(path, it.key(), "unknown field");
+    }
+  }
+
+  std::string readName(const Json& j, const std::string& parentPath) {
+    auto it = j.find("name");
+    if (it == j.end()) fail(parentPath.empty() ? "<root>" : parentPath + "/<unnamed>", "name",
+                            "missing required field");
+    if (!it->is_string()) fail(parentPath, "name", "expected a string");
+    return it->get<std::string>();
+  }
+
+  void applyCommon(GameObject& go, const Json& j, const std::string& path) {
+    ctx_.objectPath = path;
+    if (auto it = j.find("id"); it != j.end()) {
+      if (!it->is_string() || it->get<std::string>().empty()) fail(path, "id", "expected a non-empty string");
+      const std::string id = it->get<std::string>();
+      if (id.find('/') != std::string::npos) fail(path, "id", "an id cannot contain '/'");
+      if (!ctx_.ids.emplace(id, &go).second) fail(path, "id", "id '" + id + "' is used twice in this file");
+    }
+    if (auto it = j.find("tag"); it != j.end()) {
+      if (!it->is_string()) fail(path, "tag", "expected a string");
+      const std::string tag = it->get<std::string>();
+      if (!Registry::instance().isKnownTag(tag)) fail(path, "tag", "unknown tag '" + tag + "'");
+      go.setTag(tag);
+    }
+    if (auto it = j.find("layer"); it != j.end()) {
+      if (!it->is_number_integer() || it->get<int>() < 0 || it->get<int>() > 31)
+        fail(path, "layer", "expected a layer number from 0 to 31");
+      go.setLayer(it->get<int>());
+    }
+    if (auto it = j.find("active"); it != j.end()) {
+      if (!it->is_boolean()) fail(path, "active", "expected true or false");
+      go.setActive(it->get<bool>());
+    }
+    Transform& t = go.transform();
+    if (auto it = j.find("position"); it != j.end()) {
+      FieldScope s(ctx_, "position");
+      Vec3 v;
+      ReadValue(*it, v, ctx_);
+      t.setLocalPosition(v);
+    }
+    if (auto it = j.find("rotation"); it != j.end()) {
+      FieldScope s(ctx_, "rotation");
+      Quat q;
+      ReadValue(*it, q, ctx_);
+      t.setLocalRotation(q);
+    }
+    if (auto it = j.find("scale"); it != j.end()) {
+      FieldScope s(ctx_, "scale");
+      Vec3 v;
+      ReadValue(*it, v, ctx_);
+      t.setLocalScale(v);
+    }
+  }
+
+  void addComponents(GameObject& go, const Json& j, const std::string& path) {
+    auto it = j.find("components");
+    if (it == j.end()) return;
+    if (!it->is_array()) fail(path, "components", "expected an array");
+    for (size_t i = 0; i < it->size(); ++i) {
+      const Json& c = (*it)[i];
+      if (!c.is_object()) fail(path, "components[" + std::to_string(i) + "]", "expected an object");
+      auto type = c.find("type");
+      if (type == c.end() || !type->is_string())
+        fail(path, "components[" + std::to_string(i) + "].type", "missing the component type");
+      const std::string typeName = type->get<std::string>();
+      const ComponentType* ct = Registry::instance().findComponent(typeName);
+      if (!ct) fail(path, "components[" + std::to_string(i) + "].type",
+                    "unknown component type '" + typeName + "'");
+      Component& added = go.addComponent(ct->make());
+      pending_.push_back({&added, ct, &c, path});
+    }
+  }
+
+  GameObject& buildPrefabCopy(const Json& j, Transform* parent, Scene* scene, const std::string& parentPath) {
+    static const char* kKeys[] = {"prefab", "name",     "id",    "tag",        "layer",   "active",
+                                  "position", "rotation", "scale", "components", "children"};
+    const Json& ref = j["prefab"];
+    const std::string where = parentPath.empty() ? "<prefab copy>" : parentPath + "/<prefab copy>";
+    if (!ref.is_string()) fail(where, "prefab", "expected a prefab name");
+    std::shared_ptr<Prefab> prefab;
+    try {
+      prefab = Resources::Load<Prefab>(ref.get<std::string>());
+    } catch (const ContentError& e) {
+      fail(where, "prefab", std::string("cannot load prefab: ") + e.what());
+    }
+    // The prefab's own file is read by its own builder: its ids stay its own.
+    GameObject& go = SceneReader::BuildTree(prefab->object(), prefab->file(), parent, scene);
+    if (auto it = j.find("name"); it != j.end()) {
+      if (!it->is_string()) fail(where, "name", "expected a string");
+      go.setName(it->get<std::string>());
+    }
+    const std::string path = parentPath.empty() ? go.name() : parentPath + "/" + go.name();
+    checkKeys(j, kKeys, path);
+    applyCommon(go, j, path);
+    addComponents(go, j, path);
+    if (auto it = j.find("children"); it != j.end()) {
+      if (!it->is_array()) fail(path, "children", "expected an array of objects");
+      for (const Json& child : *it) build(child, &go.transform(), scene, path);
+    }
+    return go;
+  }
+
+  ReadContext ctx_;
+  std::vector<Pending> pending_;
+};
+
+}  // namespace
+
+Json SceneReader::ParseFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw ContentError(file.string(), "", "", "cannot open the file");
+  std::stringstream text;
+  text << in.rdbuf();
+  try {
+    return Json::parse(text.str(), nullptr, true, /*ignore_comments=*/true);
+  } catch (const Json::parse_error& e) {
+    throw ContentError(file.string(), "", "", std::string("not valid JSON: ") + e.what());
+  }
+}
+
+void SceneReader::BuildScene(Scene& scene) {
+  const std::filesystem::path file = Resources::Root() / "scenes" / (scene.name() + ".json");
+  if (!Resources::IsSafeName(scene.name()))
+    throw ContentError("", "", "", "'" + scene.name() + "' is not a valid scene name");
+  if (!std::filesystem::exists(file))
+    throw ContentError(file.string(), "", "", "no scene named '" + scene.name() + "'");
+  BuildSceneFromFile(scene, file);
+}
+
+void SceneReader::BuildSceneFromFile(Scene& scene, const std::filesystem::path& file) {
+  const Json json = ParseFile(file);
+  ReadContext top(file.string());
+  if (!json.is_object()) top.fail("expected a JSON object with \"objects\"");
+  for (auto it = json.begin(); it != json.end(); ++it)
+    if (it.key() != "objects") {
+      FieldScope s(top, it.key());
+      top.fail("unknown field");
+    }
+  auto objects = json.find("objects");
+  if (objects == json.end() || !objects->is_array()) {
+    FieldScope s(top, "objects");
+    top.fail("expected an array of objects");
+  }
+  Builder builder(file.string());
+  for (const Json& o : *objects) builder.build(o, nullptr, &scene, "");
+  builder.readFields();
+}
+
+GameObject& SceneReader::BuildTree(const Json& object, const std::string& file, Transform* parent,
+                                   Scene* scene) {
+  // Built in the staging scene and moved into place only when complete, so nothing half
+  // made is ever live, and a failure leaves nothing behind.
+  Scene& staging = SceneManager::current().stagingScene();
+  Builder builder(file);
+  const size_t before = staging.rootObjects().size();
+  try {
+    GameObject& root = builder.build(object, nullptr, &staging, "");
+    builder.readFields();
+    if (parent) {
+      root.transform().setParent(parent, false);
+    } else if (scene && scene != &staging) {
+      SceneManager::current().moveToScene(root, *scene);
+    }
+    return root;
+  } catch (...) {
+    while (staging.rootObjects().size() > before) GameObject::DestroyImmediate(staging.rootObjects().back());
+    throw;
+  }
+}
+
+}  // namespace engine::content

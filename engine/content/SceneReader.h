@@ -1,0 +1,47 @@
+#pragma once
+// Builds objects from content JSON. A scene file is
+//
+//   { "objects": [ <object>, ... ] }
+//
+// and an object is
+//
+//   { "name": "Station", "id": "start", "tag": "Untagged", "layer": 0, "active": true,
+//     "position": [x, y, z], "rotation": [x, y, z] (Euler degrees), "scale": [x, y, z],
+//     "components": [ { "type": "Station", <fields> }, ... ],
+//     "children": [ <object>, ... ] }
+//
+// or a prefab copy: { "prefab": "People", <any of id, name, tag, layer, active, position,
+// rotation, scale>, "components": [...extra], "children": [...extra] }. Only "name" (or
+// "prefab") is required. Ids are local to their file and are what reference fields name;
+// "id/Child/Path" reaches into a subtree, including a prefab copy's.
+//
+// Objects are created first and fields read second, so references may point forward.
+// Any fault throws ContentError, and the caller removes what was built.
+#include <filesystem>
+#include <string>
+
+#include "engine/content/ReadContext.h"
+
+namespace engine {
+class Scene;
+class GameObject;
+class Transform;
+class Prefab;
+}  // namespace engine
+
+namespace engine::content {
+
+class SceneReader {
+ public:
+  // The SceneManager builder: reads <content root>/scenes/<scene name>.json.
+  static void BuildScene(Scene& scene);
+  static void BuildSceneFromFile(Scene& scene, const std::filesystem::path& file);
+  // Builds one object tree described by `object` (read from `file`) under `parent`, or at
+  // the root of `scene` when parent is null.
+  static GameObject& BuildTree(const Json& object, const std::string& file, Transform* parent,
+                               Scene* scene);
+  // Parses a content file; a syntax error is a ContentError naming the file and position.
+  static Json ParseFile(const std::filesystem::path& file);
+};
+
+}  // namespace engine::content

@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/content/Prefab.h"
+#include "engine/content/Registry.h"
+#include "engine/content/Resources.h"
+#include "engine/content/SceneReader.h"
+#include "engine/loop/Engine.h"
+
+namespace engine {
+namespace {
+
+enum class Way { Forward = 0, Backward = 1 };
+
+class Palette : public Asset {
+ public:
+  std::vector<Color> colors;
+  int loads = 0;
+  static void Reflect(content::Fields<Palette>& f) { f.required("colors", &Palette::colors); }
+  void OnLoaded() override { ++loads; }
+};
+
+struct Timing {
+  float Duration = 0;
+  float Delay = 0;
+  static void Reflect(content::Fields<Timing>& f) {
+    f.optional("Duration", &Timing::Duration).optional("Delay", &Timing::Delay);
+  }
+};
+
+class Mover : public Component {
+ public:
+  float speed = 30;
+  Way way = Way::Forward;
+  Handle<Transform> target;
+  std::vector<Handle<Transform>> stops;
+  Handle<Mover> buddy;
+  std::shared_ptr<Palette> palette;
+  Timing timing;
+  Color tint;
+  bool awakeSawTarget = false;
+  int validated = 0;
+
+  static void Reflect(content::Fields<Mover>& f) {
+    f.required("target", &Mover::target)
+        .optional("speed", &Mover::speed)
+        .optional("way", &Mover::way)
+        .optional("stops", &Mover::stops)
+        .optional("buddy", &Mover::buddy)
+        .optional("palette", &Mover::palette)
+        .optional("timing", &Mover::timing)
+        .optional("tint", &Mover::tint);
+  }
+  void OnValidate() override { ++validated; }
+
+ protected:
+  void Awake() override { awakeSawTarget = target.alive(); }
+};
+
+class ContentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = std::filesystem::temp_directory_path() /
+            ("railsketch-content-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(root_);
+    for (const char* d : {"scenes", "prefabs", "resources"}) std::filesystem::create_directories(root_ / d);
+    Resources::SetRoot(root_);
+    RegisterEngineContentTypes();
+    auto& reg = content::Registry::instance();
+    reg.component<Mover>("Mover");
+    reg.asset<Palette>("Palette");
+    reg.enumeration<Way>("Way", {{"Forward", Way::Forward}, {"Backward", Way::Backward}});
+    reg.setKnownTags({"Untagged", "Stage", "People"});
+    engine_.scenes().setBuilder(content::SceneReader::BuildScene);
+    write("resources/Pastel.json", R"({"type": "Palette", "colors": ["#FFB74D", [0.5, 0.25, 1]]})");
+    write("prefabs/Person.json", R"({"object": {"name": "Person", "tag": "People", "id": "self",
+      "components": [{"type": "Mover", "target": "self/Head", "speed": 4}],
+      "children": [{"name": "Head", "position": [0, 3, 0]}]}})");
+  }
+  void TearDown() override {
+    content::Registry::instance().setKnownTags({});
+    std::filesystem::remove_all(root_);
+  }
+  void write(const std::string& rel, const std::string& text) {
+    std::ofstream(root_ / rel) << text;
+  }
+  std::filesystem::path root_;
+  Engine engine_;
+};
+
+TEST_F(ContentTest, SceneWithReferencesPrefabCopiesAndAssetsLoadsAndWakesComplete) {
+  write("scenes/Game.json", R"({"objects": [
+    {"name": "Root", "id": "root", "tag": "Stage", "layer": 9, "position": [1, 2, 3], "rotation": [0, 90, 0],
+     "components": [{"type": "Mover", "target": "station/Platform", "way": "Backward", "speed": 2.5,
+                     "stops": ["station", "station/Platform", "p1/Head"], "buddy": "p1",
+                     "palette": "Pastel", "timing": {"Delay": 0.2}, "tint": "#FF704380"}],
+     "children": [{"name": "Station", "id": "station", "active": false,
+                   "children": [{"name": "Platform"}]}]},
+    // Comments are allowed in content files.
+    {"prefab": "Person", "id": "p1", "name": "Rider", "position": [5, 0, 0]}
+  ]})");
+  Scene& scene = engine_.scenes().loadScene("Game");
+  ASSERT_EQ(scene.rootObjects().size(), 2u);
+  GameObject& root = *scene.rootObjects()[0];
+  EXPECT_EQ(root.tag(), "Stage");
+  EXPECT_EQ(root.layer(), 9);
+  EXPECT_NEAR(root.transform().eulerAngles().y, 90, 1e-3);
+  Mover* m = root.getComponent<Mover>();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->way, Way::Backward);
+  EXPECT_FLOAT_EQ(m->speed, 2.5f);
+  EXPECT_EQ(m->target->gameObject().name(), "Platform");
+  ASSERT_EQ(m->stops.size(), 3u);
+  EXPECT_EQ(m->stops[2]->gameObject().path(), "Rider/Head");
+  EXPECT_TRUE(m->awakeSawTarget) << "fields are set before anything wakes";
+  EXPECT_EQ(m->validated, 1);
+  EXPECT_FLOAT_EQ(m->timing.Delay, 0.2f);
+  EXPECT_FLOAT_EQ(m->timing.Duration, 0.0f);
+  EXPECT_NEAR(m->tint.a, 128 / 255.0, 1e-6);
+  ASSERT_TRUE(m->palette);
+  EXPECT_NEAR(m->palette->colors[0].r, 1.0, 1e-6);
+  EXPECT_FALSE(root.transform().find("Station")->gameObject().activeSelf());
+
+  GameObject& rider = *scene.rootObjects()[1];
+  EXPECT_EQ(rider.tag(), "People") << "prefab values stay unless overridden";
+  EXPECT_EQ(rider.transform().position(), Vec3(5, 0, 0));
+  Mover* riderMover = rider.getComponent<Mover>();
+  EXPECT_EQ(m->buddy.get(), riderMover);
+  EXPECT_EQ(riderMover->target->gameObject().name(), "Head") << "prefab ids are the prefab's own";
+}
+
+TEST_F(ContentTest, FaultsNameFileObjectAndFieldAndLeaveNothingBehind) {
+  struct Case {
+    const char* scene;
+    const char* objectPath;
+    const char* field;
+    const char* problem;
+  } cases[] = {
+      {R"({"objects": [{"name": "A", "components": [{"type": "NoSuchThing"}]}]})", "A",
+       "components[0].type", "unknown component type 'NoSuchThing'"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Mover", "target": "a", "sped": 1}]}]})", "A",
+       "Mover.sped", "unknown field"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Mover"}]}]})", "A", "Mover.target",
+       "missing required field"},
+      {R"({"objects": [{"name": "A", "id": "a", "components": [{"type": "Mover", "target": "a", "speed": "fast"}]}]})",
+       "A", "Mover.speed", "expected a number"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Mover", "target": "nobody"}]}]})", "A",
+       "Mover.target", "no object with id 'nobody'"},
+      {R"({"objects": [{"name": "A", "id": "a", "children": [{"name": "B", "components": [{"type": "Mover", "target": "a", "stops": ["a", "a/Missing"]}]}]}]})",
+       "A/B", "Mover.stops[1]", "has no descendant 'Missing'"},
+      {R"({"objects": [{"name": "A", "id": "a", "components": [{"type": "Mover", "target": "a", "way": "Sideways"}]}]})",
+       "A", "Mover.way", "'Sideways' is not a Way"},
+      {R"({"objects": [{"name": "A", "id": "a", "components": [{"type": "Mover", "target": "a", "buddy": "b"}]}, {"name": "B", "id": "b"}]})",
+       "A", "Mover.buddy", "has no Mover component"},
+      {R"({"objects": [{"name": "A", "id": "a", "components": [{"type": "Mover", "target": "a", "palette": "Missing"}]}]})",
+       "A", "Mover.palette", "no Palette asset named 'Missing'"},
+      {R"({"objects": [{"name": "A", "id": "a"}, {"name": "B", "id": "a"}]})", "B", "id", "used twice"},
+      {R"({"objects": [{"name": "A", "tag": "Nope"}]})", "A", "tag", "unknown tag 'Nope'"},
+      {R"({"objects": [{"name": "A", "colour": 1}]})", "A", "colour", "unknown field"},
+      {R"({"objects": [{"prefab": "Ghost"}]})", "<prefab copy>", "prefab", "cannot load prefab"},
+      {R"({"objects": [{"name": "A"}], "extra": 1})", "", "extra", "unknown field"},
+      {R"({"objects": [{"name": "A", )", "", "", "not valid JSON"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    write("scenes/Bad.json", c.scene);
+    const size_t objects = engine_.runtime().objectCount();
+    try {
+      engine_.scenes().loadScene("Bad");
+      ADD_FAILURE() << "loaded a broken scene";
+    } catch (const content::ContentError& e) {
+      EXPECT_NE(e.file().find("scenes/Bad.json"), std::string::npos);
+      EXPECT_EQ(e.objectPath(), c.objectPath);
+      EXPECT_EQ(e.field(), c.field);
+      EXPECT_NE(e.problem().find(c.problem), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(engine_.scenes().sceneByName("Bad"), nullptr);
+    EXPECT_EQ(engine_.runtime().objectCount(), objects) << "nothing half-loaded stays";
+  }
+}
+
+TEST_F(ContentTest, PrefabCopiesWakeWhenCompleteAndBrokenPrefabsFailAtLoad) {
+  engine_.scenes().createScene("Main");
+  auto prefab = Resources::Load<Prefab>("Person");
+  GameObject& copy = prefab->Instantiate(Vec3(1, 0, 2), Quat(1, 0, 0, 0));
+  EXPECT_TRUE(copy.isLive());
+  EXPECT_TRUE(copy.getComponent<Mover>()->awakeSawTarget);
+  EXPECT_EQ(copy.transform().position(), Vec3(1, 0, 2));
+  EXPECT_EQ(copy.transform().find("Head")->position(), Vec3(1, 3, 2));
+  EXPECT_TRUE(engine_.scenes().stagingScene().rootObjects().empty());
+
+  GameObject& parent = GameObject::Create("Parent");
+  parent.transform().setPosition({10, 0, 0});
+  GameObject& child = prefab->Instantiate(&parent.transform());
+  EXPECT_EQ(child.transform().position(), Vec3(10, 0, 0)) << "a copy under a parent keeps its local pose";
+
+  write("prefabs/Broken.json", R"({"object": {"name": "X", "components": [{"type": "Mover"}]}})");
+  const size_t objects = engine_.runtime().objectCount();
+  try {
+    Resources::Load<Prefab>("Broken");
+    ADD_FAILURE();
+  } catch (const content::ContentError& e) {
+    EXPECT_EQ(e.field(), "Mover.target");
+  }
+  EXPECT_EQ(engine_.runtime().objectCount(), objects);
+  EXPECT_FALSE(Resources::IsCached(typeid(Prefab), "Broken"));
+}
+
+TEST_F(ContentTest, AssetsAreCachedByNameAndReloadedAfterUnloading) {
+  auto a = Resources::Load<Palette>("Pastel");
+  auto b = Resources::Load<Palette>("Pastel");
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(a->loads, 1);
+  EXPECT_EQ(a->name(), "Pastel");
+  EXPECT_EQ(Resources::UnloadUnusedAssets(), 0) << "still held";
+  Handle<Palette> weak(a.get());
+  a.reset();
+  b.reset();
+  EXPECT_GE(Resources::UnloadUnusedAssets(), 1);
+  EXPECT_FALSE(weak.alive()) << "an unloaded asset reads as gone through handles";
+  auto c = Resources::Load<Palette>("Pastel");
+  EXPECT_EQ(c->loads, 1);
+  EXPECT_TRUE(Resources::IsCached(typeid(Palette), "Pastel"));
+
+  for (const char* bad : {"../secrets", "a/b", "", ".."}) {
+    EXPECT_THROW(Resources::Load<Palette>(bad), content::ContentError) << bad;
+  }
+  write("resources/Wrong.json", R"({"type": "Prefab", "colors": []})");
+  try {
+    Resources::Load<Palette>("Wrong");
+    ADD_FAILURE();
+  } catch (const content::ContentError& e) {
+    EXPECT_EQ(e.field(), "type");
+  }
+}
+
+}  // namespace
+}  // namespace engine

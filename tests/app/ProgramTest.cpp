@@ -1,0 +1,78 @@
+// Runs the real binary, as a player or CI would.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+struct RunResult {
+  int exitCode;
+  std::string output;  // standard output and standard error together
+};
+
+RunResult RunBinary(const std::string& args) {
+  const std::string cmd = std::string(RAILSKETCH_BINARY) + " " + args + " 2>&1";
+  FILE* pipe = ::popen(cmd.c_str(), "r");
+  if (!pipe) return {-1, "popen failed"};
+  std::string out;
+  std::array<char, 4096> buf;
+  while (size_t n = std::fread(buf.data(), 1, buf.size(), pipe)) out.append(buf.data(), n);
+  const int status = ::pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), out};
+}
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("railsketch-program-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    std::filesystem::copy(RAILSKETCH_CONTENT_DIR, dir_ / "content", std::filesystem::copy_options::recursive);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string common() const {
+    return "--headless --log-level warn --prefs " + (dir_ / "prefs.json").string() + " --content " +
+           (dir_ / "content").string();
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(ProgramTest, HeadlessRunOfTheShippedContentExitsCleanly) {
+  const RunResult run = RunBinary(common() + " --frames 120");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
+TEST_F(ProgramTest, BrokenContentStopsWithOneMessageNamingFileAndFault) {
+  struct Case {
+    const char* name;
+    const char* sceneText;
+    const char* mustMention;
+  } cases[] = {
+      {"unknown component type",
+       R"({"objects": [{"name": "Ground", "components": [{"type": "NoSuchComponent"}]}]})",
+       "NoSuchComponent"},
+      {"not JSON", "{ this is not json", "not valid JSON"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(dir_ / "content/scenes/Game.json") << c.sceneText;
+    const RunResult run = RunBinary(common() + " --frames 10");
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    EXPECT_NE(run.output.find("scenes/Game.json"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(c.mustMention), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("AddressSanitizer"), std::string::npos) << run.output;
+    // One message: a single line of output.
+    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+  }
+}
+
+}  // namespace

@@ -1,12 +1,26 @@
 #include "app/ContentTypes.h"
 
+#include <string>
+#include <vector>
+
+#include "app/Constants/ScenesConstant.h"
+#include "app/Constants/TagsConstant.h"
 #include "engine/content/Prefab.h"
 #include "engine/content/Registry.h"
+#include "engine/core/Scene.h"
 
 namespace railsketch {
 
 void RegisterContentTypes() {
   engine::RegisterEngineContentTypes();
+  auto& registry = engine::content::Registry::instance();
+  registry.setKnownTags(std::vector<std::string>(TagsConstant::All.begin(), TagsConstant::All.end()));
+}
+
+void ApplySceneList(engine::SceneManager& scenes) {
+  std::vector<std::string> names;
+  for (const auto& s : ScenesConstant::All) names.emplace_back(s.Name);
+  scenes.setSceneList(std::move(names));
 }
 
 }  // namespace railsketch

@@ -39,6 +39,7 @@ int RunProgram(const ProgramOptions& options) {
   engine::Resources::SetRoot(contentDir);
   RegisterContentTypes();
   engine.scenes().setBuilder(engine::content::SceneReader::BuildScene);
+  ApplySceneList(engine.scenes());
 
   try {
     engine.scenes().loadScene(options.scene);

@@ -1,0 +1,26 @@
+#include "util/PreferencesSerializer.h"
+
+#include <spdlog/spdlog.h>
+
+std::atomic<bool> PreferencesSerializer::_hasChange{false};
+std::mutex PreferencesSerializer::LockObject;
+
+void PreferencesSerializer::Save() {
+  std::lock_guard lock(LockObject);
+  if (!_hasChange) return;
+  // A failed flush (already logged) stays pending, so the next Save() tries again.
+  if (engine::Preferences::current().Save()) _hasChange = false;
+}
+
+void PreferencesSerializer::KeepUnreadable(const std::string& key, const std::string& text,
+                                           const char* problem) {
+  const std::string backup = key + ".corrupt";
+  spdlog::error("PreferencesSerializer: stored data under \"{}\" is unreadable: {}; kept as \"{}\"",
+                key, problem, backup);
+  engine::Preferences::current().SetString(backup, text);
+  _hasChange = true;
+}
+
+void PreferencesSerializer::ReportWriteFailure(const std::string& key, const char* problem) {
+  spdlog::error("PreferencesSerializer: cannot store data under \"{}\": {}", key, problem);
+}

@@ -1,0 +1,65 @@
+#pragma once
+// Objects stored as JSON text under a key of the current engine::Preferences.
+//
+// - GetData never throws: stored text that does not read back (not JSON, or a wrong value
+//   type) is logged with the key and the problem, copied to "<key>.corrupt" so nothing is
+//   lost, and reported as no data.
+// - SetData only changes the store in memory and marks it changed; Save() flushes the
+//   preferences to disk when anything was set since the last flush, so callers that save
+//   often cost nothing when nothing changed.
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Preferences.h"
+
+class PreferencesSerializer {
+ public:
+  PreferencesSerializer() = delete;
+
+  // The object stored under `key`, or nullopt when nothing (or nothing readable) is.
+  template <class T>
+  static std::optional<T> GetData(const std::string& key) {
+    const std::string text = engine::Preferences::current().GetString(key, "");
+    if (text.empty()) return std::nullopt;
+    try {
+      return nlohmann::ordered_json::parse(text).get<T>();
+    } catch (const std::exception& e) {
+      KeepUnreadable(key, text, e.what());
+      return std::nullopt;
+    }
+  }
+
+  // Stores `data` as compact JSON under `key`. False when it cannot be converted or
+  // written; the store counts as changed either way.
+  template <class T>
+  static bool SetData(const std::string& key, const T& data) {
+    _hasChange = true;
+    try {
+      const nlohmann::ordered_json json = data;
+      engine::Preferences::current().SetString(key, json.dump());
+      return true;
+    } catch (const std::exception& e) {
+      ReportWriteFailure(key, e.what());
+      return false;
+    }
+  }
+
+  // Flushes the current preferences if anything was set since the last successful flush.
+  static void Save();
+
+  static bool HasChange() { return _hasChange; }
+  // Forgets a pending change; for tests that install a fresh store.
+  static void ResetForTests() { _hasChange = false; }
+
+ private:
+  static void KeepUnreadable(const std::string& key, const std::string& text, const char* problem);
+  static void ReportWriteFailure(const std::string& key, const char* problem);
+
+  static std::atomic<bool> _hasChange;
+  static std::mutex LockObject;
+};

@@ -8,12 +8,14 @@
 #include "engine/content/Prefab.h"
 #include "engine/content/Registry.h"
 #include "engine/core/Scene.h"
+#include "stages/StageInfoRepository.h"
 
 namespace railsketch {
 
 void RegisterContentTypes() {
   engine::RegisterEngineContentTypes();
   auto& registry = engine::content::Registry::instance();
+  registry.asset<StageInfoRepository>("StageInfoRepository");
   registry.setKnownTags(std::vector<std::string>(TagsConstant::All.begin(), TagsConstant::All.end()));
 }
 

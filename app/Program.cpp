@@ -13,6 +13,7 @@
 #include "engine/content/Resources.h"
 #include "engine/content/SceneReader.h"
 #include "engine/core/Log.h"
+#include "engine/core/Preferences.h"
 #include "engine/loop/Engine.h"
 
 #ifndef RAILSKETCH_CONTENT_DIR
@@ -31,7 +32,15 @@ int RunProgram(const ProgramOptions& options) {
   const std::filesystem::path contentDir =
       std::filesystem::path(options.contentDir.empty() ? RAILSKETCH_CONTENT_DIR : options.contentDir);
 
-  engine::InitLogging(options.logLevel);
+  const std::filesystem::path prefsPath =
+      options.prefsPath.empty() ? engine::Preferences::DefaultPath() : std::filesystem::path(options.prefsPath);
+  // The log goes beside the preferences, so a bug report can bring both.
+  engine::InitLogging(options.logLevel, prefsPath.parent_path() / "railsketch.log");
+  engine::Preferences preferences(prefsPath);
+  engine::Preferences::SetCurrent(&preferences);
+  struct Uninstall {
+    ~Uninstall() { engine::Preferences::SetCurrent(nullptr); }
+  } uninstall;
   engine::EngineOptions engineOptions;
   engineOptions.seed = options.seed;
   engine::Engine engine(engineOptions);
@@ -68,6 +77,8 @@ int RunProgram(const ProgramOptions& options) {
     last = now;
   }
   engine.runtime().sendApplicationQuit();
+  // Whatever was set and not yet flushed survives a normal exit.
+  preferences.Save();
   spdlog::info("ran {} frames", engine.time().frameCount());
   return 0;
 }

@@ -25,23 +25,33 @@ nlohmann::ordered_json StageInfoRepository::ToJson() const {
   return {{"_stageInfos", std::move(infos)}};
 }
 
-StageInfoRepository StageInfoRepository::FromJson(const nlohmann::ordered_json& json,
-                                                  const std::string& path) {
-  StageInfoRepository repository;
-  const auto* infos = JsonFields::FindMember(json, "_stageInfos", path);
-  if (!infos) return repository;
-  const std::string infosPath = JsonFields::MemberPath(path, "_stageInfos");
-  JsonFields::ExpectArray(*infos, infosPath);
-  repository._stageInfos.reserve(infos->size());
-  for (size_t i = 0; i < infos->size(); ++i)
-    repository._stageInfos.push_back(
-        StageInfo::FromJson((*infos)[i], JsonFields::ElementPath(infosPath, i)));
-  return repository;
+void StageInfoRepository::ReadJson(const nlohmann::ordered_json& json, const std::string& path) {
+  std::vector<StageInfo> read;
+  if (const auto* infos = JsonFields::FindMember(json, "_stageInfos", path)) {
+    const std::string infosPath = JsonFields::MemberPath(path, "_stageInfos");
+    JsonFields::ExpectArray(*infos, infosPath);
+    read.reserve(infos->size());
+    for (size_t i = 0; i < infos->size(); ++i)
+      read.push_back(StageInfo::FromJson((*infos)[i], JsonFields::ElementPath(infosPath, i)));
+  }
+  _stageInfos = std::move(read);
+}
+
+void StageInfoRepository::Reflect(engine::content::Fields<StageInfoRepository>& f) {
+  f.custom("_stageInfos", true,
+           [](StageInfoRepository& repo, const engine::content::Json& value,
+              engine::content::ReadContext& ctx) {
+             try {
+               repo.ReadJson(nlohmann::ordered_json{{"_stageInfos", nlohmann::ordered_json::parse(value.dump())}});
+             } catch (const std::runtime_error& e) {
+               ctx.fail(e.what());
+             }
+           });
 }
 
 void to_json(nlohmann::ordered_json& json, const StageInfoRepository& value) {
   json = value.ToJson();
 }
 void from_json(const nlohmann::ordered_json& json, StageInfoRepository& value) {
-  value = StageInfoRepository::FromJson(json);
+  value.ReadJson(json);
 }

@@ -8,9 +8,11 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/content/Registry.h"
 #include "stages/IStageInfoRepository.h"
 
-class StageInfoRepository final : public IStageInfoRepository {
+// An asset: loaded by name from the content's resources ("StageInfoRepository").
+class StageInfoRepository final : public engine::Asset, public IStageInfoRepository {
  public:
   StageInfoRepository() = default;
   explicit StageInfoRepository(std::vector<StageInfo> stageInfos)
@@ -22,9 +24,11 @@ class StageInfoRepository final : public IStageInfoRepository {
   bool HasNext(const IndexInfo& index) const override { return Next(index) != nullptr; }
 
   nlohmann::ordered_json ToJson() const;
-  // Throws JsonFields::FieldError (a std::runtime_error) naming the field path.
-  static StageInfoRepository FromJson(const nlohmann::ordered_json& json,
-                                      const std::string& path = "");
+  // Replaces the entries with those of `json`. Throws JsonFields::FieldError (a
+  // std::runtime_error) naming the field path; the entries are unchanged then.
+  void ReadJson(const nlohmann::ordered_json& json, const std::string& path = "");
+
+  static void Reflect(engine::content::Fields<StageInfoRepository>& f);
 
  private:
   std::vector<StageInfo> _stageInfos;

@@ -75,4 +75,25 @@ TEST_F(ProgramTest, BrokenContentStopsWithOneMessageNamingFileAndFault) {
   }
 }
 
+TEST_F(ProgramTest, GarbagePreferencesAreKeptAsideAndAValidFileIsWrittenAgain) {
+  const auto prefs = dir_ / "prefs.json";
+  std::ofstream(prefs) << "\x01garbage{{{ not json";
+  const RunResult run = RunBinary(common() + " --frames 30");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  bool keptAside = false;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("prefs.json.corrupt-", 0) == 0) {
+      std::ifstream in(entry.path());
+      std::string text((std::istreambuf_iterator<char>(in)), {});
+      keptAside = text.find("garbage") != std::string::npos;
+    }
+  }
+  EXPECT_TRUE(keptAside) << "the unreadable file is kept, not deleted";
+  std::ifstream in(prefs);
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(text.front(), '{') << text;
+  EXPECT_NE(run.output.find("prefs.json"), std::string::npos) << "the warning names the file";
+}
+
 }  // namespace

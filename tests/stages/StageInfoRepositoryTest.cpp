@@ -1,5 +1,7 @@
 #include "stages/StageInfoRepository.h"
 
+#include <memory>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -63,15 +65,22 @@ TEST(StageInfoRepository, DuplicateIndexFindsTheFirstEntry) {
   EXPECT_EQ(repo.Get({0, 0, 1}), &repo.StageInfos()[0]);
 }
 
+// The catalogue is an asset (not copyable): read into a fresh one.
+std::unique_ptr<StageInfoRepository> Read(const char* text) {
+  auto repo = std::make_unique<StageInfoRepository>();
+  repo->ReadJson(nlohmann::ordered_json::parse(text));
+  return repo;
+}
+
 TEST(StageInfoRepository, ReadsAndWritesTheAssetForm) {
   const std::string text = R"({"_stageInfos":[{"_index":{"_world":0,"_level":0,"_stage":0}},)"
                            R"({"_index":{"_world":0,"_level":1,"_stage":2}}]})";
-  const auto repo = nlohmann::ordered_json::parse(text).get<StageInfoRepository>();
-  ASSERT_EQ(repo.StageInfos().size(), 2u);
-  EXPECT_EQ(repo.StageInfos()[1].Index(), IndexInfo(0, 1, 2));
-  EXPECT_EQ(nlohmann::ordered_json(repo).dump(), text);
-  EXPECT_EQ(nlohmann::ordered_json(StageInfoRepository()).dump(), R"({"_stageInfos":[]})");
-  EXPECT_TRUE(nlohmann::ordered_json::parse("{}").get<StageInfoRepository>().StageInfos().empty());
+  const auto repo = Read(text.c_str());
+  ASSERT_EQ(repo->StageInfos().size(), 2u);
+  EXPECT_EQ(repo->StageInfos()[1].Index(), IndexInfo(0, 1, 2));
+  EXPECT_EQ(repo->ToJson().dump(), text);
+  EXPECT_EQ(StageInfoRepository().ToJson().dump(), R"({"_stageInfos":[]})");
+  EXPECT_TRUE(Read("{}")->StageInfos().empty());
 }
 
 TEST(StageInfoRepository, WrongTypesNameTheFieldPath) {
@@ -88,7 +97,7 @@ TEST(StageInfoRepository, WrongTypesNameTheFieldPath) {
   };
   for (const auto& c : cases) {
     try {
-      (void)nlohmann::ordered_json::parse(c.json).get<StageInfoRepository>();
+      (void)Read(c.json);
       ADD_FAILURE() << c.json << " was accepted";
     } catch (const std::runtime_error& e) {
       EXPECT_EQ(std::string(e.what()).rfind(c.error, 0), 0u) << e.what();

@@ -1,0 +1,24 @@
+// Checks the content that ships with the game against what the code assumes of it.
+#include <gtest/gtest.h>
+
+#include "app/ContentTypes.h"
+#include "engine/content/Resources.h"
+#include "engine/loop/Engine.h"
+#include "stages/StageInfoRepository.h"
+
+namespace {
+
+TEST(ShippedContent, TheStageCatalogueListsFifteenStagesInPlayOrder) {
+  engine::Engine engine;
+  engine::Resources::SetRoot(RAILSKETCH_CONTENT_DIR);
+  railsketch::RegisterContentTypes();
+  auto catalogue = engine::Resources::Load<StageInfoRepository>("StageInfoRepository");
+  ASSERT_EQ(catalogue->StageInfos().size(), 15u);
+  for (int i = 0; i < 15; ++i) {
+    EXPECT_EQ(catalogue->StageInfos()[i].Index(), IndexInfo(0, 0, i));
+    EXPECT_EQ(catalogue->StageInfos()[i].Scene(), "Stage" + std::to_string(i + 1));
+  }
+  EXPECT_NE(catalogue->Get(IndexInfo::Zero), nullptr);
+}
+
+}  // namespace

@@ -106,7 +106,9 @@ bool SceneManager::unloadScene(const std::string& name) {
                          [&](const auto& s) { return s->name_ == name; });
   if (it == scenes_.end()) return false;
   Scene& scene = **it;
+  if (onSceneUnloading) onSceneUnloading(scene);
   destroySceneObjects(scene);
+  if (onSceneUnloaded) onSceneUnloaded(scene);
   if (active_ == &scene) active_ = nullptr;
   std::unique_ptr<Scene> gone = std::move(*it);
   scenes_.erase(it);

@@ -97,6 +97,11 @@ class SceneManager {
   // Called after a scene has been loaded and its objects woken (the DI layer runs the
   // scene's own composition here, before anyone else sees the scene).
   std::function<void(Scene&)> onSceneLoaded;
+  // Called when a scene unloads: before its objects are destroyed, and after (the scene is
+  // then empty and about to go). The DI layer disposes the scene's composition in the first
+  // and releases it in the second, so neither side outlives what it uses.
+  std::function<void(Scene&)> onSceneUnloading;
+  std::function<void(Scene&)> onSceneUnloaded;
 
   void destroyAll();
 

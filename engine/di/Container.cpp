@@ -1,0 +1,267 @@
+#include "engine/di/Container.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "engine/core/TypeNames.h"
+
+namespace engine::di {
+namespace {
+
+// What is being built or injected right now, across all containers: resolving in a parent
+// continues the chain of the child that asked.
+struct Frame {
+  const Container* owner;
+  const detail::Binding* binding;  // null for an injection of an existing object
+  std::type_index type;
+};
+thread_local std::vector<Frame> t_frames;
+
+std::string Chain() {
+  std::string out;
+  for (auto it = t_frames.rbegin(); it != t_frames.rend(); ++it)
+    out += fmt::format(" while {} '{}'", it->binding ? "building" : "injecting",
+                       TypeNames::Of(it->type));
+  return out;
+}
+
+std::string IdText(std::string_view id) {
+  return id.empty() ? std::string("without an id") : fmt::format("with id '{}'", id);
+}
+
+bool HasContract(const detail::Binding& b, std::type_index contract) {
+  for (const ContractCast& c : b.contracts)
+    if (c.type == contract) return true;
+  return false;
+}
+
+}  // namespace
+
+class Container::BuildScope {
+ public:
+  BuildScope(const Container& owner, const detail::Binding& binding) {
+    t_frames.push_back({&owner, &binding, binding.concrete});
+  }
+  ~BuildScope() { t_frames.pop_back(); }
+  BuildScope(const BuildScope&) = delete;
+  BuildScope& operator=(const BuildScope&) = delete;
+};
+
+Container::InjectScope::InjectScope(std::type_index type) {
+  t_frames.push_back({nullptr, nullptr, type});
+}
+Container::InjectScope::~InjectScope() { t_frames.pop_back(); }
+
+Container::Container(Container* parent) : parent_(parent) {}
+
+Container::~Container() {
+  // Later arrivals may depend on earlier ones, never the reverse.
+  while (!owned_.empty()) owned_.pop_back();
+  pending_.clear();
+  bindings_.clear();
+}
+
+void Container::addContractOnce(detail::Binding& binding, ContractCast cast) {
+  if (!HasContract(binding, cast.type)) binding.contracts.push_back(cast);
+}
+
+detail::Binding& Container::addBinding() {
+  bindings_.push_back(std::make_unique<detail::Binding>());
+  return *bindings_.back();
+}
+
+void Container::keep(std::shared_ptr<void> owner) {
+  if (owner && (owned_.empty() || owned_.back() != owner)) owned_.push_back(std::move(owner));
+}
+
+void* Container::resolve(std::type_index contract, std::string_view id, bool optional) {
+  for (Container* c = this; c; c = c->parent_) {
+    detail::Binding* found = nullptr;
+    size_t index = 0;
+    int count = 0;
+    for (const auto& b : c->bindings_) {
+      if (b->id != id) continue;
+      for (size_t i = 0; i < b->contracts.size(); ++i) {
+        if (b->contracts[i].type != contract) continue;
+        if (!found) {
+          found = b.get();
+          index = i;
+        }
+        ++count;
+      }
+    }
+    if (count > 1)
+      throw ResolveError(fmt::format("'{}' {} is bound {} times in one container{}",
+                                     TypeNames::Of(contract), IdText(id), count, Chain()));
+    if (found) return c->asContract(*found, index);
+  }
+  if (optional) return nullptr;
+  throw ResolveError(fmt::format("no binding for '{}' {}{}{}", TypeNames::Of(contract), IdText(id),
+                                 boundElsewhereHint(contract, id), Chain()));
+}
+
+std::string Container::boundElsewhereHint(std::type_index contract, std::string_view id) const {
+  for (const Container* c = this; c; c = c->parent_)
+    for (const auto& b : c->bindings_)
+      if (b->id != id && HasContract(*b, contract))
+        return fmt::format(" (there is one {})", IdText(b->id));
+  return {};
+}
+
+void Container::resolveAll(std::type_index contract, std::string_view id, std::vector<void*>& out) {
+  for (Container* c = this; c; c = c->parent_)
+    // Index loop: building an object may add bindings to this container.
+    for (size_t k = 0; k < c->bindings_.size(); ++k) {
+      detail::Binding& b = *c->bindings_[k];
+      if (b.id != id) continue;
+      for (size_t i = 0; i < b.contracts.size(); ++i)
+        if (b.contracts[i].type == contract) out.push_back(c->asContract(b, i));
+    }
+}
+
+void* Container::asContract(detail::Binding& binding, size_t index) {
+  const ContractCast cast = binding.contracts[index];
+  if (!cast.cast)
+    throw ResolveError(fmt::format("'{}' is bound to '{}', which is not a '{}'{}",
+                                   TypeNames::Of(cast.type), TypeNames::Of(binding.concrete),
+                                   TypeNames::Of(cast.type), Chain()));
+  void* object = instanceOf(binding, cast.type);
+  void* out = cast.cast(object);
+  if (!out)
+    throw ResolveError(fmt::format("the object bound as '{}' {} is not a '{}'{}",
+                                   TypeNames::Of(cast.type), IdText(binding.id),
+                                   TypeNames::Of(cast.type), Chain()));
+  return out;
+}
+
+void* Container::instanceOf(detail::Binding& binding, std::type_index contract) {
+  void* object = nullptr;
+  if (binding.scope == Scope::Cached) {
+    object = binding.cached;
+  } else if (binding.scope == Scope::Single) {
+    if (auto it = singles_.find(binding.concrete); it != singles_.end()) object = it->second;
+  }
+  if (!object) object = build(binding, contract);
+
+  std::vector<void*>& produced = binding.produced;
+  const bool fresh = binding.scope == Scope::Transient && !binding.instance;
+  if (fresh ? (produced.empty() || produced.back() != object)
+            : std::find(produced.begin(), produced.end(), object) == produced.end())
+    produced.push_back(object);
+
+  if (!pending_.empty()) injectIfPending(binding.identity(object));
+  return object;
+}
+
+void* Container::build(detail::Binding& binding, std::type_index contract) {
+  // Only spelled out for errors.
+  auto what = [&] {
+    return binding.concrete == contract
+               ? fmt::format("'{}' {}", TypeNames::Of(contract), IdText(binding.id))
+               : fmt::format("'{}' {} (made as '{}')", TypeNames::Of(contract), IdText(binding.id),
+                             TypeNames::Of(binding.concrete));
+  };
+  for (const Frame& f : t_frames) {
+    const bool sameSingle = binding.scope == Scope::Single && f.owner == this && f.binding &&
+                            f.binding->scope == Scope::Single &&
+                            f.binding->concrete == binding.concrete;
+    if (f.binding == &binding || sameSingle)
+      throw ResolveError(
+          fmt::format("dependency cycle: {} is being built already{}", what(), Chain()));
+  }
+  void* object = nullptr;
+  if (binding.scope == Scope::Single) object = singleInstance(binding.concrete, contract);
+  if (!object) object = binding.instance;
+  if (!object) {
+    if (!binding.make)
+      throw ResolveError(fmt::format(
+          "{} has no source: it cannot be default-constructed, so the binding needs To<>(), "
+          "FromInstance() or FromMethod(){}",
+          what(), Chain()));
+    detail::Made made;
+    {
+      BuildScope scope(*this, binding);
+      made = binding.make(*this);
+    }
+    if (!made.object)
+      throw ResolveError(fmt::format("the factory of {} returned null{}", what(), Chain()));
+    keep(std::move(made.owner));
+    object = made.object;
+  }
+  if (binding.scope == Scope::Cached) binding.cached = object;
+  if (binding.scope == Scope::Single) singles_[binding.concrete] = object;
+  return object;
+}
+
+void* Container::singleInstance(std::type_index concrete, std::type_index contract) const {
+  // A single binding from an instance decides the object for every single binding of the
+  // same concrete type, whichever of them is asked first.
+  void* found = nullptr;
+  for (const auto& b : bindings_) {
+    if (b->scope != Scope::Single || b->concrete != concrete || !b->instance) continue;
+    if (found && found != b->instance)
+      throw ResolveError(
+          fmt::format("single bindings of '{}' name two different instances (resolving '{}'){}",
+                      TypeNames::Of(concrete), TypeNames::Of(contract), Chain()));
+    found = b->instance;
+  }
+  return found;
+}
+
+void Container::queue(const void* key, std::type_index type,
+                      std::function<void(Container&)> inject) {
+  for (const Pending& p : pending_)
+    if (p.key == key) return;
+  pending_.push_back({key, type, std::move(inject)});
+}
+
+void Container::forgetPending(const void* key) {
+  pending_.erase(std::remove_if(pending_.begin(), pending_.end(),
+                                [key](const Pending& p) { return p.key == key; }),
+                 pending_.end());
+}
+
+void Container::injectIfPending(const void* key) {
+  auto it = std::find_if(pending_.begin(), pending_.end(),
+                         [key](const Pending& p) { return p.key == key; });
+  if (it == pending_.end()) return;
+  // Out of the queue first: an object that resolves itself while injected is not injected
+  // again.
+  Pending p = std::move(*it);
+  pending_.erase(it);
+  InjectScope scope(p.type);
+  p.inject(*this);
+}
+
+void Container::FlushInjectQueue() {
+  while (!pending_.empty()) {
+    Pending p = std::move(pending_.front());
+    pending_.erase(pending_.begin());
+    InjectScope scope(p.type);
+    p.inject(*this);
+  }
+}
+
+void Container::ResolveRoots() {
+  // Index loop: building an object may add bindings.
+  for (size_t i = 0; i < bindings_.size(); ++i) {
+    detail::Binding& b = *bindings_[i];
+    const bool eager = b.nonLazy || HasContract(b, typeid(IInitializable));
+    if (eager && b.produced.empty()) instanceOf(b, b.contracts.front().type);
+  }
+}
+
+std::vector<void*> Container::created(std::type_index contract) const {
+  std::vector<void*> out;
+  for (const auto& b : bindings_)
+    for (const ContractCast& c : b->contracts) {
+      if (c.type != contract || !c.cast) continue;
+      for (void* object : b->produced)
+        if (void* p = c.cast(object); p && std::find(out.begin(), out.end(), p) == out.end())
+          out.push_back(p);
+    }
+  return out;
+}
+
+}  // namespace engine::di

@@ -102,14 +102,16 @@ void SceneManager::processPending() {
 }
 
 bool SceneManager::unloadScene(const std::string& name) {
-  auto it = std::find_if(scenes_.begin(), scenes_.end(),
-                         [&](const auto& s) { return s->name_ == name; });
-  if (it == scenes_.end()) return false;
-  Scene& scene = **it;
-  if (onSceneUnloading) onSceneUnloading(scene);
-  destroySceneObjects(scene);
-  if (onSceneUnloaded) onSceneUnloaded(scene);
-  if (active_ == &scene) active_ = nullptr;
+  Scene* scene = sceneByName(name);
+  if (!scene || scene->unloading_) return false;
+  // Callbacks below (OnDestroy, the composition's teardown) may load or unload scenes, so
+  // the list is searched again afterwards instead of keeping an iterator across them.
+  scene->unloading_ = true;
+  if (onSceneUnloading) onSceneUnloading(*scene);
+  destroySceneObjects(*scene);
+  if (onSceneUnloaded) onSceneUnloaded(*scene);
+  if (active_ == scene) active_ = nullptr;
+  auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](const auto& s) { return s.get() == scene; });
   std::unique_ptr<Scene> gone = std::move(*it);
   scenes_.erase(it);
   if (!active_ && !scenes_.empty()) active_ = scenes_.front().get();
@@ -122,7 +124,7 @@ void SceneManager::destroySceneObjects(Scene& scene) {
 
 Scene* SceneManager::sceneByName(std::string_view name) const {
   for (const auto& s : scenes_)
-    if (s->name_ == name) return s.get();
+    if (s->name_ == name && !s->unloading_) return s.get();
   return nullptr;
 }
 

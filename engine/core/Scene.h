@@ -39,6 +39,7 @@ class Scene final : public Object {
   int buildIndex_ = -1;
   bool loaded_ = false;
   bool persistent_ = false;
+  bool unloading_ = false;
   std::vector<GameObject*> roots_;
 };
 

@@ -30,8 +30,8 @@ void CompositeDisposable::Dispose() {
 }
 
 size_t CompositeDisposable::Count() const {
-  return static_cast<size_t>(
-      std::count_if(items_.begin(), items_.end(), [](const Subscription& s) { return !s.IsDisposed(); }));
+  return static_cast<size_t>(std::count_if(items_.begin(), items_.end(),
+                                           [](const Subscription& s) { return !s.IsDisposed(); }));
 }
 
 }  // namespace engine::rx

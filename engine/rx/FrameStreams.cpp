@@ -12,10 +12,10 @@ FrameStreams* g_current = nullptr;
 // Looks the streams up at subscribe time, so an observable made before the engine (or
 // kept across engines in tests) still reaches the running one.
 Observable<int64_t> Deferred(Observable<int64_t> (FrameStreams::*stream)() const) {
-  return Observable<int64_t>([stream](Observable<int64_t>::NextFn next,
-                                      Observable<int64_t>::CompletedFn done) {
-    return (FrameStreams::current().*stream)().Subscribe(std::move(next), std::move(done));
-  });
+  return Observable<int64_t>(
+      [stream](Observable<int64_t>::NextFn next, Observable<int64_t>::CompletedFn done) {
+        return (FrameStreams::current().*stream)().Subscribe(std::move(next), std::move(done));
+      });
 }
 
 }  // namespace

@@ -45,24 +45,24 @@ class Observable {
   }
 
   Observable Where(std::function<bool(const T&)> predicate) const {
-    return Observable([source = *this, predicate = std::move(predicate)](NextFn next,
-                                                                        CompletedFn done) {
-      return source.Subscribe(
-          [predicate, next = std::move(next)](const T& value) {
-            if (predicate(value)) next(value);
-          },
-          std::move(done));
-    });
+    return Observable(
+        [source = *this, predicate = std::move(predicate)](NextFn next, CompletedFn done) {
+          return source.Subscribe(
+              [predicate, next = std::move(next)](const T& value) {
+                if (predicate(value)) next(value);
+              },
+              std::move(done));
+        });
   }
 
   template <class F>
   auto Select(F f) const -> Observable<std::decay_t<std::invoke_result_t<const F&, const T&>>> {
     using U = std::decay_t<std::invoke_result_t<const F&, const T&>>;
-    return Observable<U>([source = *this, f = std::move(f)](typename Observable<U>::NextFn next,
-                                                             CompletedFn done) {
-      return source.Subscribe([f, next = std::move(next)](const T& value) { next(f(value)); },
-                              std::move(done));
-    });
+    return Observable<U>(
+        [source = *this, f = std::move(f)](typename Observable<U>::NextFn next, CompletedFn done) {
+          return source.Subscribe([f, next = std::move(next)](const T& value) { next(f(value)); },
+                                  std::move(done));
+        });
   }
 
   // The first value (matching `predicate`), then completion; the upstream is disposed
@@ -86,19 +86,21 @@ class Observable {
         NextFn next;
         CompletedFn done;
       };
-      auto state = std::make_shared<State>(State{count, false, {}, std::move(next), std::move(done)});
+      auto state =
+          std::make_shared<State>(State{count, false, {}, std::move(next), std::move(done)});
       Subscription upstream = source.Subscribe(
           [state](const T& value) {
-            if (state->finished) return;
-            if (--state->left > 0) {
-              state->next(value);
+            // Disposing the upstream may release this very callback; keep what it needs.
+            const std::shared_ptr<State> keep = state;
+            if (keep->finished) return;
+            if (--keep->left > 0) {
+              keep->next(value);
               return;
             }
             // Ended before delivering, so a re-entrant emission from inside `next`
             // cannot reach this observer again.
-            state->finished = true;
-            std::exchange(state->upstream, {}).Dispose();
-            const std::shared_ptr<State> keep = state;
+            keep->finished = true;
+            std::exchange(keep->upstream, {}).Dispose();
             keep->next(value);
             keep->done();
           },
@@ -163,7 +165,8 @@ Observable<T> Merge(std::vector<Observable<T>> sources) {
       bool stopped = false;
       std::vector<Subscription> parts;
     };
-    auto state = std::make_shared<State>(State{std::move(next), std::move(done), sources.size(), false, {}});
+    auto state =
+        std::make_shared<State>(State{std::move(next), std::move(done), sources.size(), false, {}});
     state->parts.reserve(sources.size());
     for (const Observable<T>& source : sources) {
       state->parts.push_back(source.Subscribe(
@@ -187,8 +190,8 @@ Observable<T> Merge(std::vector<Observable<T>> sources) {
 }
 
 template <class T, class... Rest>
-  requires(std::same_as<Rest, Observable<T>> && ...)
-Observable<T> Merge(Observable<T> first, Rest... rest) {
+requires(std::same_as<Rest, Observable<T>>&&...) Observable<T> Merge(Observable<T> first,
+                                                                     Rest... rest) {
   std::vector<Observable<T>> sources;
   sources.reserve(1 + sizeof...(rest));
   sources.push_back(std::move(first));

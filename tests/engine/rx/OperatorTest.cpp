@@ -46,8 +46,9 @@ TEST(Operators, FirstTakesOneValueAndDisposesUpstream) {
 TEST(Operators, FirstOfASourceThatEmitsWhileSubscribing) {
   std::vector<int> got;
   int completions = 0;
-  const Subscription sub = Merge(Return(7), Return(8)).First().Subscribe(
-      [&](int v) { got.push_back(v); }, [&] { ++completions; });
+  const Subscription sub = Merge(Return(7), Return(8))
+                               .First()
+                               .Subscribe([&](int v) { got.push_back(v); }, [&] { ++completions; });
   EXPECT_EQ(got, (std::vector<int>{7}));
   EXPECT_EQ(completions, 1);
   EXPECT_TRUE(sub.IsDisposed());
@@ -75,9 +76,8 @@ TEST(Operators, MergeInterleavesCompletesAfterAllAndDisposesAll) {
   Subject<int> a, b, c;
   std::vector<int> got;
   bool done = false;
-  const Subscription sub =
-      Merge(a.AsObservable(), b.AsObservable(), c.AsObservable())
-          .Subscribe([&](int v) { got.push_back(v); }, [&] { done = true; });
+  const Subscription sub = Merge(a.AsObservable(), b.AsObservable(), c.AsObservable())
+                               .Subscribe([&](int v) { got.push_back(v); }, [&] { done = true; });
   a.OnNext(1);
   b.OnNext(2);
   a.OnNext(3);
@@ -97,7 +97,8 @@ TEST(Operators, MergeInterleavesCompletesAfterAllAndDisposesAll) {
   x.OnCompleted();
   y.OnCompleted();
   EXPECT_FALSE(done) << "completes once every source has";
-  EXPECT_TRUE(Merge(std::vector<Observable<int>>{}).Subscribe(nullptr, [&] { done = true; }).IsDisposed());
+  EXPECT_TRUE(
+      Merge(std::vector<Observable<int>>{}).Subscribe(nullptr, [&] { done = true; }).IsDisposed());
   EXPECT_TRUE(done);
 }
 
@@ -138,7 +139,8 @@ TEST(Operators, UnitReturnAndNever) {
   EXPECT_EQ(units, 2);
 
   bool called = false;
-  const Subscription never = Never<int>().Subscribe([&](int) { called = true; }, [&] { called = true; });
+  const Subscription never =
+      Never<int>().Subscribe([&](int) { called = true; }, [&] { called = true; });
   EXPECT_FALSE(called);
   EXPECT_FALSE(never.IsDisposed());
   never.Dispose();

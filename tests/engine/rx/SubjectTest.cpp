@@ -36,9 +36,15 @@ TEST(Subject, ObserverDisposedDuringNotificationReceivesNothingMore) {
       {"disposes itself", nullptr, true, false, {1}},
       {"disposes itself, then re-enters OnNext", nullptr, true, true, {1}},
       {"disposed by an earlier observer of the same subject",
-       [](DisposalFixture& f) { f.victim.Dispose(); }, false, false, {}},
+       [](DisposalFixture& f) { f.victim.Dispose(); },
+       false,
+       false,
+       {}},
       {"disposed by an observer of another subject",
-       [](DisposalFixture& f) { f.b.OnNext(0); }, false, false, {}},
+       [](DisposalFixture& f) { f.b.OnNext(0); },
+       false,
+       false,
+       {}},
   };
   for (const DisposalCase& c : cases) {
     SCOPED_TRACE(c.name);

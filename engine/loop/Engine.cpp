@@ -1,14 +1,22 @@
 #include "engine/loop/Engine.h"
 
+#include "engine/rx/FrameStreams.h"
+#include "engine/task/Scheduler.h"
+
 namespace engine {
 
 Engine::Engine(const EngineOptions& options)
     : runtime_(std::make_unique<Runtime>(options.seed)),
-      loop_(std::make_unique<FrameLoop>(*runtime_)) {}
+      loop_(std::make_unique<FrameLoop>(*runtime_)),
+      frameStreams_(std::make_unique<rx::FrameStreams>(*loop_)),
+      scheduler_(std::make_unique<task::Scheduler>(*loop_)) {}
 
 Engine::~Engine() {
   // Scenes go first so that components' OnDestroy still sees every facility alive.
   runtime_->scenes().destroyAll();
+  // Then pending tasks (their frames may still dispose stream subscriptions), then streams.
+  scheduler_.reset();
+  frameStreams_.reset();
 }
 
 }  // namespace engine

@@ -1,13 +1,20 @@
 #pragma once
 // The assembled platform layer for one run: the runtime and the frame loop, with the
-// facilities that hook into the loop. The program makes one; so does every test that needs
-// frames to pass.
+// facilities that hook into the loop (frame streams, the task scheduler). The program makes
+// one; so does every test that needs frames to pass.
 #include <memory>
 
 #include "engine/core/Runtime.h"
 #include "engine/loop/FrameLoop.h"
 
 namespace engine {
+
+namespace rx {
+class FrameStreams;
+}
+namespace task {
+class Scheduler;
+}
 
 struct EngineOptions {
   uint64_t seed = 1;
@@ -22,6 +29,8 @@ class Engine {
   FrameLoop& loop() { return *loop_; }
   Time& time() { return runtime_->time(); }
   SceneManager& scenes() { return runtime_->scenes(); }
+  rx::FrameStreams& frameStreams() { return *frameStreams_; }
+  task::Scheduler& scheduler() { return *scheduler_; }
 
   // Headless runs advance exactly this much per frame, so replays are exact.
   static constexpr double kHeadlessFrameDelta = 1.0 / 60.0;
@@ -33,6 +42,8 @@ class Engine {
  private:
   std::unique_ptr<Runtime> runtime_;
   std::unique_ptr<FrameLoop> loop_;
+  std::unique_ptr<rx::FrameStreams> frameStreams_;
+  std::unique_ptr<task::Scheduler> scheduler_;
 };
 
 }  // namespace engine

@@ -1,0 +1,44 @@
+#pragma once
+// Per-frame and per-fixed-step streams for one run, owned by engine::Engine.
+//
+// EveryUpdate() and EveryLateUpdate() emit the frame count once per frame, in the frame
+// loop's Update and LateUpdate phases (after the components' own Update / LateUpdate);
+// EveryFixedUpdate() emits the fixed step count once per fixed step, in the FixedUpdate
+// phase. They are subjects underneath, so an observer subscribed from inside a frame
+// callback starts with the next firing. The free functions find the running engine's
+// streams when they are subscribed to, not when they are called.
+#include <cstdint>
+
+#include "engine/loop/FrameLoop.h"
+#include "engine/rx/Observable.h"
+#include "engine/rx/Subject.h"
+
+namespace engine::rx {
+
+class FrameStreams {
+ public:
+  explicit FrameStreams(FrameLoop& loop);
+  ~FrameStreams();
+  FrameStreams(const FrameStreams&) = delete;
+  FrameStreams& operator=(const FrameStreams&) = delete;
+
+  // The running engine's streams; throws std::logic_error when no engine exists.
+  static FrameStreams& current();
+
+  Observable<int64_t> updates() const { return update_.AsObservable(); }
+  Observable<int64_t> fixedUpdates() const { return fixedUpdate_.AsObservable(); }
+  Observable<int64_t> lateUpdates() const { return lateUpdate_.AsObservable(); }
+
+ private:
+  FrameLoop& loop_;
+  Subject<int64_t> update_;
+  Subject<int64_t> fixedUpdate_;
+  Subject<int64_t> lateUpdate_;
+  FrameLoop::HookId hooks_[3] = {};
+};
+
+Observable<int64_t> EveryUpdate();
+Observable<int64_t> EveryFixedUpdate();
+Observable<int64_t> EveryLateUpdate();
+
+}  // namespace engine::rx

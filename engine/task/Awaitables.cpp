@@ -1,0 +1,58 @@
+#include "engine/task/Awaitables.h"
+
+#include "engine/core/Time.h"
+
+namespace engine::task {
+namespace {
+// Sums of 1/60 s frames miss round numbers by a few ulps; a delay of 0.4 s must still end
+// on frame 24, not 25.
+constexpr double kClockTolerance = 1e-9;
+}  // namespace
+
+DelayAwaiter::DelayAwaiter(double seconds, TimeKind kind)
+    : seconds_(seconds), kind_(kind), start_(clock(Time::current())) {}
+
+double DelayAwaiter::clock(const Time& time) const {
+  switch (kind_) {
+    case TimeKind::Scaled:
+      return time.time();
+    case TimeKind::Unscaled:
+      return time.unscaledTime();
+    case TimeKind::Realtime:
+      return time.realtimeSinceStartup();
+  }
+  return time.time();
+}
+
+bool DelayAwaiter::isReady(const Time& time) {
+  return time.frameCount() > startFrame_ && clock(time) - start_ + kClockTolerance >= seconds_;
+}
+
+bool NextFrameAwaiter::isReady(const Time& time) { return time.frameCount() > startFrame_; }
+
+bool WaitUntilAwaiter::isReady(const Time& /*time*/) { return predicate_(); }
+
+SceneOperationAwaiter::SceneOperationAwaiter(std::shared_ptr<SceneOperation> operation)
+    : operation_(std::move(operation)) {}
+
+bool SceneOperationAwaiter::isReady(const Time& /*time*/) { return operation_->done; }
+
+void SceneOperationAwaiter::await_resume() const {
+  Wait::await_resume();
+  if (!operation_->error.empty()) throw std::runtime_error(operation_->error);
+}
+
+DelayAwaiter Delay(double seconds, TimeKind kind) { return DelayAwaiter(seconds, kind); }
+
+NextFrameAwaiter NextFrame() { return NextFrameAwaiter(); }
+
+WaitUntilAwaiter WaitUntil(std::function<bool()> predicate) {
+  return WaitUntilAwaiter(std::move(predicate));
+}
+
+SceneOperationAwaiter Await(std::shared_ptr<SceneOperation> operation) {
+  if (!operation) throw std::invalid_argument("Await: the scene operation is null");
+  return SceneOperationAwaiter(std::move(operation));
+}
+
+}  // namespace engine::task

@@ -1,0 +1,130 @@
+#include "engine/task/Scheduler.h"
+
+#include <stdexcept>
+
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/task/Task.h"
+
+namespace engine::task {
+namespace {
+Scheduler* g_current = nullptr;
+}
+
+namespace detail {
+
+Wait::Wait() {
+  if (!Runtime::exists()) throw std::logic_error("task waits need a running engine::Engine");
+  startFrame_ = Time::current().frameCount();
+}
+
+Wait::~Wait() {
+  if (scheduler_) scheduler_->withdraw(*this);
+}
+
+void Wait::await_suspend(std::coroutine_handle<> handle) {
+  handle_ = handle;
+  Scheduler::current().add(*this);
+}
+
+bool Wait::poll(const Time& time) noexcept {
+  try {
+    return isReady(time);
+  } catch (...) {
+    error_ = std::current_exception();
+    return true;
+  }
+}
+
+}  // namespace detail
+
+Scheduler::Scheduler(FrameLoop& loop) : loop_(loop) {
+  if (g_current) throw std::logic_error("a task Scheduler already exists for this run");
+  hook_ = loop_.addHook(FrameLoop::Phase::Tasks, [this] { resumeReady(); });
+  g_current = this;
+}
+
+Scheduler::~Scheduler() {
+  loop_.removeHook(hook_);
+  // Nobody else can end detached tasks. Destroying one unlinks it; a destructor that
+  // forgets yet another task appends it, and the loop takes that one too.
+  while (detachedHead_) detachedHead_->self_.destroy();
+  // The remaining waits belong to tasks with an owner, who frees them later: make their
+  // withdrawal a no-op.
+  for (detail::Wait* wait : waits_)
+    if (wait) wait->scheduler_ = nullptr;
+  waits_.clear();
+  if (g_current == this) g_current = nullptr;
+}
+
+Scheduler& Scheduler::current() {
+  if (!g_current) throw std::logic_error("tasks need a running engine::Engine (no scheduler)");
+  return *g_current;
+}
+
+bool Scheduler::exists() { return g_current != nullptr; }
+
+void Scheduler::resumeReady() {
+  const Time& time = Time::current();
+  resuming_ = true;
+  // Waits added by resumed tasks land beyond `count` and wait for the next frame. A
+  // resumed task may withdraw others (by destroying their tasks): they turn into holes.
+  const size_t count = waits_.size();
+  for (size_t i = 0; i < count; ++i) {
+    detail::Wait* wait = waits_[i];
+    if (!wait || !wait->poll(time)) continue;
+    waits_[i] = nullptr;
+    ++holes_;
+    wait->scheduler_ = nullptr;
+    wait->handle_.resume();
+  }
+  resuming_ = false;
+  if (holes_ > 0) compact();
+}
+
+void Scheduler::add(detail::Wait& wait) {
+  if (!resuming_ && holes_ > 32 && holes_ * 2 > waits_.size()) compact();
+  wait.scheduler_ = this;
+  wait.index_ = waits_.size();
+  waits_.push_back(&wait);
+}
+
+void Scheduler::withdraw(detail::Wait& wait) {
+  waits_[wait.index_] = nullptr;
+  ++holes_;
+  wait.scheduler_ = nullptr;
+}
+
+void Scheduler::compact() {
+  size_t out = 0;
+  for (detail::Wait* wait : waits_) {
+    if (!wait) continue;
+    wait->index_ = out;
+    waits_[out++] = wait;
+  }
+  waits_.resize(out);
+  holes_ = 0;
+}
+
+void Scheduler::adoptDetached(detail::PromiseBase& promise) {
+  promise.detachedIn_ = this;
+  promise.prevDetached_ = nullptr;
+  promise.nextDetached_ = detachedHead_;
+  if (detachedHead_) detachedHead_->prevDetached_ = &promise;
+  detachedHead_ = &promise;
+  ++detachedCount_;
+}
+
+void Scheduler::releaseDetached(detail::PromiseBase& promise) {
+  if (promise.prevDetached_) {
+    promise.prevDetached_->nextDetached_ = promise.nextDetached_;
+  } else {
+    detachedHead_ = promise.nextDetached_;
+  }
+  if (promise.nextDetached_) promise.nextDetached_->prevDetached_ = promise.prevDetached_;
+  promise.prevDetached_ = promise.nextDetached_ = nullptr;
+  promise.detachedIn_ = nullptr;
+  --detachedCount_;
+}
+
+}  // namespace engine::task

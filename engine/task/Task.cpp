@@ -1,0 +1,62 @@
+#include "engine/task/Task.h"
+
+#include <spdlog/spdlog.h>
+
+#include "engine/task/Scheduler.h"
+
+namespace engine::task::detail {
+namespace {
+
+void LogDetachedFailure(const std::exception_ptr& error) noexcept {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    spdlog::error("a detached task ended with an exception: {}", e.what());
+  } catch (...) {
+    spdlog::error("a detached task ended with an exception that is not a std::exception");
+  }
+}
+
+}  // namespace
+
+PromiseBase::~PromiseBase() {
+  if (awaiter_) awaiter_->child_ = nullptr;
+  if (detachedIn_) detachedIn_->releaseDetached(*this);
+}
+
+std::coroutine_handle<> PromiseBase::finished(std::coroutine_handle<> self) noexcept {
+  if (detached_) {
+    if (exception_) LogDetachedFailure(exception_);
+    self.destroy();
+    return std::noop_coroutine();
+  }
+  if (continuation_) return std::exchange(continuation_, {});
+  return std::noop_coroutine();
+}
+
+void PromiseBase::detach(std::coroutine_handle<> self) {
+  if (self.done()) {
+    if (exception_) LogDetachedFailure(exception_);
+    self.destroy();
+    return;
+  }
+  detached_ = true;
+  // Without an engine there is nobody to free it at shutdown; it still frees itself
+  // when it finishes.
+  if (Scheduler::exists()) Scheduler::current().adoptDetached(*this);
+}
+
+TaskAwaiterBase::~TaskAwaiterBase() {
+  if (child_ && child_->awaiter_ == this) {
+    child_->continuation_ = {};
+    child_->awaiter_ = nullptr;
+  }
+}
+
+void TaskAwaiterBase::await_suspend(std::coroutine_handle<> awaiting) {
+  if (child_->continuation_) throw std::logic_error("a Task is already being awaited");
+  child_->continuation_ = awaiting;
+  child_->awaiter_ = this;
+}
+
+}  // namespace engine::task::detail

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/loop/Engine.h"
+#include "engine/rx/CompositeDisposable.h"
+#include "engine/rx/Subject.h"
+#include "engine/rx/Subscription.h"
+
+namespace engine::rx {
+namespace {
+
+TEST(Subscription, HandlesShareOneRegistrationAndDroppingDoesNotDispose) {
+  Subject<int> s;
+  int got = 0;
+  s.Subscribe([&](int) { ++got; });  // fire and forget
+  const Subscription held = s.Subscribe([&](int) { ++got; });
+  const Subscription copy = held;
+  s.OnNext(1);
+  EXPECT_EQ(got, 2);
+  copy.Dispose();
+  EXPECT_TRUE(held.IsDisposed());
+  s.OnNext(2);
+  EXPECT_EQ(got, 3);
+
+  int runs = 0;
+  const Subscription action = Subscription::Create([&] { ++runs; });
+  action.Dispose();
+  action.Dispose();
+  EXPECT_EQ(runs, 1);
+  EXPECT_TRUE(Subscription().IsDisposed());
+}
+
+TEST(Subscription, ScopedSubscriptionDisposesOnDestructionAndMoves) {
+  Subject<int> s;
+  Subscription inner;
+  {
+    ScopedSubscription outer;
+    {
+      ScopedSubscription scoped = s.Subscribe([](int) {});
+      inner = scoped.get();
+      outer = std::move(scoped);
+    }
+    EXPECT_FALSE(inner.IsDisposed()) << "the moved-from owner must not dispose";
+  }
+  EXPECT_TRUE(inner.IsDisposed());
+  EXPECT_FALSE(s.HasObservers());
+
+  ScopedSubscription released = s.Subscribe([](int) {});
+  const Subscription kept = released.Release();
+  released.Dispose();
+  EXPECT_FALSE(kept.IsDisposed());
+}
+
+TEST(CompositeDisposable, ClearKeepsItUsableDisposeEndsLaterAdditions) {
+  struct Case {
+    const char* name;
+    bool dispose;  // Dispose() rather than Clear()
+  };
+  for (const Case c : {Case{"Clear", false}, Case{"Dispose", true}}) {
+    SCOPED_TRACE(c.name);
+    Subject<int> s;
+    CompositeDisposable bag;
+    const Subscription a = s.Subscribe([](int) {}).AddTo(bag);
+    s.Subscribe([](int) {}).AddTo(bag);
+    EXPECT_EQ(bag.Count(), 2u);
+    if (c.dispose) {
+      bag.Dispose();
+    } else {
+      bag.Clear();
+    }
+    EXPECT_TRUE(a.IsDisposed());
+    EXPECT_FALSE(s.HasObservers());
+    const Subscription later = s.Subscribe([](int) {}).AddTo(bag);
+    EXPECT_EQ(later.IsDisposed(), c.dispose);
+    EXPECT_EQ(bag.IsDisposed(), c.dispose);
+    EXPECT_EQ(bag.Count(), c.dispose ? 0u : 1u);
+  }
+}
+
+TEST(CompositeDisposable, DestructionDisposesAndEndedOnesAreNotCounted) {
+  Subject<int> s;
+  Subscription a;
+  {
+    CompositeDisposable bag;
+    a = s.Subscribe([](int) {}).AddTo(bag);
+    s.AsObservable().First().Subscribe([](int) {}).AddTo(bag);
+    s.OnNext(1);
+    EXPECT_EQ(bag.Count(), 1u) << "First ended by itself";
+  }
+  EXPECT_TRUE(a.IsDisposed());
+}
+
+TEST(Subscription, AddToGameObjectDisposesWhenTheObjectIsDestroyed) {
+  Engine engine;
+  engine.scenes().createScene("Main");
+  Subject<int> s;
+  GameObject& live = GameObject::Create("Live");
+  GameObject& inactive = GameObject::Create("Inactive");
+  inactive.setActive(false);
+  struct Marker : Component {};
+  Component& marker = live.addComponent<Marker>();
+
+  const Subscription onLive = s.Subscribe([](int) {}).AddTo(live);
+  const Subscription viaComponent = s.Subscribe([](int) {}).AddTo(marker);
+  const Subscription onInactive = s.Subscribe([](int) {}).AddTo(inactive);
+  EXPECT_EQ(live.components().size(), 2u) << "one hidden helper per object";
+
+  GameObject::Destroy(&live);
+  GameObject::Destroy(&inactive);
+  EXPECT_FALSE(onLive.IsDisposed()) << "destruction happens at the end of the frame";
+  engine.runFrame();
+  EXPECT_TRUE(onLive.IsDisposed());
+  EXPECT_TRUE(viaComponent.IsDisposed());
+  EXPECT_TRUE(onInactive.IsDisposed()) << "objects that never woke get no OnDestroy";
+  EXPECT_FALSE(s.HasObservers());
+}
+
+}  // namespace
+}  // namespace engine::rx

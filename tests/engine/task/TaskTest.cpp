@@ -1,0 +1,239 @@
+#include "engine/task/Task.h"
+
+#include <gtest/gtest.h>
+#include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/spdlog.h>
+
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "engine/loop/Engine.h"
+#include "engine/rx/FrameStreams.h"
+#include "engine/task/Awaitables.h"
+#include "engine/task/Scheduler.h"
+#include "engine/task/TaskCompletionSource.h"
+#include "tests/engine/rx/AllocationCounter.h"
+
+namespace engine::task {
+namespace {
+
+// Routes spdlog's default logger into a string for the duration of a test.
+class LogCapture {
+ public:
+  LogCapture() : previous_(spdlog::default_logger()) {
+    auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(stream_);
+    spdlog::set_default_logger(std::make_shared<spdlog::logger>("task-test-capture", sink));
+  }
+  ~LogCapture() {
+    spdlog::set_default_logger(previous_);
+    spdlog::drop("task-test-capture");
+  }
+  std::string text() const { return stream_.str(); }
+
+ private:
+  std::ostringstream stream_;
+  std::shared_ptr<spdlog::logger> previous_;
+};
+
+// Counts its own destruction: shows that a cancelled frame's locals were destroyed.
+struct Guard {
+  int& destroyed;
+  ~Guard() { ++destroyed; }
+};
+
+Task<int> ValueAfter(int frames, int value) {
+  for (int i = 0; i < frames; ++i) co_await NextFrame();
+  co_return value;
+}
+
+Task<int> ThrowAfterAFrame(std::string message) {
+  co_await NextFrame();
+  throw std::runtime_error(message);
+  co_return 0;
+}
+
+Task<int> AddOneToChild(Task<int> (*child)()) { co_return co_await child() + 1; }
+
+Task<std::string> CatchChild() {
+  try {
+    co_await ThrowAfterAFrame("child failed");
+  } catch (const std::runtime_error& e) {
+    co_return std::string("caught: ") + e.what();
+  }
+  co_return std::string("nothing thrown");
+}
+
+Task<> SetThenWait(bool& flag) {
+  flag = true;
+  co_await NextFrame();
+}
+
+TEST(Task, IsEagerAndPassesChildResultsAndExceptions) {
+  Engine engine;
+  Task<int> sum = AddOneToChild([] { return ValueAfter(2, 41); });
+  Task<std::string> caught = CatchChild();
+  EXPECT_FALSE(sum.IsDone());
+  EXPECT_THROW(sum.Result(), std::logic_error) << "no result before it finishes";
+  engine.runFrames(2);
+  ASSERT_TRUE(sum.IsDone());
+  EXPECT_EQ(sum.Result(), 42);
+  ASSERT_TRUE(caught.IsDone());
+  EXPECT_EQ(caught.Result(), "caught: child failed");
+
+  Task<int> failed = ThrowAfterAFrame("direct");
+  engine.runFrame();
+  ASSERT_TRUE(failed.IsDone());
+  EXPECT_THROW(failed.Result(), std::runtime_error);
+
+  bool ranInline = false;
+  Task<> eager = SetThenWait(ranInline);
+  EXPECT_TRUE(ranInline) << "the body runs up to its first suspension inside the call";
+}
+
+Task<> ThrowAfter(int frames, const char* message) {
+  for (int i = 0; i < frames; ++i) co_await NextFrame();
+  throw std::runtime_error(message);
+}
+
+Task<> CountFrames(int frames, int& counted) {
+  for (int i = 0; i < frames; ++i) {
+    co_await NextFrame();
+    ++counted;
+  }
+}
+
+TEST(Task, ExceptionInForgottenTaskIsLoggedAndOthersContinue) {
+  LogCapture log;
+  Engine engine;
+  int counted = 0;
+  ThrowAfter(2, "boom while running").Forget();
+  ThrowAfter(0, "boom before suspending").Forget();
+  CountFrames(5, counted).Forget();
+  EXPECT_NE(log.text().find("boom before suspending"), std::string::npos);
+  EXPECT_EQ(engine.scheduler().detachedCount(), 2u);
+  engine.runFrames(5);
+  EXPECT_EQ(counted, 5);
+  EXPECT_NE(log.text().find("boom while running"), std::string::npos);
+  EXPECT_NE(log.text().find("[error]"), std::string::npos);
+  EXPECT_EQ(engine.scheduler().detachedCount(), 0u) << "finished detached tasks free themselves";
+}
+
+Task<> WaitWithGuard(int& destroyed, bool& resumed) {
+  Guard guard{destroyed};
+  co_await Delay(0.1);
+  resumed = true;
+}
+
+Task<> AwaitChildWithGuard(int& destroyed, bool& resumed) {
+  Guard guard{destroyed};
+  co_await WaitWithGuard(destroyed, resumed);
+  resumed = true;
+}
+
+TEST(Task, DestroyingAnUnfinishedTaskWithdrawsItsWait) {
+  Engine engine;
+  int destroyed = 0;
+  bool resumed = false;
+  Task<> single = WaitWithGuard(destroyed, resumed);
+  Task<> parent = AwaitChildWithGuard(destroyed, resumed);
+  EXPECT_EQ(engine.scheduler().waitingCount(), 2u);
+  single = {};
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_EQ(engine.scheduler().waitingCount(), 1u);
+  parent.reset();
+  EXPECT_EQ(destroyed, 3) << "the awaited child goes with its parent";
+  EXPECT_EQ(engine.scheduler().waitingCount(), 0u);
+  engine.runFrames(30);
+  EXPECT_FALSE(resumed);
+}
+
+Task<> AwaitLvalue(Task<int>& child, bool& resumed) {
+  co_await child;
+  resumed = true;
+}
+
+TEST(Task, AwaiterOfATaskDestroyedByItsOwnerStaysPendingSafely) {
+  Engine engine;
+  bool resumed = false;
+  Task<int> child = ValueAfter(3, 1);
+  Task<> parent = AwaitLvalue(child, resumed);
+  child.reset();
+  engine.runFrames(5);
+  EXPECT_FALSE(resumed);
+  EXPECT_FALSE(parent.IsDone());
+  EXPECT_THROW(AwaitLvalue(child, resumed).Result(), std::logic_error)
+      << "awaiting an empty task fails inside the awaiter";
+}
+
+Task<> WaitForever(int& destroyed, bool& resumed, TaskCompletionSource<>& never) {
+  Guard guard{destroyed};
+  co_await never.GetTask();
+  resumed = true;
+}
+
+Task<> LoopForever(int& destroyed, bool& resumed) {
+  Guard guard{destroyed};
+  for (;;) {
+    co_await NextFrame();
+    co_await Delay(10.0);
+    resumed = true;
+  }
+}
+
+TEST(Task, EngineShutdownDestroysPendingTasksWithoutResumingThem) {
+  int destroyed = 0;
+  bool resumed = false;
+  TaskCompletionSource<> never;
+  Task<> outlivesEngine;
+  {
+    Engine engine;
+    WaitWithGuard(destroyed, resumed).Forget();
+    AwaitChildWithGuard(destroyed, resumed).Forget();
+    WaitForever(destroyed, resumed, never).Forget();
+    LoopForever(destroyed, resumed).Forget();
+    outlivesEngine = WaitWithGuard(destroyed, resumed);
+    engine.runFrame();
+    EXPECT_EQ(destroyed, 0);
+  }
+  EXPECT_EQ(destroyed, 5) << "every detached frame, children included, is destroyed";
+  EXPECT_FALSE(resumed);
+  outlivesEngine.reset();  // its wait's withdrawal must not touch the gone scheduler
+  EXPECT_EQ(destroyed, 6);
+  never.SetResult();  // its awaiters are gone; nothing to resume
+  EXPECT_FALSE(resumed);
+}
+
+Task<> NextFrameForever() {
+  for (;;) co_await NextFrame();
+}
+
+Task<> WaitSeconds(double seconds) { co_await Delay(seconds); }
+
+Task<> WaitFlag(const bool& flag) {
+  co_await WaitUntil([&flag] { return flag; });
+}
+
+TEST(Task, WaitingTasksAllocateNothingPerFrame) {
+  Engine engine;
+  int frames = 0;
+  const bool never = false;
+  rx::EveryUpdate().Subscribe([&](int64_t) { ++frames; });
+  NextFrameForever().Forget();
+  Task<> delayed = WaitSeconds(100);
+  Task<> waiting = WaitFlag(never);
+  engine.runFrames(3);  // warm-up: the waiting list reaches its size
+  size_t allocations = 0;
+  {
+    test::AllocationCounter counter;
+    engine.runFrames(100);
+    allocations = counter.count();
+  }
+  EXPECT_EQ(allocations, 0u);
+  EXPECT_EQ(frames, 103);
+  EXPECT_EQ(engine.scheduler().waitingCount(), 3u);
+}
+
+}  // namespace
+}  // namespace engine::task

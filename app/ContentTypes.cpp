@@ -6,6 +6,7 @@
 #include "app/Constants/ScenesConstant.h"
 #include "app/Constants/TagsConstant.h"
 #include "engine/content/Prefab.h"
+#include "engine/loop/ContentTypes.h"
 #include "engine/content/Registry.h"
 #include "engine/core/Scene.h"
 #include "stages/StageInfoRepository.h"

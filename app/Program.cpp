@@ -14,6 +14,7 @@
 #include "engine/content/SceneReader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Preferences.h"
+#include "engine/di/ProjectContext.h"
 #include "engine/loop/Engine.h"
 
 #ifndef RAILSKETCH_CONTENT_DIR
@@ -50,6 +51,11 @@ int RunProgram(const ProgramOptions& options) {
   engine.scenes().setBuilder(engine::content::SceneReader::BuildScene);
   ApplySceneList(engine.scenes());
 
+  // The application-level composition; its installers arrive with the game's start-up.
+  engine::di::ProjectContext::Start({});
+  struct EndProject {
+    ~EndProject() { engine::di::ProjectContext::Reset(); }
+  } endProject;
   try {
     engine.scenes().loadScene(options.scene);
   } catch (const engine::content::ContentError& e) {

@@ -34,7 +34,7 @@ GameObject& Prefab::Instantiate(const Vec3& position, const Quat& rotation, Tran
   return root;
 }
 
-void RegisterEngineContentTypes() {
+void RegisterPrefabAssetType() {
   content::AssetType prefab{"Prefab", typeid(Prefab), "prefabs",
                             [] { return std::shared_ptr<Asset>(new Prefab()); }, {}, nullptr};
   prefab.readWhole = [](Asset& asset, const content::Json& json, content::ReadContext& ctx) {

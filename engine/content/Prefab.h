@@ -26,12 +26,12 @@ class Prefab final : public Asset {
   const std::string& file() const { return file_; }
 
  private:
-  friend void RegisterEngineContentTypes();
+  friend void RegisterPrefabAssetType();
   content::Json object_;
   std::string file_;
 };
 
-// Registers the asset and component types of the engine itself (Prefab, ...).
-void RegisterEngineContentTypes();
+// Registers Prefab as an asset type (part of engine::RegisterEngineContentTypes).
+void RegisterPrefabAssetType();
 
 }  // namespace engine

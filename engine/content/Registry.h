@@ -125,6 +125,11 @@ class Registry {
               nullptr});
   }
   void addAsset(AssetType type);
+  // For types whose fields are read through setters written outside the class.
+  void addComponentType(ComponentType type) {
+    TypeNames::Register(type.type, type.name);
+    addComponent(std::move(type));
+  }
   template <class E>
   void enumeration(const std::string& name, std::initializer_list<std::pair<const char*, E>> values) {
     EnumType t{name, {}};

@@ -1,5 +1,6 @@
 #include "engine/loop/Engine.h"
 
+#include "engine/di/SceneContextRunner.h"
 #include "engine/rx/FrameStreams.h"
 #include "engine/task/Scheduler.h"
 
@@ -9,11 +10,14 @@ Engine::Engine(const EngineOptions& options)
     : runtime_(std::make_unique<Runtime>(options.seed)),
       loop_(std::make_unique<FrameLoop>(*runtime_)),
       frameStreams_(std::make_unique<rx::FrameStreams>(*loop_)),
-      scheduler_(std::make_unique<task::Scheduler>(*loop_)) {}
+      scheduler_(std::make_unique<task::Scheduler>(*loop_)),
+      sceneContexts_(std::make_unique<di::SceneContextRunner>(runtime_->scenes())) {}
 
 Engine::~Engine() {
-  // Scenes go first so that components' OnDestroy still sees every facility alive.
+  // Scenes go first so that components' OnDestroy still sees every facility alive (and the
+  // scenes' compositions are disposed while their objects still exist).
   runtime_->scenes().destroyAll();
+  sceneContexts_.reset();
   // Then pending tasks (their frames may still dispose stream subscriptions), then streams.
   scheduler_.reset();
   frameStreams_.reset();

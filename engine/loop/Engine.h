@@ -1,6 +1,7 @@
 #pragma once
 // The assembled platform layer for one run: the runtime and the frame loop, with the
-// facilities that hook into the loop (frame streams, the task scheduler). The program makes
+// facilities that hook into the loop (frame streams, the task scheduler) and the runner that
+// composes every scene as it loads. The program makes
 // one; so does every test that needs frames to pass.
 #include <memory>
 
@@ -14,6 +15,9 @@ class FrameStreams;
 }
 namespace task {
 class Scheduler;
+}
+namespace di {
+class SceneContextRunner;
 }
 
 struct EngineOptions {
@@ -31,6 +35,7 @@ class Engine {
   SceneManager& scenes() { return runtime_->scenes(); }
   rx::FrameStreams& frameStreams() { return *frameStreams_; }
   task::Scheduler& scheduler() { return *scheduler_; }
+  di::SceneContextRunner& sceneContexts() { return *sceneContexts_; }
 
   // Headless runs advance exactly this much per frame, so replays are exact.
   static constexpr double kHeadlessFrameDelta = 1.0 / 60.0;
@@ -44,6 +49,7 @@ class Engine {
   std::unique_ptr<FrameLoop> loop_;
   std::unique_ptr<rx::FrameStreams> frameStreams_;
   std::unique_ptr<task::Scheduler> scheduler_;
+  std::unique_ptr<di::SceneContextRunner> sceneContexts_;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "engine/content/Prefab.h"
+#include "engine/loop/ContentTypes.h"
 #include "engine/content/Registry.h"
 #include "engine/content/Resources.h"
 #include "engine/content/SceneReader.h"

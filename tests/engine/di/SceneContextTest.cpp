@@ -141,7 +141,7 @@ class SceneContextTest : public ::testing::Test {
 
   std::vector<std::string> log;
   Engine engine;
-  SceneContextRunner runner{engine.scenes()};
+  SceneContextRunner& runner = engine.sceneContexts();
   std::map<std::string, std::function<void(Scene&)>> builders;
   CameraRig* rig = nullptr;
   Hud* uiHud = nullptr;

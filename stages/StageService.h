@@ -1,0 +1,21 @@
+#pragma once
+// Decides which stage to play and records cleared ones: at start the stage after the
+// highest cleared one, after a success the next one, after the last stage the first one
+// again with all progress cleared. Answers null only when the catalogue has no first stage.
+#include "engine/di/Container.h"
+#include "stages/StageInfoRepository.h"
+#include "stages/StageProgressInfoRepository.h"
+
+class StageService {
+ public:
+  void Inject(engine::di::Container& container);
+
+  const StageInfo* RestoreStageInfo();
+  const StageInfo* NextStageInfo(const StageInfo& stageInfo);
+  // Recorded and stored at once, unless already recorded.
+  void SaveProgress(const StageInfo& stageInfo);
+
+ private:
+  StageInfoRepository* _stageInfoRepository = nullptr;
+  StageProgressInfoRepository* _progressInfoRepository = nullptr;
+};

@@ -42,6 +42,10 @@ int RunProgram(const ProgramOptions& options) {
   struct Uninstall {
     ~Uninstall() { engine::Preferences::SetCurrent(nullptr); }
   } uninstall;
+  // Declared before the engine, so the application level outlives every scene's composition.
+  struct EndProject {
+    ~EndProject() { engine::di::ProjectContext::Reset(); }
+  } endProject;
   engine::EngineOptions engineOptions;
   engineOptions.seed = options.seed;
   engine::Engine engine(engineOptions);
@@ -53,9 +57,6 @@ int RunProgram(const ProgramOptions& options) {
 
   // The application-level composition; its installers arrive with the game's start-up.
   engine::di::ProjectContext::Start({});
-  struct EndProject {
-    ~EndProject() { engine::di::ProjectContext::Reset(); }
-  } endProject;
   try {
     engine.scenes().loadScene(options.scene);
   } catch (const engine::content::ContentError& e) {

@@ -27,13 +27,18 @@ class Builder {
     const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
     checkKeys(j, kKeys, path);
     GameObject& go = parent ? GameObject::Create(name, *parent) : GameObject::Create(name, scene);
+    describe(go, j, scene, path);
+    return go;
+  }
+
+  // What an object entry and a prefab copy entry share: common settings, components, children.
+  void describe(GameObject& go, const Json& j, Scene* scene, const std::string& path) {
     applyCommon(go, j, path);
     addComponents(go, j, path);
     if (auto it = j.find("children"); it != j.end()) {
       if (!it->is_array()) fail(path, "children", "expected an array of objects");
       for (const Json& child : *it) build(child, &go.transform(), scene, path);
     }
-    return go;
   }
 
   void readFields() {
@@ -160,12 +165,7 @@ class Builder {
     }
     const std::string path = parentPath.empty() ? go.name() : parentPath + "/" + go.name();
     checkKeys(j, kKeys, path);
-    applyCommon(go, j, path);
-    addComponents(go, j, path);
-    if (auto it = j.find("children"); it != j.end()) {
-      if (!it->is_array()) fail(path, "children", "expected an array of objects");
-      for (const Json& child : *it) build(child, &go.transform(), scene, path);
-    }
+    describe(go, j, scene, path);
     return go;
   }
 

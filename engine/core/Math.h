@@ -1,7 +1,6 @@
 #pragma once
 // The math types of the engine: glm vectors and quaternions, plus the few conversions the
-// game needs in Unity-like conventions (left-handed is not used: Y is up, Z is forward,
-// angles in degrees on the authoring side).
+// game needs. Y is up, Z is forward; content authors angles as Euler degrees.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtx/quaternion.hpp>

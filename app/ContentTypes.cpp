@@ -10,6 +10,8 @@
 #include "engine/content/Registry.h"
 #include "engine/core/Scene.h"
 #include "stages/StageInfoRepository.h"
+#include "util/ColorPalette.h"
+#include "util/DevelopmentOnlyObject.h"
 
 namespace railsketch {
 
@@ -17,6 +19,8 @@ void RegisterContentTypes() {
   engine::RegisterEngineContentTypes();
   auto& registry = engine::content::Registry::instance();
   registry.asset<StageInfoRepository>("StageInfoRepository");
+  registry.asset<ColorPalette>("ColorPalette");
+  registry.component<DevelopmentOnlyObject>("DevelopmentOnlyObject");
   registry.setKnownTags(std::vector<std::string>(TagsConstant::All.begin(), TagsConstant::All.end()));
 }
 

@@ -48,6 +48,7 @@ int RunProgram(const ProgramOptions& options) {
   } endProject;
   engine::EngineOptions engineOptions;
   engineOptions.seed = options.seed;
+  engineOptions.audioDevice = !options.headless;
   engine::Engine engine(engineOptions);
 
   engine::Resources::SetRoot(contentDir);

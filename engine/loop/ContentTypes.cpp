@@ -1,11 +1,14 @@
 #include "engine/loop/ContentTypes.h"
 
+#include "engine/audio/AudioContentTypes.h"
 #include "engine/content/Prefab.h"
 #include "engine/content/Registry.h"
 #include "engine/di/ContractRegistry.h"
 #include "engine/di/Installer.h"
 #include "engine/di/ObjectBinding.h"
 #include "engine/di/SceneContext.h"
+#include "engine/tween/TweenContentTypes.h"
+#include "engine/ui/UiContentTypes.h"
 
 namespace engine {
 namespace {
@@ -99,6 +102,9 @@ void RegisterEngineContentTypes() {
   RegisterPrefabAssetType();
   RegisterSceneContext();
   RegisterObjectBinding();
+  tween::RegisterContentTypes();
+  audio::RegisterContentTypes();
+  ui::RegisterContentTypes();
 }
 
 }  // namespace engine

@@ -1,8 +1,12 @@
 #include "engine/loop/Engine.h"
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/di/SceneContextRunner.h"
+#include "engine/input/Input.h"
 #include "engine/rx/FrameStreams.h"
 #include "engine/task/Scheduler.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine {
 
@@ -11,7 +15,11 @@ Engine::Engine(const EngineOptions& options)
       loop_(std::make_unique<FrameLoop>(*runtime_)),
       frameStreams_(std::make_unique<rx::FrameStreams>(*loop_)),
       scheduler_(std::make_unique<task::Scheduler>(*loop_)),
-      sceneContexts_(std::make_unique<di::SceneContextRunner>(runtime_->scenes())) {}
+      sceneContexts_(std::make_unique<di::SceneContextRunner>(runtime_->scenes())),
+      input_(std::make_unique<input::Input>(*loop_)),
+      ui_(std::make_unique<ui::UiSystem>(*loop_)),
+      tweens_(std::make_unique<tween::TweenManager>(*loop_)),
+      audio_(std::make_unique<audio::AudioSystem>(*loop_, options.audioDevice)) {}
 
 Engine::~Engine() {
   // Scenes go first so that components' OnDestroy still sees every facility alive (and the
@@ -21,6 +29,11 @@ Engine::~Engine() {
   // Then pending tasks (their frames may still dispose stream subscriptions), then streams.
   scheduler_.reset();
   frameStreams_.reset();
+  // Tweens go after the tasks that may be waiting on them.
+  tweens_.reset();
+  audio_.reset();
+  ui_.reset();
+  input_.reset();
 }
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 #pragma once
 // The assembled platform layer for one run: the runtime and the frame loop, with the
-// facilities that hook into the loop (frame streams, the task scheduler) and the runner that
-// composes every scene as it loads. The program makes
+// facilities that hook into the loop (frame streams, the task scheduler, input, UI, tweens,
+// audio) and the runner that composes every scene as it loads. The program makes
 // one; so does every test that needs frames to pass.
 #include <memory>
 
@@ -19,9 +19,23 @@ class Scheduler;
 namespace di {
 class SceneContextRunner;
 }
+namespace input {
+class Input;
+}
+namespace ui {
+class UiSystem;
+}
+namespace tween {
+class TweenManager;
+}
+namespace audio {
+class AudioSystem;
+}
 
 struct EngineOptions {
   uint64_t seed = 1;
+  // Open the audio device (window runs). Headless runs and tests stay silent.
+  bool audioDevice = false;
 };
 
 class Engine {
@@ -36,6 +50,10 @@ class Engine {
   rx::FrameStreams& frameStreams() { return *frameStreams_; }
   task::Scheduler& scheduler() { return *scheduler_; }
   di::SceneContextRunner& sceneContexts() { return *sceneContexts_; }
+  input::Input& input() { return *input_; }
+  ui::UiSystem& ui() { return *ui_; }
+  tween::TweenManager& tweens() { return *tweens_; }
+  audio::AudioSystem& audio() { return *audio_; }
 
   // Headless runs advance exactly this much per frame, so replays are exact.
   static constexpr double kHeadlessFrameDelta = 1.0 / 60.0;
@@ -50,6 +68,11 @@ class Engine {
   std::unique_ptr<rx::FrameStreams> frameStreams_;
   std::unique_ptr<task::Scheduler> scheduler_;
   std::unique_ptr<di::SceneContextRunner> sceneContexts_;
+  // The input's Input-phase hook comes before the UI's, which turns presses into clicks.
+  std::unique_ptr<input::Input> input_;
+  std::unique_ptr<ui::UiSystem> ui_;
+  std::unique_ptr<tween::TweenManager> tweens_;
+  std::unique_ptr<audio::AudioSystem> audio_;
 };
 
 }  // namespace engine

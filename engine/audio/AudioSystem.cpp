@@ -1,0 +1,161 @@
+#include "engine/audio/AudioSystem.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Runtime.h"
+
+namespace engine::audio {
+namespace {
+AudioSystem* g_current = nullptr;
+constexpr int kChannels = 32;
+}  // namespace
+
+AudioSystem::AudioSystem(FrameLoop& loop, bool openDevice) : loop_(loop) {
+  if (g_current) throw std::logic_error("an AudioSystem already exists for this run");
+  sources_.reserve(16);
+  hook_ = loop_.addHook(FrameLoop::Phase::LateUpdate, [this] { update(); });
+  g_current = this;
+  if (!openDevice) {
+    spdlog::debug("audio: no device wanted; running silent");
+    return;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    spdlog::warn("audio: no audio device ({}); running silent", SDL_GetError());
+    return;
+  }
+  Mix_Init(MIX_INIT_OGG);
+  if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    spdlog::warn("audio: no audio device ({}); running silent", Mix_GetError());
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
+  Mix_AllocateChannels(kChannels);
+  device_ = true;
+  spdlog::info("audio: playing through '{}'", SDL_GetCurrentAudioDriver());
+}
+
+AudioSystem::~AudioSystem() {
+  loop_.removeHook(hook_);
+  for (AudioSource* source : sources_) source->system_ = nullptr;
+  if (device_) {
+    Mix_HaltChannel(-1);
+    for (const Chunk& c : chunks_)
+      if (c.chunk) Mix_FreeChunk(c.chunk);
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  if (g_current == this) g_current = nullptr;
+}
+
+AudioSystem& AudioSystem::current() {
+  if (!g_current) throw std::logic_error("audio needs a running engine::Engine");
+  return *g_current;
+}
+
+bool AudioSystem::exists() { return g_current != nullptr; }
+
+void AudioSystem::setMasterVolume(float volume) {
+  masterVolume_ = std::clamp(volume, 0.0f, 1.0f);
+  refreshAll();
+}
+
+void AudioSystem::add(AudioSource& source) {
+  if (std::find(sources_.begin(), sources_.end(), &source) == sources_.end())
+    sources_.push_back(&source);
+}
+
+void AudioSystem::remove(AudioSource& source) { std::erase(sources_, &source); }
+
+void AudioSystem::add(AudioListener& listener) {
+  if (std::find(listeners_.begin(), listeners_.end(), &listener) != listeners_.end()) return;
+  listeners_.push_back(&listener);
+  if (listeners_.size() == 1) refreshAll();
+}
+
+void AudioSystem::remove(AudioListener& listener) {
+  std::erase(listeners_, &listener);
+  if (listeners_.empty()) refreshAll();
+}
+
+float AudioSystem::outputGain(float loudness) const {
+  return listeners_.empty() ? 0.0f : loudness * masterVolume_;
+}
+
+void AudioSystem::refreshAll() {
+  for (AudioSource* source : sources_) source->refresh();
+}
+
+Mix_Chunk* AudioSystem::chunkFor(const AudioClip& clip) {
+  for (const Chunk& c : chunks_)
+    if (c.clip.get() == &clip) return c.chunk;
+  // Clips unloaded since keep no chunk alive.
+  std::erase_if(chunks_, [](const Chunk& c) {
+    if (c.clip) return false;
+    if (c.chunk) Mix_FreeChunk(c.chunk);
+    return true;
+  });
+  SDL_RWops* rw = SDL_RWFromConstMem(clip.data().data(), static_cast<int>(clip.data().size()));
+  Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+  if (!chunk)
+    spdlog::warn("audio: cannot decode clip '{}' ({}); it plays silently", clip.name(),
+                 Mix_GetError());
+  chunks_.push_back({Handle<AudioClip>(const_cast<AudioClip*>(&clip)), chunk});
+  return chunk;
+}
+
+int AudioSystem::startChannel(const AudioClip& clip, bool loop, float gain) {
+  if (!device_) return -1;
+  if (listeners_.empty() && !warnedNoListener_) {
+    warnedNoListener_ = true;
+    spdlog::warn("audio: no AudioListener is enabled; nothing will be heard");
+  }
+  Mix_Chunk* chunk = chunkFor(clip);
+  if (!chunk) return -1;
+  const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+  if (channel >= 0) Mix_Volume(channel, static_cast<int>(std::lround(gain * MIX_MAX_VOLUME)));
+  return channel;
+}
+
+bool AudioSystem::owns(int channel, const AudioClip& clip) {
+  if (!device_ || channel < 0) return false;
+  for (const Chunk& c : chunks_)
+    if (c.clip.get() == &clip)
+      return c.chunk && Mix_GetChunk(channel) == c.chunk && Mix_Playing(channel);
+  return false;
+}
+
+void AudioSystem::setChannelGain(int channel, const AudioClip& clip, float gain) {
+  if (owns(channel, clip))
+    Mix_Volume(channel, static_cast<int>(std::lround(gain * MIX_MAX_VOLUME)));
+}
+
+void AudioSystem::pauseChannel(int channel, const AudioClip& clip, bool paused) {
+  if (!owns(channel, clip)) return;
+  if (paused) {
+    Mix_Pause(channel);
+  } else {
+    Mix_Resume(channel);
+  }
+}
+
+void AudioSystem::stopChannel(int channel, const AudioClip& clip) {
+  if (owns(channel, clip)) Mix_HaltChannel(channel);
+}
+
+void AudioSystem::update() {
+  const Time& time = Time::current();
+  for (AudioSource* source : sources_) source->advance(time.unscaledDeltaTime(), time.frameCount());
+}
+
+}  // namespace engine::audio

@@ -1,0 +1,66 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/UIRect.h"
+#include "engine/ui/UiSystem.h"
+
+namespace engine::ui {
+
+void Canvas::Reflect(content::Fields<Canvas>& f) {
+  f.optional("referenceResolution", &Canvas::referenceResolution)
+      .optional("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+      .optional("sortingOrder", &Canvas::sortingOrder);
+}
+
+float Canvas::scaleFactor() const {
+  if (!UiSystem::exists() || referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
+  const ScreenInfo& screen = UiSystem::current().screen();
+  if (screen.width <= 0 || screen.height <= 0) return 1;
+  const float byWidth = std::log2(static_cast<float>(screen.width) / referenceResolution.x);
+  const float byHeight = std::log2(static_cast<float>(screen.height) / referenceResolution.y);
+  const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+  return std::exp2(byWidth + (byHeight - byWidth) * match);
+}
+
+Rect Canvas::rect() const {
+  if (!UiSystem::exists()) return {};
+  const ScreenInfo& screen = UiSystem::current().screen();
+  const float scale = scaleFactor();
+  return {0, 0, static_cast<float>(screen.width) / scale,
+          static_cast<float>(screen.height) / scale};
+}
+
+void Canvas::Visit(Visitor& visitor) const {
+  if (!gameObject().activeInHierarchy()) return;
+  visit(gameObject(), rect(), scaleFactor(), visitor);
+}
+
+void Canvas::visit(GameObject& object, const Rect& parentUnits, float scale,
+                   Visitor& visitor) const {
+  if (!object.activeSelf()) return;
+  Rect units = parentUnits;
+  if (&object != &gameObject())
+    if (const UIRect* r = object.getComponent<UIRect>()) units = r->computeRect(parentUnits);
+  visitor.visit(object, units.scaled(scale));
+  for (Transform* child : object.transform().children()) {
+    GameObject& c = child->gameObject();
+    if (c.getComponent<Canvas>()) continue;  // draws itself, as a root
+    visit(c, units, scale, visitor);
+  }
+}
+
+void Canvas::OnEnable() {
+  if (!UiSystem::exists()) return;
+  UiSystem::current().add(*this);
+  registered_ = true;
+}
+
+void Canvas::OnDisable() {
+  if (registered_ && UiSystem::exists()) UiSystem::current().remove(*this);
+  registered_ = false;
+}
+
+}  // namespace engine::ui

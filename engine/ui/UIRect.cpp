@@ -1,0 +1,61 @@
+#include "engine/ui/UIRect.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiSystem.h"
+
+namespace engine::ui {
+namespace {
+
+// The rectangle children of `object` are laid out in (canvas units).
+Rect ParentRectOf(const GameObject* object) {
+  for (; object; object = object->transform().parent() ? &object->transform().parent()->gameObject()
+                                                       : nullptr) {
+    if (const Canvas* canvas = object->getComponent<Canvas>()) return canvas->rect();
+    if (const UIRect* r = object->getComponent<UIRect>()) return r->rect();
+  }
+  if (!UiSystem::exists()) return {};
+  const ScreenInfo& screen = UiSystem::current().screen();
+  return {0, 0, static_cast<float>(screen.width), static_cast<float>(screen.height)};
+}
+
+const GameObject* ParentOf(const GameObject& object) {
+  const Transform* parent = object.transform().parent();
+  return parent ? &parent->gameObject() : nullptr;
+}
+
+}  // namespace
+
+void UIRect::Reflect(content::Fields<UIRect>& f) {
+  f.optional("anchorMin", &UIRect::anchorMin)
+      .optional("anchorMax", &UIRect::anchorMax)
+      .optional("anchoredPosition", &UIRect::anchoredPosition)
+      .optional("sizeDelta", &UIRect::sizeDelta)
+      .optional("pivot", &UIRect::pivot);
+}
+
+Rect UIRect::computeRect(const Rect& parent) const {
+  const Vec2 low = parent.min() + anchorMin * parent.size();
+  const Vec2 high = parent.min() + anchorMax * parent.size();
+  const Vec2 size = high - low + sizeDelta;
+  const Vec2 corner = glm::mix(low, high, pivot) + anchoredPosition - pivot * size;
+  return {corner.x, corner.y, size.x, size.y};
+}
+
+Rect UIRect::rect() const {
+  if (const Canvas* own = gameObject().getComponent<Canvas>()) return own->rect();
+  return computeRect(ParentRectOf(ParentOf(gameObject())));
+}
+
+Rect UIRect::pixelRect() const {
+  const Canvas* c = canvas();
+  return rect().scaled(c ? c->scaleFactor() : 1.0f);
+}
+
+Canvas* UIRect::canvas() const {
+  for (const GameObject* o = &gameObject(); o; o = ParentOf(*o))
+    if (Canvas* c = o->getComponent<Canvas>()) return c;
+  return nullptr;
+}
+
+}  // namespace engine::ui

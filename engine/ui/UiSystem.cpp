@@ -1,0 +1,118 @@
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine::ui {
+namespace {
+
+UiSystem* g_current = nullptr;
+
+// Remembers the last (top-most) raycast target containing a point.
+class HitFinder final : public Canvas::Visitor {
+ public:
+  explicit HitFinder(Vec2 point) : point_(point) {}
+  void visit(GameObject& object, const Rect& pixels) override {
+    if (!pixels.contains(point_)) return;
+    for (const auto& c : object.components()) {
+      if (!c->isActiveAndEnabled()) continue;
+      const auto* graphic = dynamic_cast<const Graphic*>(c.get());
+      if ((graphic && graphic->raycastTarget) || dynamic_cast<const Button*>(c.get())) {
+        hit = &object;
+        return;
+      }
+    }
+  }
+  GameObject* hit = nullptr;
+
+ private:
+  Vec2 point_;
+};
+
+class Drawer final : public Canvas::Visitor {
+ public:
+  Drawer(UiDrawTarget& target, float scale) : target_(target), scale_(scale) {}
+  void visit(GameObject& object, const Rect& pixels) override {
+    for (const auto& c : object.components())
+      if (const auto* graphic = dynamic_cast<const Graphic*>(c.get());
+          graphic && graphic->isActiveAndEnabled())
+        graphic->draw(target_, pixels, scale_);
+  }
+
+ private:
+  UiDrawTarget& target_;
+  float scale_;
+};
+
+}  // namespace
+
+UiSystem::UiSystem(FrameLoop& loop) : loop_(loop) {
+  if (g_current) throw std::logic_error("a UiSystem already exists for this run");
+  // Registered after the input's own hook, so it sees this frame's pointer.
+  inputHook_ = loop_.addHook(FrameLoop::Phase::Input, [this] { processPointer(); });
+  renderHook_ = loop_.addHook(FrameLoop::Phase::Render, [this] {
+    if (target_) draw(*target_);
+  });
+  g_current = this;
+}
+
+UiSystem::~UiSystem() {
+  loop_.removeHook(inputHook_);
+  loop_.removeHook(renderHook_);
+  if (g_current == this) g_current = nullptr;
+}
+
+UiSystem& UiSystem::current() {
+  if (!g_current) throw std::logic_error("the UI needs a running engine::Engine");
+  return *g_current;
+}
+
+bool UiSystem::exists() { return g_current != nullptr; }
+
+void UiSystem::add(Canvas& canvas) {
+  if (std::find(canvases_.begin(), canvases_.end(), &canvas) != canvases_.end()) return;
+  // After every canvas of the same or a lower order: equal orders keep enabling order.
+  auto at = std::upper_bound(canvases_.begin(), canvases_.end(), canvas.sortingOrder,
+                             [](int order, const Canvas* c) { return order < c->sortingOrder; });
+  canvases_.insert(at, &canvas);
+}
+
+void UiSystem::remove(Canvas& canvas) { std::erase(canvases_, &canvas); }
+
+Button* UiSystem::buttonAt(Vec2 pixel) const {
+  HitFinder finder(pixel);
+  for (const Canvas* canvas : canvases_) canvas->Visit(finder);
+  for (GameObject* o = finder.hit; o;
+       o = o->transform().parent() ? &o->transform().parent()->gameObject() : nullptr) {
+    // The press bubbles up to the nearest button, and no further than the canvas.
+    if (Button* button = o->getComponent<Button>())
+      return button->isActiveAndEnabled() && button->interactable() ? button : nullptr;
+    if (o->getComponent<Canvas>()) break;
+  }
+  return nullptr;
+}
+
+void UiSystem::draw(UiDrawTarget& target) const {
+  for (const Canvas* canvas : canvases_) {
+    Drawer drawer(target, canvas->scaleFactor());
+    canvas->Visit(drawer);
+  }
+}
+
+void UiSystem::processPointer() {
+  if (!input::Input::exists()) return;
+  const input::Input& input = input::Input::current();
+  if (input.GetMouseButtonDown(0)) pressed_ = buttonAt(input.pressPosition());
+  if (!input.GetMouseButtonUp(0)) return;
+  Button* button = pressed_.get();
+  pressed_.reset();
+  if (button && buttonAt(input.releasePosition()) == button) button->click();
+}
+
+}  // namespace engine::ui

@@ -9,6 +9,10 @@
 #include "engine/loop/ContentTypes.h"
 #include "engine/content/Registry.h"
 #include "engine/core/Scene.h"
+#include "engine/di/ContractRegistry.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIRect.h"
 #include "stages/StageInfoRepository.h"
 #include "util/ColorPalette.h"
 #include "util/DevelopmentOnlyObject.h"
@@ -21,6 +25,10 @@ void RegisterContentTypes() {
   registry.asset<StageInfoRepository>("StageInfoRepository");
   registry.asset<ColorPalette>("ColorPalette");
   registry.component<DevelopmentOnlyObject>("DevelopmentOnlyObject");
+  // Contracts that scene objects may be bound as (ObjectBinding "contracts").
+  engine::di::ContractRegistry::Register<engine::ui::UIRect>("UIRect");
+  engine::di::ContractRegistry::Register<engine::ui::Button>("Button");
+  engine::di::ContractRegistry::Register<engine::ui::Text>("Text");
   registry.setKnownTags(std::vector<std::string>(TagsConstant::All.begin(), TagsConstant::All.end()));
 }
 

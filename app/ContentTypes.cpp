@@ -16,6 +16,7 @@
 #include "stages/StageInfoRepository.h"
 #include "util/ColorPalette.h"
 #include "util/DevelopmentOnlyObject.h"
+#include "util/FrameRateMeter.h"
 
 namespace railsketch {
 
@@ -25,6 +26,7 @@ void RegisterContentTypes() {
   registry.asset<StageInfoRepository>("StageInfoRepository");
   registry.asset<ColorPalette>("ColorPalette");
   registry.component<DevelopmentOnlyObject>("DevelopmentOnlyObject");
+  registry.component<FrameRateMeter>("FrameRateMeter");
   // Contracts that scene objects may be bound as (ObjectBinding "contracts").
   engine::di::ContractRegistry::Register<engine::ui::UIRect>("UIRect");
   engine::di::ContractRegistry::Register<engine::ui::Button>("Button");

@@ -1,11 +1,12 @@
 #pragma once
-// The audio manager's configuration asset "AudioConfig". Clips are named by their asset
-// names until the engine's audio clips exist as assets. Instance() behaves as
-// AppConfig::Instance().
+// The audio manager's configuration asset "AudioConfig": its music and effect clips, named
+// in the file by their asset names (content/sounds/<name>.wav or .ogg). Instance() behaves
+// as AppConfig::Instance().
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/content/Asset.h"
 #include "engine/content/Registry.h"
 
@@ -13,7 +14,7 @@ namespace Velunor {
 
 class AudioListConfig {
  public:
-  std::vector<std::string> AudioList;
+  std::vector<std::shared_ptr<engine::audio::AudioClip>> AudioList;
 
   static void Reflect(engine::content::Fields<AudioListConfig>& f);
 };

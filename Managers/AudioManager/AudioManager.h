@@ -1,0 +1,79 @@
+#pragma once
+// The kit's audio service: one looping music track at a time and any number of overlapping
+// sound effects, chosen by index into AudioConfig's clip lists; volume and mute per channel,
+// pause and resume of the music, and timed fades of the music volume. A fade follows the game
+// clock (it speeds up and slows down with the time scale) while its steps are spaced 1/30 s
+// of real time apart. Starting any music operation stops a running fade where it is, and a
+// stopped fade never calls its completion. Main thread only.
+#include <functional>
+#include <memory>
+
+#include "Managers/Core/SimpleManagerBase.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/task/Task.h"
+
+namespace Velunor {
+
+// Indexes into AudioConfig's clip lists; the project names no clips yet.
+class Audio {
+ public:
+  enum class BGM : int32_t {};
+  enum class SE : int32_t {};
+};
+
+class AudioManager : public SimpleManagerBase<AudioManager> {
+ public:
+  static constexpr float DefaultFadeTime = 1.0f;
+  enum class Type : int32_t { BGM = 0, SE = 1 };
+
+  // Hosts the fade routines on the hidden audio object.
+  class AudioBehaviour : public engine::Component {};
+
+  void OnInitialize() override;
+
+  float GetVolume(Type type = Type::BGM) const;
+  void SetVolume(float volume, Type type = Type::BGM);
+  void SetMute(bool mute, Type type);
+  void SetMute(bool mute);
+  bool IsMute(Type type) const;
+
+  void PlayBGM(Audio::BGM bgm);
+  void StopBGM();
+  void PauseBGM();
+  void ResumeBGM();
+  void ChangeBGM(Audio::BGM bgm);
+  void PlayBGMWithFade(Audio::BGM bgm, float fadeTime = DefaultFadeTime, std::function<void()> onCompleted = {});
+  void StopBGMWithFade(float fadeTime = DefaultFadeTime, std::function<void()> onCompleted = {});
+  void ChangeBGMWithFade(Audio::BGM bgm, float fadeTime = DefaultFadeTime, std::function<void()> onCompleted = {});
+  std::shared_ptr<engine::audio::AudioClip> GetPlayingBGMClip() const;
+
+  void PlaySE(Audio::SE se);
+  void StopSE();
+
+  int32_t currentBGM() const { return currentBGMIndex; }
+  bool isFading() const { return executingRoutine != nullptr; }
+  engine::GameObject* object() const { return audioObject.get(); }
+
+ private:
+  // A running fade; cancelling marks it so that it ends at its next step without touching
+  // the volume or calling its completion (the routine itself runs detached).
+  struct Fade {
+    bool cancelled = false;
+  };
+  void cancelRoutine();
+  engine::task::Task<> fadeInBGM(std::shared_ptr<Fade> fade, float fadeTime, std::function<void()> onCompleted);
+  engine::task::Task<> fadeOutBGM(std::shared_ptr<Fade> fade, float fadeTime, std::function<void()> onCompleted);
+  engine::audio::AudioSource* source(Type type) const;
+  void assignAndPlay(int32_t index);
+
+  engine::Handle<engine::audio::AudioSource> bgmSource;
+  engine::Handle<engine::audio::AudioSource> seSource;
+  std::shared_ptr<Fade> executingRoutine;
+  engine::Handle<engine::GameObject> audioObject;
+  engine::Handle<AudioBehaviour> behaviour;
+  int32_t currentBGMIndex = -1;
+};
+
+}  // namespace Velunor

@@ -6,6 +6,7 @@
 #include "engine/di/Installer.h"
 #include "engine/di/ObjectBinding.h"
 #include "engine/di/SceneContext.h"
+#include "engine/render/RenderContentTypes.h"
 
 namespace engine {
 namespace {
@@ -99,6 +100,7 @@ void RegisterEngineContentTypes() {
   RegisterPrefabAssetType();
   RegisterSceneContext();
   RegisterObjectBinding();
+  RegisterRenderContentTypes();
 }
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/di/SceneContext.h"
 #include "engine/tween/TweenContentTypes.h"
 #include "engine/ui/UiContentTypes.h"
+#include "engine/render/RenderContentTypes.h"
 
 namespace engine {
 namespace {
@@ -105,6 +106,7 @@ void RegisterEngineContentTypes() {
   tween::RegisterContentTypes();
   audio::RegisterContentTypes();
   ui::RegisterContentTypes();
+  RegisterRenderContentTypes();
 }
 
 }  // namespace engine

@@ -13,6 +13,8 @@ namespace engine {
 Engine::Engine(const EngineOptions& options)
     : runtime_(std::make_unique<Runtime>(options.seed)),
       loop_(std::make_unique<FrameLoop>(*runtime_)),
+      // First after the loop, so the window's events are pumped before any other Input hook.
+      render_(std::make_unique<render::RenderSystem>(*loop_, *runtime_, options.video)),
       frameStreams_(std::make_unique<rx::FrameStreams>(*loop_)),
       scheduler_(std::make_unique<task::Scheduler>(*loop_)),
       sceneContexts_(std::make_unique<di::SceneContextRunner>(runtime_->scenes())),
@@ -34,6 +36,8 @@ Engine::~Engine() {
   audio_.reset();
   ui_.reset();
   input_.reset();
+  // Last of the facilities: objects destroyed above may still release GPU copies.
+  render_.reset();
 }
 
 }  // namespace engine

@@ -1,12 +1,14 @@
 #pragma once
 // The assembled platform layer for one run: the runtime and the frame loop, with the
-// facilities that hook into the loop (frame streams, the task scheduler, input, UI, tweens,
-// audio) and the runner that composes every scene as it loads. The program makes
-// one; so does every test that needs frames to pass.
+// facilities that hook into the loop (rendering, frame streams, the task scheduler, input,
+// UI, tweens, audio) and the runner that composes every scene as it loads. The program makes
+// one; so does every test that needs frames to pass. Rendering is headless unless the
+// options ask for a window.
 #include <memory>
 
 #include "engine/core/Runtime.h"
 #include "engine/loop/FrameLoop.h"
+#include "engine/render/RenderSystem.h"
 
 namespace engine {
 
@@ -36,6 +38,8 @@ struct EngineOptions {
   uint64_t seed = 1;
   // Open the audio device (window runs). Headless runs and tests stay silent.
   bool audioDevice = false;
+  // Headless (no window, the null renderer) unless video.window is set.
+  render::VideoOptions video = {};
 };
 
 class Engine {
@@ -54,6 +58,7 @@ class Engine {
   ui::UiSystem& ui() { return *ui_; }
   tween::TweenManager& tweens() { return *tweens_; }
   audio::AudioSystem& audio() { return *audio_; }
+  render::RenderSystem& render() { return *render_; }
 
   // Headless runs advance exactly this much per frame, so replays are exact.
   static constexpr double kHeadlessFrameDelta = 1.0 / 60.0;
@@ -65,6 +70,7 @@ class Engine {
  private:
   std::unique_ptr<Runtime> runtime_;
   std::unique_ptr<FrameLoop> loop_;
+  std::unique_ptr<render::RenderSystem> render_;
   std::unique_ptr<rx::FrameStreams> frameStreams_;
   std::unique_ptr<task::Scheduler> scheduler_;
   std::unique_ptr<di::SceneContextRunner> sceneContexts_;

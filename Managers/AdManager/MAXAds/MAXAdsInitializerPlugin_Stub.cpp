@@ -1,0 +1,12 @@
+#include "Managers/AdManager/MAXAds/MAXAdsInitializerPlugin_Stub.h"
+
+#include <spdlog/spdlog.h>
+
+namespace Velunor {
+
+void MAXAdsInitializerPlugin_Stub::Initialize() {
+  spdlog::debug("MAXAdsInitializerPlugin_Stub: would start the AppLovin SDK");
+  OnInitialized(EEAStatus::None);
+}
+
+}  // namespace Velunor

@@ -1,0 +1,59 @@
+#include "Managers/Core/ManagerModuleCache.h"
+
+#include <map>
+
+#include "Managers/Core/KitReset.h"
+#include "Managers/Core/ManagersBehaviour.h"
+
+namespace Velunor {
+namespace {
+
+struct CacheState {
+  std::map<std::type_index, std::unique_ptr<ManagerModule>> moduleCache;
+  std::map<std::type_index, bool> isInitializedModule;
+};
+
+CacheState& state() {
+  static CacheState* s = [] {
+    auto* created = new CacheState();  // lives for the process, like the modules
+    AddKitResetHook([created] {
+      created->moduleCache.clear();
+      created->isInitializedModule.clear();
+    });
+    return created;
+  }();
+  return *s;
+}
+
+}  // namespace
+
+ManagerModule* ManagerModuleCache::find(std::type_index moduleClass) {
+  auto& cache = state().moduleCache;
+  auto it = cache.find(moduleClass);
+  return it == cache.end() ? nullptr : it->second.get();
+}
+
+void ManagerModuleCache::store(std::type_index moduleClass, std::unique_ptr<ManagerModule> module) {
+  CacheState& s = state();
+  ManagerModule* raw = module.get();
+  s.moduleCache[moduleClass] = std::move(module);
+  s.isInitializedModule[moduleClass] = false;
+  ManagersBehaviour::RegisterCallbackObject(raw);
+}
+
+void ManagerModuleCache::InitializeModule(ManagerModule* module) {
+  if (!module) return;
+  CacheState& s = state();
+  const std::type_index moduleClass(typeid(*module));
+  if (s.isInitializedModule[moduleClass]) return;
+  module->OnInitialize();
+  s.isInitializedModule[moduleClass] = true;
+}
+
+bool ManagerModuleCache::IsInitialized(std::type_index moduleClass) {
+  auto& flags = state().isInitializedModule;
+  auto it = flags.find(moduleClass);
+  return it != flags.end() && it->second;
+}
+
+}  // namespace Velunor

@@ -1,0 +1,84 @@
+#include "Managers/Core/ManagersBehaviour.h"
+
+#include <algorithm>
+
+#include <spdlog/spdlog.h>
+
+#include "Managers/Core/KitReset.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+
+namespace Velunor {
+namespace {
+
+struct BehaviourState {
+  std::vector<CallbackObject*> callbackObjects;
+  engine::Handle<ManagersBehaviour> instance;
+};
+
+BehaviourState& state() {
+  static BehaviourState* s = [] {
+    auto* created = new BehaviourState();
+    AddKitResetHook([created] {
+      created->callbackObjects.clear();
+      if (ManagersBehaviour* behaviour = created->instance.get())
+        engine::GameObject::DestroyImmediate(&behaviour->gameObject());
+      created->instance.reset();
+    });
+    return created;
+  }();
+  return *s;
+}
+
+}  // namespace
+
+ManagersBehaviour* ManagersBehaviour::Instance() { return state().instance.get(); }
+
+void ManagersBehaviour::ensureInstance() {
+  BehaviourState& s = state();
+  if (s.instance) return;
+  if (!engine::Runtime::exists()) {
+    spdlog::warn("ManagersBehaviour: no engine runs; pause and quit notifications are not forwarded");
+    return;
+  }
+  engine::GameObject& go = engine::GameObject::Create(kObjectName);
+  engine::GameObject::DontDestroyOnLoad(go);
+  s.instance = &go.addComponent<ManagersBehaviour>();
+}
+
+void ManagersBehaviour::RegisterCallbackObject(CallbackObject* obj) {
+  ensureInstance();
+  if (!obj) return;
+  auto& list = state().callbackObjects;
+  if (std::find(list.begin(), list.end(), obj) == list.end()) list.push_back(obj);
+}
+
+void ManagersBehaviour::UnRegisterCallbackObject(CallbackObject* obj) {
+  auto& list = state().callbackObjects;
+  list.erase(std::remove(list.begin(), list.end(), obj), list.end());
+}
+
+const std::vector<CallbackObject*>& ManagersBehaviour::CallbackObjects() {
+  return state().callbackObjects;
+}
+
+void ManagersBehaviour::OnApplicationPause(bool paused) {
+  for (CallbackObject* obj : std::vector<CallbackObject*>(state().callbackObjects))
+    spdlog::debug("ManagersBehaviour: {} {}", paused ? "pause" : "resume", obj->ToString());
+  // A fresh snapshot: logging may not change the list, but a callback of this pass may.
+  const std::vector<CallbackObject*> snapshot = state().callbackObjects;
+  for (CallbackObject* obj : snapshot) {
+    if (paused) {
+      obj->OnPause();
+    } else {
+      obj->OnResume();
+    }
+  }
+}
+
+void ManagersBehaviour::OnApplicationQuit() {
+  const std::vector<CallbackObject*> snapshot = state().callbackObjects;
+  for (CallbackObject* obj : snapshot) obj->OnQuit();
+}
+
+}  // namespace Velunor

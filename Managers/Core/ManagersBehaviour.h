@@ -1,0 +1,41 @@
+#pragma once
+// The hidden engine object "~ManagersBehavior" that hands the application's pause, resume
+// and quit notifications to every registered manager and module.
+//
+// Guarantees:
+// - the object is created by the first registration (and again by the next registration
+//   after it has been destroyed) and survives scene changes;
+// - objects are notified in registration order, each once however often it registered;
+// - each pass works on a snapshot, so registrations and removals made during a pass take
+//   effect from the next pass;
+// - before a pause or resume pass, each object's text form is written to the debug log.
+// Main thread only.
+#include <vector>
+
+#include "Managers/Core/CallbackObject.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace Velunor {
+
+class ManagersBehaviour : public engine::Component {
+ public:
+  static constexpr const char* kObjectName = "~ManagersBehavior";
+
+  // The live component, or nullptr when none exists.
+  static ManagersBehaviour* Instance();
+
+  static void RegisterCallbackObject(CallbackObject* obj);
+  static void UnRegisterCallbackObject(CallbackObject* obj);
+  // The registered objects in registration order.
+  static const std::vector<CallbackObject*>& CallbackObjects();
+
+ protected:
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationQuit() override;
+
+ private:
+  static void ensureInstance();
+};
+
+}  // namespace Velunor

@@ -1,13 +1,27 @@
 #include "Managers/Platform/PlatformParts.h"
 
+#include <utility>
+
 #include <spdlog/spdlog.h>
 
 #include "Managers/AdManager/MAXAds/MAXAdsInitializerPlugin_Stub.h"
+#include "Managers/AdManager/MAXAds/MAXAdsPlugin_Stub.h"
+#include "Managers/Core/KitReset.h"
+#include "Managers/Core/KitTestSupport.h"
 #include "Managers/Core/Platform.h"
 #include "Managers/GDPRConsentManager/GDPRConsentMAXAdsPlugin_Stub.h"
 
 namespace Velunor {
 namespace {
+
+PlatformPartFactories& overrides() {
+  static PlatformPartFactories* factories = [] {
+    auto* created = new PlatformPartFactories();
+    AddKitResetHook([created] { *created = PlatformPartFactories{}; });
+    return created;
+  }();
+  return *factories;
+}
 
 // True when the stub stands in for a missing Android part.
 bool fallsBackToStub(const char* part) {
@@ -18,12 +32,24 @@ bool fallsBackToStub(const char* part) {
 
 }  // namespace
 
+void OverridePlatformPartsForTests(PlatformPartFactories factories) {
+  overrides() = std::move(factories);
+}
+
+std::unique_ptr<MAXAdsPlugin> CreateMAXAdsPlugin() {
+  if (overrides().maxAdsPlugin) return overrides().maxAdsPlugin();
+  fallsBackToStub("MAXAdsPlugin");
+  return std::make_unique<MAXAdsPlugin_Stub>();
+}
+
 std::unique_ptr<MAXAdsInitializerPlugin> CreateMAXAdsInitializerPlugin() {
+  if (overrides().maxAdsInitializerPlugin) return overrides().maxAdsInitializerPlugin();
   fallsBackToStub("MAXAdsInitializerPlugin");
   return std::make_unique<MAXAdsInitializerPlugin_Stub>();
 }
 
 std::unique_ptr<GDPRConsentMAXAdsPlugin> CreateGDPRConsentMAXAdsPlugin() {
+  if (overrides().gdprConsentMAXAdsPlugin) return overrides().gdprConsentMAXAdsPlugin();
   fallsBackToStub("GDPRConsentMAXAdsPlugin");
   return std::make_unique<GDPRConsentMAXAdsPlugin_Stub>();
 }

@@ -6,9 +6,11 @@
 
 namespace Velunor {
 
+class MAXAdsPlugin;
 class MAXAdsInitializerPlugin;
 class GDPRConsentMAXAdsPlugin;
 
+std::unique_ptr<MAXAdsPlugin> CreateMAXAdsPlugin();
 std::unique_ptr<MAXAdsInitializerPlugin> CreateMAXAdsInitializerPlugin();
 std::unique_ptr<GDPRConsentMAXAdsPlugin> CreateGDPRConsentMAXAdsPlugin();
 

@@ -1,0 +1,44 @@
+#include "Managers/AdManager/MAXAds/MAXAdsAdUnits.h"
+
+#include <spdlog/spdlog.h>
+
+#include "engine/content/Resources.h"
+#include "engine/core/Runtime.h"
+
+namespace Velunor {
+
+std::vector<MAXAdsAdUnits::Entry> MAXAdsAdUnits::All() {
+  std::vector<Entry> entries;
+  const std::shared_ptr<AppConfig> config = AppConfig::Instance();
+  if (!config) return entries;
+  const auto& list = config->MAXAds.Android.AdUnitList;
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (const std::optional<AdCategory> category = AdCategoryFromName(list[i].Category)) {
+      entries.push_back({*category, list[i]});
+    } else {
+      // The path is the resource cache's to compute, on the main thread only.
+      const std::string file = !engine::Runtime::exists() || engine::IsMainThread()
+                                   ? engine::Resources::PathOf(typeid(AppConfig), "AppConfig").string()
+                                   : std::string("AppConfig");
+      spdlog::error("{}: MAXAds.Android.AdUnitList[{}].Category: '{}' names no AdCategory; "
+                    "the entry is ignored (regenerate AdCategory.h?)",
+                    file, i, list[i].Category);
+    }
+  }
+  return entries;
+}
+
+std::optional<MAXAdsAdUnitConfig> MAXAdsAdUnits::Find(AdCategory category) {
+  for (Entry& entry : All())
+    if (entry.category == category) return std::move(entry.config);
+  return std::nullopt;
+}
+
+std::vector<AdCategory> MAXAdsAdUnits::CategoriesOf(AdType adType) {
+  std::vector<AdCategory> categories;
+  for (const Entry& entry : All())
+    if (entry.config.AdType == adType) categories.push_back(entry.category);
+  return categories;
+}
+
+}  // namespace Velunor

@@ -1,0 +1,66 @@
+#pragma once
+// Test helper for the kit: a fresh kit (ResetKitForTests before and after), an engine for
+// frames, preferences in a temporary file, a content root holding the shipped AppConfig
+// (optionally edited) and AudioConfig, and the fake clock. Restores the previous content
+// root afterwards.
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "Managers/Core/Clock.h"
+#include "Managers/Core/KitTestSupport.h"
+#include "engine/content/Resources.h"
+#include "engine/loop/Engine.h"
+#include "tests/util/ScopedPreferences.h"
+
+class KitTestEnvironment {
+ public:
+  using ConfigEdit = std::function<void(nlohmann::ordered_json& appConfig)>;
+
+  // 2024-01-01 00:00 UTC in ticks since 0001-01-01.
+  static constexpr int64_t kStartTicks = 638'396'640'000'000'000;
+
+  explicit KitTestEnvironment(const ConfigEdit& edit = nullptr)
+      : previousRoot_(engine::Resources::Root()) {
+    Velunor::ResetKitForTests();
+    root_ = prefs_.file().parent_path() / "content";
+    std::filesystem::create_directories(root_ / "resources");
+    const std::filesystem::path shipped = std::filesystem::path(RAILSKETCH_CONTENT_DIR) / "resources";
+    std::filesystem::copy_file(shipped / "AudioConfig.json", root_ / "resources" / "AudioConfig.json");
+    std::ifstream in(shipped / "AppConfig.json");
+    nlohmann::ordered_json config = nlohmann::ordered_json::parse(in);
+    if (edit) edit(config);
+    WriteAppConfig(config.dump(2));
+    engine::Resources::SetRoot(root_);
+    Velunor::Clock::SetFake(kStartTicks, 0);
+  }
+  ~KitTestEnvironment() {
+    Velunor::ResetKitForTests();
+    engine::Resources::SetRoot(previousRoot_);
+  }
+  KitTestEnvironment(const KitTestEnvironment&) = delete;
+  KitTestEnvironment& operator=(const KitTestEnvironment&) = delete;
+
+  engine::Engine& engine() { return engine_; }
+  engine::Preferences& prefs() { return prefs_.prefs(); }
+  const std::filesystem::path& contentRoot() const { return root_; }
+  void WriteAppConfig(const std::string& text) {
+    std::ofstream(root_ / "resources" / "AppConfig.json", std::ios::trunc) << text;
+  }
+
+  // Moves the fake clock by `seconds` and runs one frame, so waits that are due resume.
+  void PassRealTime(double seconds) {
+    Velunor::Clock::AdvanceFake(seconds);
+    engine_.runFrame();
+  }
+
+ private:
+  ScopedPreferences prefs_;
+  engine::Engine engine_;
+  std::filesystem::path previousRoot_;
+  std::filesystem::path root_;
+};

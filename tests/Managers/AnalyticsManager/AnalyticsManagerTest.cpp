@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "Managers/AnalyticsManager/ApplicationInfoPlugin_Stub.h"
 #include "Managers/Core/Clock.h"
@@ -85,25 +86,25 @@ TEST_F(AnalyticsManagerTest, FirstLaunchRecordsInstallPropertiesOnce) {
   EXPECT_EQ(Log(), (Lines{"1:OnInitialize()", "1:SetPrivacyStatus(true)",
                           "1:SetUserProperty(install_version," + version + ")",
                           "1:SetUserProperty(install_time,2020030514)"}));
-  prefs_.Reload();
-  EXPECT_EQ(prefs_.prefs().GetString(AnalyticsManager::kInstallVersionKey), version)
+  std::ifstream stored(prefs().path());
+  EXPECT_EQ(nlohmann::json::parse(stored).value(AnalyticsManager::kInstallVersionKey, ""), version)
       << "stored and flushed";
 
   // The next launch of the installation: no properties, even had the version changed.
   ResetKitForTests();
   kittest::AnalyticsLog::Get().Clear();
-  prefs_.prefs().SetString(AnalyticsManager::kInstallVersionKey, "0.0.1");
+  prefs().SetString(AnalyticsManager::kInstallVersionKey, "0.0.1");
   GDPRConsentManager::Initialize();
   MultiModuleManagerBase<AnalyticsManager, AnalyticsModule>::Initialize<RecordingModule>();
   EXPECT_EQ(Log(), (Lines{"1:OnInitialize()", "1:SetPrivacyStatus(true)"}));
-  EXPECT_EQ(prefs_.prefs().GetString(AnalyticsManager::kInstallVersionKey), "0.0.1");
+  EXPECT_EQ(prefs().GetString(AnalyticsManager::kInstallVersionKey), "0.0.1");
 }
 
 TEST_F(AnalyticsManagerTest, InstallPropertiesWaitForTheDecisionLikeAnyReport) {
   auto* manager =
       MultiModuleManagerBase<AnalyticsManager, AnalyticsModule>::Initialize<RecordingModule>();
   EXPECT_EQ(manager->WaitingActionCount(), 2u);
-  EXPECT_FALSE(prefs_.prefs().GetString(AnalyticsManager::kInstallVersionKey).empty())
+  EXPECT_FALSE(prefs().GetString(AnalyticsManager::kInstallVersionKey).empty())
       << "stored before the properties are delivered";
   Clock::AdvanceFake(3 * 3600);
   GDPRConsentManager::Initialize();

@@ -1,7 +1,7 @@
 #pragma once
-// Test support for the analytics-side kit services: a fixture with a running engine, a fresh
-// preferences file, a fake clock at a fixed UTC time, and the kit reset before and after;
-// and analytics modules that record what reaches them.
+// Test support for the analytics-side kit services: a fixture on the kit's test environment
+// (engine, fresh preferences, shipped configuration, kit reset before and after) with the
+// fake clock at 5 March 2020, 14:07 UTC; and analytics modules that record what reaches them.
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -15,8 +15,7 @@
 #include "Managers/Core/Clock.h"
 #include "Managers/Core/KitTestSupport.h"
 #include "Managers/GDPRConsentManager/GDPRConsentManager.h"
-#include "engine/loop/Engine.h"
-#include "tests/util/ScopedPreferences.h"
+#include "tests/Managers/KitTestEnvironment.h"
 
 namespace kittest {
 
@@ -100,26 +99,24 @@ using RecordingModule = RecordingAnalyticsModule<1>;
 class KitTest : public ::testing::Test {
  protected:
   KitTest() {
-    Velunor::ResetKitForTests();
     Velunor::Clock::SetFake(kStartTicks, 100.0);
     AnalyticsLog::Get().Clear();
   }
-  void TearDown() override {
-    Velunor::ResetKitForTests();
-    AnalyticsLog::Get().Clear();
-  }
+  ~KitTest() override { AnalyticsLog::Get().Clear(); }
 
   // What a later launch of the same installation has stored.
   void MarkInstallRecorded() {
-    prefs_.prefs().SetString(Velunor::AnalyticsManager::kInstallVersionKey, "0.0.9");
+    prefs().SetString(Velunor::AnalyticsManager::kInstallVersionKey, "0.0.9");
   }
   void SaveConsentAnswer(Velunor::PrivacyStatus status) {
-    prefs_.prefs().SetInt(Velunor::GDPRConsentManager::PREF_KEY, static_cast<int32_t>(status));
+    prefs().SetInt(Velunor::GDPRConsentManager::PREF_KEY, static_cast<int32_t>(status));
   }
   static std::vector<std::string> Log() { return AnalyticsLog::Get().Lines(); }
 
-  engine::Engine engine_;
-  ScopedPreferences prefs_;
+  engine::Preferences& prefs() { return env_.prefs(); }
+  engine::Engine& engine() { return env_.engine(); }
+
+  KitTestEnvironment env_;
 };
 
 }  // namespace kittest

@@ -59,7 +59,7 @@ TEST_F(NotificationManagerTest, StartedAfterTheDecisionItInitialisesInsideInitia
                         NotificationModule>::Initialize<RecordingNotificationModule>();
   EXPECT_EQ(RecordingNotificationModule::calls, (Lines{"OnInitialize", "SetPrivacyStatus(true)"}));
   EXPECT_TRUE(Registered(manager));
-  engine_.runtime().sendApplicationPause(true);
+  engine().runtime().sendApplicationPause(true);
   EXPECT_EQ(RecordingNotificationModule::calls.back(), "OnPause");
 }
 

@@ -125,7 +125,7 @@ TEST_F(TrackingManagerTest, StubAndDummyModulesNeverRaiseAConversion) {
                                                                           DummyTrackingModule>();
   int heard = 0;
   tracking->OnConversion.Subscribe([&](const std::string&) { ++heard; });
-  engine_.runFrames(10);
+  engine().runFrames(10);
   EXPECT_EQ(heard, 0);
   EXPECT_TRUE(ManagerModuleCache::IsInitialized(typeid(AdjustModule)));
   EXPECT_EQ(tracking->GetModule<AdjustModule>(), ManagerModuleCache::GetModule<AdjustModule>());

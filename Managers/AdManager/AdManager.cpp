@@ -208,13 +208,12 @@ void AdManager::ShowRewardBasedVideoAd(AdCategory category, RewardedAdCallback c
   if (Module->IsRewardBasedVideoAdLoaded(category) && settings.AudioMute &&
       AudioHooks::HasAudioManager())
     AudioHooks::PauseBGM();
-  Module->ShowRewardBasedVideoAd(
-      category, [this, settings, callback = std::move(callback)](AdCategory c, bool result,
-                                                                 bool rewarded) {
-        if (settings.AudioMute && AudioHooks::HasAudioManager()) AudioHooks::ResumeBGM();
-        if (callback) callback(c, result, rewarded);
-        if (settings.UpdateIntervalWhenPlayingVideoAd) UpdateInterstitialIntervalTime();
-      });
+  Module->ShowRewardBasedVideoAd(category, [this, settings, callback = std::move(callback)](
+                                               AdCategory c, bool result, bool rewarded) {
+    if (settings.AudioMute && AudioHooks::HasAudioManager()) AudioHooks::ResumeBGM();
+    if (callback) callback(c, result, rewarded);
+    if (settings.UpdateIntervalWhenPlayingVideoAd) UpdateInterstitialIntervalTime();
+  });
 }
 
 bool AdManager::IsRewardBasedVideoAdLoaded(AdCategory category) {

@@ -56,7 +56,8 @@ void AnalyticsHooks::LogAdImpression(AdType adType) {
     return;
   }
 #if VELUNOR_HAS_ANALYTICS_MANAGER
-  if (AnalyticsManager* analytics = AnalyticsManager::Instance()) analytics->LogAdImpression(adType);
+  if (AnalyticsManager* analytics = AnalyticsManager::Instance())
+    analytics->LogAdImpression(adType);
 #else
   (void)adType;
 #endif

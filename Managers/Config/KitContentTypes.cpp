@@ -20,15 +20,14 @@ void RegisterKitContentTypes() {
                                         {"Size_LargeBanner", BannerAdSize::Size_LargeBanner},
                                         {"Size_Rectangle", BannerAdSize::Size_Rectangle},
                                         {"Size_SmartBanner", BannerAdSize::Size_SmartBanner}});
-    registry.enumeration<BannerAdPosition>(
-        "BannerAdPosition",
-        {{"Top", BannerAdPosition::Top},
-         {"Bottom", BannerAdPosition::Bottom},
-         {"TopLeft", BannerAdPosition::TopLeft},
-         {"TopRight", BannerAdPosition::TopRight},
-         {"BottomLeft", BannerAdPosition::BottomLeft},
-         {"BottomRight", BannerAdPosition::BottomRight},
-         {"Center", BannerAdPosition::Center}});
+    registry.enumeration<BannerAdPosition>("BannerAdPosition",
+                                           {{"Top", BannerAdPosition::Top},
+                                            {"Bottom", BannerAdPosition::Bottom},
+                                            {"TopLeft", BannerAdPosition::TopLeft},
+                                            {"TopRight", BannerAdPosition::TopRight},
+                                            {"BottomLeft", BannerAdPosition::BottomLeft},
+                                            {"BottomRight", BannerAdPosition::BottomRight},
+                                            {"Center", BannerAdPosition::Center}});
     registry.asset<AppConfig>(AppConfig::kAssetName);
     registry.asset<AudioConfig>(AudioConfig::kAssetName);
   });

@@ -17,9 +17,9 @@ void ResetKitForTests();
 // Test doubles for the platform parts: a set factory replaces the platform's choice until
 // the next ResetKitForTests. Install them before anything creates the part.
 struct PlatformPartFactories {
-  std::function<std::unique_ptr<MAXAdsPlugin>()> maxAdsPlugin;
-  std::function<std::unique_ptr<MAXAdsInitializerPlugin>()> maxAdsInitializerPlugin;
-  std::function<std::unique_ptr<GDPRConsentMAXAdsPlugin>()> gdprConsentMAXAdsPlugin;
+  std::function<std::unique_ptr<MAXAdsPlugin>()> maxAdsPlugin = nullptr;
+  std::function<std::unique_ptr<MAXAdsInitializerPlugin>()> maxAdsInitializerPlugin = nullptr;
+  std::function<std::unique_ptr<GDPRConsentMAXAdsPlugin>()> gdprConsentMAXAdsPlugin = nullptr;
 };
 void OverridePlatformPartsForTests(PlatformPartFactories factories);
 

@@ -38,7 +38,8 @@ void ManagersBehaviour::ensureInstance() {
   BehaviourState& s = state();
   if (s.instance) return;
   if (!engine::Runtime::exists()) {
-    spdlog::warn("ManagersBehaviour: no engine runs; pause and quit notifications are not forwarded");
+    spdlog::warn(
+        "ManagersBehaviour: no engine runs; pause and quit notifications are not forwarded");
     return;
   }
   engine::GameObject& go = engine::GameObject::Create(kObjectName);

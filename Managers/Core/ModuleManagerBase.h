@@ -34,8 +34,8 @@ class ModuleManagerBase : public ManagerBase<T> {
   MT2* GetModule() const {
     if (!Module) return nullptr;
     if (auto* module = dynamic_cast<MT2*>(Module)) return module;
-    throw std::logic_error(this->ToString() + ": the module " + Module->ToString() +
-                           " is not a " + engine::TypeNames::Of<MT2>());
+    throw std::logic_error(this->ToString() + ": the module " + Module->ToString() + " is not a " +
+                           engine::TypeNames::Of<MT2>());
   }
 
  protected:

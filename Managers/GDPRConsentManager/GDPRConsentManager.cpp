@@ -73,9 +73,10 @@ void GDPRConsentManager::Initialize() {
     s.module = GDPRConsentModuleRegistry::Create(privacy.GDPRConsentModuleClass);
   }
   if (!s.module) {
-    spdlog::error("GDPRConsentManager: no consent module class named '{}' "
-                  "(AppConfig field PrivacySetting.GDPRConsentModuleClass); proceeding without consent",
-                  privacy.GDPRConsentModuleClass);
+    spdlog::error(
+        "GDPRConsentManager: no consent module class named '{}' "
+        "(AppConfig field PrivacySetting.GDPRConsentModuleClass); proceeding without consent",
+        privacy.GDPRConsentModuleClass);
     consentComplete(false);
     return;
   }

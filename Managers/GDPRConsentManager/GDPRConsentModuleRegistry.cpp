@@ -17,7 +17,9 @@ struct Entry {
 
 constexpr Entry kEntries[] = {
     {"Velunor.GDPRConsentMAXAdsModule",
-     []() -> std::unique_ptr<GDPRConsentModule> { return std::make_unique<GDPRConsentMAXAdsModule>(); }},
+     []() -> std::unique_ptr<GDPRConsentModule> {
+       return std::make_unique<GDPRConsentMAXAdsModule>();
+     }},
 };
 
 const Entry* find(std::string_view className) {

@@ -26,8 +26,10 @@ inline std::optional<AdCategory> AdCategoryFromName(std::string_view name) {
 
 inline std::string_view ToString(AdCategory value) {
   switch (value) {
-    case AdCategory::Banner: return "Banner";
-    case AdCategory::Interstitial: return "Interstitial";
+    case AdCategory::Banner:
+      return "Banner";
+    case AdCategory::Interstitial:
+      return "Interstitial";
   }
   return "?";
 }

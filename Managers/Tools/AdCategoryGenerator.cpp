@@ -36,7 +36,8 @@ const nlohmann::json* Member(const nlohmann::json& object, const char* key, cons
 
 }  // namespace
 
-std::vector<std::string> CollectAdCategories(const nlohmann::json& config, const std::string& file) {
+std::vector<std::string> CollectAdCategories(const nlohmann::json& config,
+                                             const std::string& file) {
   std::vector<std::string> names;
   const nlohmann::json* maxAds = Member(config, "MAXAds", file, "(root)");
   if (!maxAds) return names;
@@ -96,7 +97,7 @@ std::string GenerateAdCategoryHeader(const std::vector<std::string>& categories)
          "inline std::string_view ToString(AdCategory value) {\n"
          "  switch (value) {\n";
   for (const std::string& name : categories)
-    out << "    case AdCategory::" << name << ": return \"" << name << "\";\n";
+    out << "    case AdCategory::" << name << ":\n      return \"" << name << "\";\n";
   out << "  }\n"
          "  return \"?\";\n"
          "}\n"

@@ -29,8 +29,10 @@ class KitTestEnvironment {
     Velunor::ResetKitForTests();
     root_ = prefs_.file().parent_path() / "content";
     std::filesystem::create_directories(root_ / "resources");
-    const std::filesystem::path shipped = std::filesystem::path(RAILSKETCH_CONTENT_DIR) / "resources";
-    std::filesystem::copy_file(shipped / "AudioConfig.json", root_ / "resources" / "AudioConfig.json");
+    const std::filesystem::path shipped =
+        std::filesystem::path(RAILSKETCH_CONTENT_DIR) / "resources";
+    std::filesystem::copy_file(shipped / "AudioConfig.json",
+                               root_ / "resources" / "AudioConfig.json");
     std::ifstream in(shipped / "AppConfig.json");
     nlohmann::ordered_json config = nlohmann::ordered_json::parse(in);
     if (edit) edit(config);
@@ -47,6 +49,10 @@ class KitTestEnvironment {
 
   engine::Engine& engine() { return engine_; }
   engine::Preferences& prefs() { return prefs_.prefs(); }
+  // The preferences as flushed to storage (a fresh store over the same file).
+  int32_t StoredInt(const std::string& key) const {
+    return engine::Preferences(prefs_.file()).GetInt(key, -1);
+  }
   const std::filesystem::path& contentRoot() const { return root_; }
   void WriteAppConfig(const std::string& text) {
     std::ofstream(root_ / "resources" / "AppConfig.json", std::ios::trunc) << text;

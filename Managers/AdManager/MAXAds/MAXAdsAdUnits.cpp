@@ -17,12 +17,14 @@ std::vector<MAXAdsAdUnits::Entry> MAXAdsAdUnits::All() {
       entries.push_back({*category, list[i]});
     } else {
       // The path is the resource cache's to compute, on the main thread only.
-      const std::string file = !engine::Runtime::exists() || engine::IsMainThread()
-                                   ? engine::Resources::PathOf(typeid(AppConfig), "AppConfig").string()
-                                   : std::string("AppConfig");
-      spdlog::error("{}: MAXAds.Android.AdUnitList[{}].Category: '{}' names no AdCategory; "
-                    "the entry is ignored (regenerate AdCategory.h?)",
-                    file, i, list[i].Category);
+      const std::string file =
+          !engine::Runtime::exists() || engine::IsMainThread()
+              ? engine::Resources::PathOf(typeid(AppConfig), "AppConfig").string()
+              : std::string("AppConfig");
+      spdlog::error(
+          "{}: MAXAds.Android.AdUnitList[{}].Category: '{}' names no AdCategory; "
+          "the entry is ignored (regenerate AdCategory.h?)",
+          file, i, list[i].Category);
     }
   }
   return entries;

@@ -32,9 +32,15 @@ void MAXAdsModule::OnInitialize() {
     for (const auto& unit : units) {
       if (!unit.config.AutoLoad) continue;
       switch (unit.config.AdType) {
-        case AdType::RewardBasedVideo: plugin->LoadRewardBasedVideoAd(unit.category); break;
-        case AdType::Interstitial: plugin->LoadInterstitialAd(unit.category); break;
-        case AdType::BannerView: plugin->LoadBannerAd(unit.category); break;
+        case AdType::RewardBasedVideo:
+          plugin->LoadRewardBasedVideoAd(unit.category);
+          break;
+        case AdType::Interstitial:
+          plugin->LoadInterstitialAd(unit.category);
+          break;
+        case AdType::BannerView:
+          plugin->LoadBannerAd(unit.category);
+          break;
       }
     }
   });

@@ -32,11 +32,21 @@ void MAXAdsPlugin::adListenerInvoker(AdCategory adCategory, AdType adType,
   }
   if (!listener) return;
   switch (callbackType) {
-    case CallbackType::AdLoaded: listener->InvokeAdLoaded(adCategory); break;
-    case CallbackType::AdFailedToLoad: listener->InvokeAdFailedToLoad(adCategory, failure); break;
-    case CallbackType::AdOpening: listener->InvokeAdOpening(adCategory); break;
-    case CallbackType::AdClosed: listener->InvokeAdClosed(adCategory); break;
-    case CallbackType::AdLeavingApplication: listener->InvokeAdLeavingApplication(adCategory); break;
+    case CallbackType::AdLoaded:
+      listener->InvokeAdLoaded(adCategory);
+      break;
+    case CallbackType::AdFailedToLoad:
+      listener->InvokeAdFailedToLoad(adCategory, failure);
+      break;
+    case CallbackType::AdOpening:
+      listener->InvokeAdOpening(adCategory);
+      break;
+    case CallbackType::AdClosed:
+      listener->InvokeAdClosed(adCategory);
+      break;
+    case CallbackType::AdLeavingApplication:
+      listener->InvokeAdLeavingApplication(adCategory);
+      break;
     case CallbackType::AdRewarded:
       if (adType == AdType::RewardBasedVideo) RewardedVideoAdListener->InvokeAdRewarded(adCategory);
       break;

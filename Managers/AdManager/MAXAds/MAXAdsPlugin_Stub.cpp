@@ -23,9 +23,10 @@ void MAXAdsPlugin_Stub::HideBannerAd(AdCategory category) {
 }
 
 void MAXAdsPlugin_Stub::ShowBannerBack(AdCategory category, engine::Color color) {
-  spdlog::debug("MAXAdsPlugin_Stub: would show the strip behind the banner of category {} "
-                "in ({}, {}, {}, {})",
-                ToString(category), color.r, color.g, color.b, color.a);
+  spdlog::debug(
+      "MAXAdsPlugin_Stub: would show the strip behind the banner of category {} "
+      "in ({}, {}, {}, {})",
+      ToString(category), color.r, color.g, color.b, color.a);
 }
 
 void MAXAdsPlugin_Stub::HideBannerBack(AdCategory category) {

@@ -23,9 +23,8 @@ TEST(AppConfigTest, TheShippedConfigurationHasWhatTheKitNeeds) {
 
   const std::string& key = config->MAXAds.AppLovinSdkKey;
   EXPECT_EQ(key.size(), 86u);
-  EXPECT_TRUE(std::all_of(key.begin(), key.end(), [](unsigned char c) {
-    return std::isalnum(c) || c == '-';
-  }));
+  EXPECT_TRUE(std::all_of(key.begin(), key.end(),
+                          [](unsigned char c) { return std::isalnum(c) || c == '-'; }));
 
   for (const auto* platform : {&config->MAXAds.IOS, &config->MAXAds.Android}) {
     ASSERT_EQ(platform->AdUnitList.size(), 2u);
@@ -76,7 +75,8 @@ TEST(AppConfigTest, InstanceLoadsOnceAndAgainOnlyAfterTheEngineDroppedTheAsset) 
   EXPECT_FALSE(first->AdManager.InterstitialAdIntervalTimeSec == 30);
 
   // A changed file is not read again while the asset stays loaded...
-  env.WriteAppConfig(R"({"type": "AppConfig", "AdManager": {"InterstitialAdIntervalTimeSec": 30}})");
+  env.WriteAppConfig(
+      R"({"type": "AppConfig", "AdManager": {"InterstitialAdIntervalTimeSec": 30}})");
   EXPECT_EQ(AppConfig::Instance(), first);
   EXPECT_EQ(engine::Resources::UnloadUnusedAssets(), 0);  // the cache keeps it in use
   EXPECT_EQ(AppConfig::Instance(), first);

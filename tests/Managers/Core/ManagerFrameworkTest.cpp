@@ -55,9 +55,9 @@ class SingleManager : public Velunor::ModuleManagerBase<SingleManager, ServiceMo
  public:
   void OnInitialize() override {
     g_events.push_back("Single.OnInitialize");
-    registeredDuringInitialize = std::count(Velunor::ManagersBehaviour::CallbackObjects().begin(),
-                                            Velunor::ManagersBehaviour::CallbackObjects().end(),
-                                            this) > 0;
+    registeredDuringInitialize =
+        std::count(Velunor::ManagersBehaviour::CallbackObjects().begin(),
+                   Velunor::ManagersBehaviour::CallbackObjects().end(), this) > 0;
   }
   void OnPause() override { g_events.push_back("Single.OnPause"); }
   void OnQuit() override { g_events.push_back("Single.OnQuit"); }
@@ -173,7 +173,8 @@ TEST_F(ManagerFrameworkTest, TheHiddenObjectComesWithTheFirstRegistrationAndSurv
   SingleManager::Initialize<ModuleA>();
   engine::GameObject* hidden = FindHiddenObject(engine);
   ASSERT_NE(hidden, nullptr);
-  EXPECT_EQ(Velunor::ManagersBehaviour::Instance(), hidden->getComponent<Velunor::ManagersBehaviour>());
+  EXPECT_EQ(Velunor::ManagersBehaviour::Instance(),
+            hidden->getComponent<Velunor::ManagersBehaviour>());
 
   engine.scenes().unloadScene("Game");
   engine.runFrame();

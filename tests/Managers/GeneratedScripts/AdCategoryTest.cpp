@@ -76,7 +76,8 @@ TEST(AdCategoryTest, UnusableConfigurationsNameTheFileAndTheField) {
   } cases[] = {
       {R"({"MAXAds": {"Android": {"AdUnitList": [{"Category": "Top"}, {"Category": "Two Words"}]}}})",
        "MAXAds.Android.AdUnitList[1].Category"},
-      {R"({"MAXAds": {"IOS": {"AdUnitList": [{"Category": 3}]}}})", "MAXAds.IOS.AdUnitList[0].Category"},
+      {R"({"MAXAds": {"IOS": {"AdUnitList": [{"Category": 3}]}}})",
+       "MAXAds.IOS.AdUnitList[0].Category"},
       {R"({"MAXAds": {"Android": {"AdUnitList": {}}}})", "MAXAds.Android.AdUnitList"},
       {R"({"MAXAds": {"Android": [1]}})", "MAXAds"},
   };

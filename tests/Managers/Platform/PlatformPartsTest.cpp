@@ -1,0 +1,36 @@
+// Which platform parts the kit makes.
+#include <gtest/gtest.h>
+
+#include "Managers/AdManager/MAXAds/MAXAdsInitializerPlugin_Stub.h"
+#include "Managers/AdManager/MAXAds/MAXAdsPlugin_Stub.h"
+#include "Managers/Core/KitTestSupport.h"
+#include "Managers/Core/Platform.h"
+#include "Managers/GDPRConsentManager/GDPRConsentMAXAdsPlugin_Stub.h"
+#include "Managers/Platform/PlatformParts.h"
+#include "engine/core/Log.h"
+
+namespace {
+
+using Velunor::Platform;
+
+TEST(PlatformPartsTest, DesktopGetsTheStubsAndAndroidFallsBackToThemWithAnError) {
+  Velunor::ResetKitForTests();
+  for (Platform::Kind kind : {Platform::Kind::Desktop, Platform::Kind::Android}) {
+    SCOPED_TRACE(std::string(Velunor::ToString(kind)));
+    Platform::Set(kind);
+    engine::LogCapture log;
+    EXPECT_NE(dynamic_cast<Velunor::MAXAdsPlugin_Stub*>(Velunor::CreateMAXAdsPlugin().get()),
+              nullptr);
+    EXPECT_NE(dynamic_cast<Velunor::MAXAdsInitializerPlugin_Stub*>(
+                  Velunor::CreateMAXAdsInitializerPlugin().get()),
+              nullptr);
+    EXPECT_NE(dynamic_cast<Velunor::GDPRConsentMAXAdsPlugin_Stub*>(
+                  Velunor::CreateGDPRConsentMAXAdsPlugin().get()),
+              nullptr);
+    EXPECT_EQ(log.contains("no Android part"), kind == Platform::Kind::Android);
+  }
+  Velunor::ResetKitForTests();
+  EXPECT_EQ(Platform::Current(), Platform::Kind::Desktop);
+}
+
+}  // namespace

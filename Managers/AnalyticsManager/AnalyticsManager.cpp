@@ -82,7 +82,11 @@ void AnalyticsManager::visitModules(const ModuleFilter& type, const ModuleCall& 
 }
 
 void AnalyticsManager::addWaitingActionList(std::function<void()> action) {
-  if (waitingActionList.size() >= kMaxWaitingActions) waitingActionList.pop_front();
+  if (waitingActionList.size() >= kMaxWaitingActions) {
+    spdlog::debug("AnalyticsManager: {} reports wait for consent; the oldest is dropped",
+                  waitingActionList.size());
+    waitingActionList.pop_front();
+  }
   waitingActionList.push_back(std::move(action));
 }
 

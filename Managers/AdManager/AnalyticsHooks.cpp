@@ -6,12 +6,7 @@
 
 #include "Managers/Core/KitReset.h"
 
-#if __has_include("Managers/AnalyticsManager/AnalyticsManager.h")
 #include "Managers/AnalyticsManager/AnalyticsManager.h"
-#define VELUNOR_HAS_ANALYTICS_MANAGER 1
-#else
-#define VELUNOR_HAS_ANALYTICS_MANAGER 0
-#endif
 
 namespace Velunor {
 namespace {
@@ -43,11 +38,7 @@ std::optional<AnalyticsHooks::Operations> overridden() {
 
 bool AnalyticsHooks::HasAnalyticsManager() {
   if (auto ops = overridden()) return ops->hasAnalyticsManager && ops->hasAnalyticsManager();
-#if VELUNOR_HAS_ANALYTICS_MANAGER
   return AnalyticsManager::Instance() != nullptr;
-#else
-  return false;
-#endif
 }
 
 void AnalyticsHooks::LogAdImpression(AdType adType) {
@@ -55,12 +46,8 @@ void AnalyticsHooks::LogAdImpression(AdType adType) {
     if (ops->logAdImpression) ops->logAdImpression(adType);
     return;
   }
-#if VELUNOR_HAS_ANALYTICS_MANAGER
   if (AnalyticsManager* analytics = AnalyticsManager::Instance())
     analytics->LogAdImpression(adType);
-#else
-  (void)adType;
-#endif
 }
 
 void AnalyticsHooks::LogAdClick(AdType adType) {
@@ -68,11 +55,7 @@ void AnalyticsHooks::LogAdClick(AdType adType) {
     if (ops->logAdClick) ops->logAdClick(adType);
     return;
   }
-#if VELUNOR_HAS_ANALYTICS_MANAGER
   if (AnalyticsManager* analytics = AnalyticsManager::Instance()) analytics->LogAdClick(adType);
-#else
-  (void)adType;
-#endif
 }
 
 void AnalyticsHooks::Override(Operations operations) {

@@ -1,9 +1,7 @@
 #pragma once
 // The ad manager's reach into the analytics manager: whether one runs, and the impression
-// and click reports. Built against the analytics manager when the build has it
-// (Managers/AnalyticsManager/AnalyticsManager.h: static Instance(), LogAdImpression(AdType),
-// LogAdClick(AdType)); without it no analytics manager runs. Tests replace the operations
-// with stand-ins. Called on the SDK's callback thread as well as the main thread.
+// and click reports, skipped while AnalyticsManager::Instance() is empty. Tests replace the
+// operations with stand-ins. Called on the SDK's callback thread as well as the main thread.
 #include <functional>
 
 #include "Managers/Core/KitEnums.h"

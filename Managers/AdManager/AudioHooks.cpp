@@ -6,12 +6,7 @@
 
 #include "Managers/Core/KitReset.h"
 
-#if __has_include("Managers/AudioManager/AudioManager.h")
 #include "Managers/AudioManager/AudioManager.h"
-#define VELUNOR_HAS_AUDIO_MANAGER 1
-#else
-#define VELUNOR_HAS_AUDIO_MANAGER 0
-#endif
 
 namespace Velunor {
 namespace {
@@ -43,11 +38,7 @@ std::optional<AudioHooks::Operations> overridden() {
 
 bool AudioHooks::HasAudioManager() {
   if (auto ops = overridden()) return ops->hasAudioManager && ops->hasAudioManager();
-#if VELUNOR_HAS_AUDIO_MANAGER
   return AudioManager::Instance() != nullptr;
-#else
-  return false;
-#endif
 }
 
 void AudioHooks::PauseBGM() {
@@ -55,9 +46,7 @@ void AudioHooks::PauseBGM() {
     if (ops->pauseBGM) ops->pauseBGM();
     return;
   }
-#if VELUNOR_HAS_AUDIO_MANAGER
   if (AudioManager* audio = AudioManager::Instance()) audio->PauseBGM();
-#endif
 }
 
 void AudioHooks::ResumeBGM() {
@@ -65,9 +54,7 @@ void AudioHooks::ResumeBGM() {
     if (ops->resumeBGM) ops->resumeBGM();
     return;
   }
-#if VELUNOR_HAS_AUDIO_MANAGER
   if (AudioManager* audio = AudioManager::Instance()) audio->ResumeBGM();
-#endif
 }
 
 void AudioHooks::Override(Operations operations) {

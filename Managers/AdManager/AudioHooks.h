@@ -1,7 +1,6 @@
 #pragma once
 // The ad manager's reach into the audio manager: whether one runs, and pausing and resuming
-// its background music around full-screen ads. Built against the audio manager when the
-// build has it (Managers/AudioManager/AudioManager.h); without it no audio manager runs.
+// its background music around full-screen ads, only while AudioManager::Instance() exists.
 // Tests replace the operations with stand-ins. Main thread.
 #include <functional>
 

@@ -76,18 +76,24 @@ UiSystem& UiSystem::current() {
 bool UiSystem::exists() { return g_current != nullptr; }
 
 void UiSystem::add(Canvas& canvas) {
-  if (std::find(canvases_.begin(), canvases_.end(), &canvas) != canvases_.end()) return;
-  // After every canvas of the same or a lower order: equal orders keep enabling order.
-  auto at = std::upper_bound(canvases_.begin(), canvases_.end(), canvas.sortingOrder,
-                             [](int order, const Canvas* c) { return order < c->sortingOrder; });
-  canvases_.insert(at, &canvas);
+  if (std::find(canvases_.begin(), canvases_.end(), &canvas) == canvases_.end())
+    canvases_.push_back(&canvas);
+}
+
+const std::vector<Canvas*>& UiSystem::canvases() const {
+  // Sorting orders may change at any time. An insertion sort keeps equal orders in enabling
+  // order, allocates nothing, and is linear on the already sorted list of most frames.
+  for (size_t i = 1; i < canvases_.size(); ++i)
+    for (size_t j = i; j > 0 && canvases_[j - 1]->sortingOrder > canvases_[j]->sortingOrder; --j)
+      std::swap(canvases_[j - 1], canvases_[j]);
+  return canvases_;
 }
 
 void UiSystem::remove(Canvas& canvas) { std::erase(canvases_, &canvas); }
 
 Button* UiSystem::buttonAt(Vec2 pixel) const {
   HitFinder finder(pixel);
-  for (const Canvas* canvas : canvases_) canvas->Visit(finder);
+  for (const Canvas* canvas : canvases()) canvas->Visit(finder);
   for (GameObject* o = finder.hit; o;
        o = o->transform().parent() ? &o->transform().parent()->gameObject() : nullptr) {
     // The press bubbles up to the nearest button, and no further than the canvas.
@@ -99,7 +105,7 @@ Button* UiSystem::buttonAt(Vec2 pixel) const {
 }
 
 void UiSystem::draw(UiDrawTarget& target) const {
-  for (const Canvas* canvas : canvases_) {
+  for (const Canvas* canvas : canvases()) {
     Drawer drawer(target, canvas->scaleFactor());
     canvas->Visit(drawer);
   }

@@ -43,7 +43,7 @@ class UiSystem {
   void setDrawTarget(UiDrawTarget* target) { target_ = target; }
 
   // Enabled canvases in draw order: by sorting order, then in the order they were enabled.
-  const std::vector<Canvas*>& canvases() const { return canvases_; }
+  const std::vector<Canvas*>& canvases() const;
   void add(Canvas& canvas);
   void remove(Canvas& canvas);
 
@@ -60,7 +60,7 @@ class UiSystem {
   FrameLoop::HookId renderHook_ = 0;
   ScreenInfo screen_;
   UiDrawTarget* target_ = nullptr;
-  std::vector<Canvas*> canvases_;
+  mutable std::vector<Canvas*> canvases_;  // kept in draw order on every read
   Handle<Button> pressed_;
 };
 

@@ -143,14 +143,17 @@ TEST(ButtonClick, GraphicsOnTopBlockUnlessTheyIgnoreThePointerAndChildrenPassThe
 
   // A canvas of a higher sorting order is on top, wherever it is in the scene.
   GameObject& topObject = GameObject::Create("Top");
-  topObject.setActive(false);
-  topObject.addComponent<Canvas>().sortingOrder = 5;
+  Canvas& top = topObject.addComponent<Canvas>();
   topObject.addComponent<Image>();
-  topObject.setActive(true);
+  top.sortingOrder = -1;
   f.pointer().tap(kInside);
   f.engine.runFrame();
-  EXPECT_EQ(f.clicks, 2);
-  EXPECT_EQ(f.engine.ui().canvases().back(), topObject.getComponent<Canvas>());
+  EXPECT_EQ(f.clicks, 3) << "beneath";
+  top.sortingOrder = 5;
+  f.pointer().tap(kInside);
+  f.engine.runFrame();
+  EXPECT_EQ(f.clicks, 3);
+  EXPECT_EQ(f.engine.ui().canvases().back(), &top);
 }
 
 // Sees, in its own Update, how many clicks have arrived.

@@ -4,6 +4,8 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <sstream>
 #include <thread>
 
 #include <spdlog/spdlog.h>
@@ -16,6 +18,8 @@
 #include "engine/core/Preferences.h"
 #include "engine/di/ProjectContext.h"
 #include "engine/loop/Engine.h"
+#include "engine/render/Image.h"
+#include "engine/render/RenderSystem.h"
 
 #ifndef RAILSKETCH_CONTENT_DIR
 #define RAILSKETCH_CONTENT_DIR "content"
@@ -29,7 +33,26 @@ void OnSignal(int) { g_stop = 1; }
 
 }  // namespace
 
+bool ParseSafeArea(const std::string& text, engine::Rect& out) {
+  std::istringstream in(text);
+  float v[4];
+  char comma = 0;
+  for (int i = 0; i < 4; ++i) {
+    if (!(in >> v[i])) return false;
+    if (i < 3 && (!(in >> comma) || comma != ',')) return false;
+  }
+  in >> std::ws;
+  if (!in.eof() || v[0] < 0 || v[1] < 0 || v[2] <= 0 || v[3] <= 0) return false;
+  out = {v[0], v[1], v[2], v[3]};
+  return true;
+}
+
 int RunProgram(const ProgramOptions& options) {
+  if (options.headless && !options.screenshotPath.empty()) {
+    std::fprintf(stderr,
+                 "railsketch: --screenshot needs the window; it cannot be used with --headless\n");
+    return 2;
+  }
   const std::filesystem::path contentDir =
       std::filesystem::path(options.contentDir.empty() ? RAILSKETCH_CONTENT_DIR : options.contentDir);
 
@@ -49,7 +72,18 @@ int RunProgram(const ProgramOptions& options) {
   engine::EngineOptions engineOptions;
   engineOptions.seed = options.seed;
   engineOptions.audioDevice = !options.headless;
-  engine::Engine engine(engineOptions);
+  engineOptions.video.window = !options.headless;
+  engineOptions.video.width = options.screenWidth;
+  engineOptions.video.height = options.screenHeight;
+  engineOptions.video.safeArea = options.safeArea;
+  std::unique_ptr<engine::Engine> enginePtr;
+  try {
+    enginePtr = std::make_unique<engine::Engine>(engineOptions);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "railsketch: cannot open the window: %s\n", e.what());
+    return 2;
+  }
+  engine::Engine& engine = *enginePtr;
 
   engine::Resources::SetRoot(contentDir);
   RegisterContentTypes();
@@ -70,24 +104,37 @@ int RunProgram(const ProgramOptions& options) {
 
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
+  const bool screenshot = !options.screenshotPath.empty();
+  const int frames = screenshot && options.frames == 0 ? kScreenshotFrames : options.frames;
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
-  for (int frame = 0; !g_stop && (options.frames == 0 || frame < options.frames); ++frame) {
+  for (int frame = 0;
+       !g_stop && !engine.render().quitRequested() && (frames == 0 || frame < frames); ++frame) {
+    if (screenshot && frame == frames - 1) engine.render().requestCapture();
     if (options.headless) {
       engine.runFrame();
       continue;
     }
-    // Until the window arrives, a windowed run paces itself to the wall clock.
+    // A window run follows the wall clock at the target of 60 frames a second.
     const auto next = last + std::chrono::microseconds(16667);
     std::this_thread::sleep_until(next);
     const auto now = Clock::now();
     engine.runFrame(std::chrono::duration<double>(now - last).count());
     last = now;
   }
-  engine.runtime().sendApplicationQuit();
+  // Closing the window has already sent the quit notification.
+  if (!engine.render().quitRequested()) engine.runtime().sendApplicationQuit();
   // Whatever was set and not yet flushed survives a normal exit.
   preferences.Save();
   spdlog::info("ran {} frames", engine.time().frameCount());
+  if (screenshot) {
+    std::string error;
+    if (!engine::render::WritePng(engine.render().capture(), options.screenshotPath, &error)) {
+      std::fprintf(stderr, "railsketch: %s\n", error.c_str());
+      return 1;
+    }
+    spdlog::info("screenshot written to {}", options.screenshotPath);
+  }
   return 0;
 }
 

@@ -2,7 +2,10 @@
 // What the railsketch binary does, apart from parsing its command line: set up logging,
 // preferences and content, load the first scene and run the frame loop.
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "engine/core/Math.h"
 
 namespace railsketch {
 
@@ -14,9 +17,21 @@ struct ProgramOptions {
   std::string logLevel = "info";
   uint64_t seed = 1;
   std::string scene = "Game";
+  // Window size in points (headless: the screen size the game sees).
+  int screenWidth = 540;
+  int screenHeight = 960;
+  std::optional<engine::Rect> safeArea;  // simulated safe area, pixels, bottom-left origin
+  std::string screenshotPath;            // write the last frame there as PNG (needs the window)
 };
 
-// Returns the process exit code: 0 on success, 2 for bad content or set-up.
+// Frames a --screenshot run renders when --frames does not say.
+inline constexpr int kScreenshotFrames = 60;
+
+// Reads "x,y,w,h" (pixels; width and height above 0). False for anything else.
+bool ParseSafeArea(const std::string& text, engine::Rect& out);
+
+// Returns the process exit code: 0 on success, 2 for bad content or set-up (no window, no
+// GL), 1 when the screenshot cannot be written.
 int RunProgram(const ProgramOptions& options);
 
 }  // namespace railsketch

@@ -1,7 +1,19 @@
 // railsketch: the game's one binary. See README for the run modes.
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
+
 #include "app/Program.h"
+
+namespace {
+
+bool ParseSize(const std::string& text, int& width, int& height) {
+  char x = 0, rest = 0;
+  return std::sscanf(text.c_str(), "%d%c%d%c", &width, &x, &height, &rest) == 3 && x == 'x' &&
+         width > 0 && height > 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   railsketch::ProgramOptions options;
@@ -9,12 +21,41 @@ int main(int argc, char** argv) {
   cli.add_flag("--headless", options.headless, "no window, no audio, no GL; 1/60 s per frame");
   cli.add_option("--frames", options.frames, "stop after this many frames (0: run until closed)")
       ->check(CLI::NonNegativeNumber);
-  cli.add_option("--content", options.contentDir, "content directory")->check(CLI::ExistingDirectory);
-  cli.add_option("--prefs", options.prefsPath, "preferences file (default: under the XDG data dir)");
+  cli.add_option("--content", options.contentDir, "content directory")
+      ->check(CLI::ExistingDirectory);
+  cli.add_option("--prefs", options.prefsPath,
+                 "preferences file (default: under the XDG data dir)");
   cli.add_option("--log-level", options.logLevel, "trace, debug, info, warn, error or off")
       ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "off"}));
   cli.add_option("--seed", options.seed, "seed of the one random source");
   cli.add_option("--scene", options.scene, "first scene to load");
+  cli.add_option("--screenshot", options.screenshotPath,
+                 "render the frames (60 unless --frames says) and write the last one as PNG");
+  std::string screenSize, safeArea;
+  cli.add_option("--screen-size", screenSize,
+                 "window size WxH in points (headless: the screen size)")
+      ->check(
+          [](const std::string& text) -> std::string {
+            int w = 0, h = 0;
+            return ParseSize(text, w, h) ? "" : "expected WIDTHxHEIGHT, for example 1080x2340";
+          },
+          "WxH");
+  cli.add_option("--safe-area", safeArea,
+                 "simulated safe area x,y,w,h in pixels (origin bottom-left)")
+      ->check(
+          [](const std::string& text) -> std::string {
+            engine::Rect area;
+            return railsketch::ParseSafeArea(text, area) ? ""
+                                                         : "expected x,y,w,h with width and height "
+                                                           "above 0, for example 0,102,1080,2166";
+          },
+          "x,y,w,h");
   CLI11_PARSE(cli, argc, argv);
+  if (!screenSize.empty()) ParseSize(screenSize, options.screenWidth, options.screenHeight);
+  if (!safeArea.empty()) {
+    engine::Rect area;
+    railsketch::ParseSafeArea(safeArea, area);
+    options.safeArea = area;
+  }
   return railsketch::RunProgram(options);
 }

@@ -19,6 +19,23 @@ struct Color {
   friend bool operator==(const Color&, const Color&) = default;
 };
 
+// A half-line from `origin` along the unit vector `direction` (screen rays, ray casts).
+struct Ray {
+  Vec3 origin{0, 0, 0};
+  Vec3 direction{0, 0, 1};
+  Vec3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
+// An axis-aligned rectangle given by its minimum corner and its size (screen rectangles use
+// pixels with the origin at the bottom-left).
+struct Rect {
+  float x = 0, y = 0, width = 0, height = 0;
+  bool contains(const Vec2& p) const {
+    return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height;
+  }
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+
 inline constexpr Vec3 kUp{0, 1, 0};
 inline constexpr Vec3 kForward{0, 0, 1};
 inline constexpr Vec3 kRight{1, 0, 0};

@@ -7,6 +7,7 @@
 #include "engine/di/Installer.h"
 #include "engine/di/ObjectBinding.h"
 #include "engine/di/SceneContext.h"
+#include "engine/render/RenderContentTypes.h"
 #include "engine/tween/TweenContentTypes.h"
 #include "engine/ui/UiContentTypes.h"
 
@@ -102,6 +103,7 @@ void RegisterEngineContentTypes() {
   RegisterPrefabAssetType();
   RegisterSceneContext();
   RegisterObjectBinding();
+  RegisterRenderContentTypes();
   tween::RegisterContentTypes();
   audio::RegisterContentTypes();
   ui::RegisterContentTypes();

@@ -1,8 +1,11 @@
 #include "engine/loop/Engine.h"
 
+#include <SDL2/SDL_video.h>
+
 #include "engine/audio/AudioSystem.h"
 #include "engine/di/SceneContextRunner.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Window.h"
 #include "engine/rx/FrameStreams.h"
 #include "engine/task/Scheduler.h"
 #include "engine/tween/TweenManager.h"
@@ -13,13 +16,27 @@ namespace engine {
 Engine::Engine(const EngineOptions& options)
     : runtime_(std::make_unique<Runtime>(options.seed)),
       loop_(std::make_unique<FrameLoop>(*runtime_)),
+      // First after the loop, so the window's events are pumped before any other Input hook.
+      render_(std::make_unique<render::RenderSystem>(*loop_, *runtime_, options.video)),
       frameStreams_(std::make_unique<rx::FrameStreams>(*loop_)),
       scheduler_(std::make_unique<task::Scheduler>(*loop_)),
       sceneContexts_(std::make_unique<di::SceneContextRunner>(runtime_->scenes())),
       input_(std::make_unique<input::Input>(*loop_)),
       ui_(std::make_unique<ui::UiSystem>(*loop_)),
       tweens_(std::make_unique<tween::TweenManager>(*loop_)),
-      audio_(std::make_unique<audio::AudioSystem>(*loop_, options.audioDevice)) {}
+      audio_(std::make_unique<audio::AudioSystem>(*loop_, options.audioDevice)) {
+  // The window pumps its events in the Input phase before the input polls, handing each
+  // mouse and finger event over with the sizes it needs to turn them into pixels.
+  if (platform::Window* window = render_->window()) {
+    window->setEventListener([input = input_.get(), window](const SDL_Event& event) {
+      int width = 0, height = 0;
+      SDL_GetWindowSize(window->sdlWindow(), &width, &height);
+      const glm::ivec2 drawable = window->drawableSize();
+      input->setDisplaySize(Vec2(width, height), Vec2(drawable));
+      input->handleEvent(event);
+    });
+  }
+}
 
 Engine::~Engine() {
   // Scenes go first so that components' OnDestroy still sees every facility alive (and the
@@ -34,6 +51,8 @@ Engine::~Engine() {
   audio_.reset();
   ui_.reset();
   input_.reset();
+  // Last of the facilities: objects destroyed above may still release GPU copies.
+  render_.reset();
 }
 
 }  // namespace engine

@@ -1,12 +1,14 @@
 #pragma once
 // The assembled platform layer for one run: the runtime and the frame loop, with the
-// facilities that hook into the loop (frame streams, the task scheduler, input, UI, tweens,
-// audio) and the runner that composes every scene as it loads. The program makes
-// one; so does every test that needs frames to pass.
+// facilities that hook into the loop (rendering, frame streams, the task scheduler, input,
+// UI, tweens, audio) and the runner that composes every scene as it loads. The program
+// makes one; so does every test that needs frames to pass. Rendering is headless and
+// audio silent unless the options ask for a window and a device.
 #include <memory>
 
 #include "engine/core/Runtime.h"
 #include "engine/loop/FrameLoop.h"
+#include "engine/render/RenderSystem.h"
 
 namespace engine {
 
@@ -34,6 +36,8 @@ class AudioSystem;
 
 struct EngineOptions {
   uint64_t seed = 1;
+  // Headless (no window, the null renderer) unless video.window is set.
+  render::VideoOptions video = {};
   // Open the audio device (window runs). Headless runs and tests stay silent.
   bool audioDevice = false;
 };
@@ -50,6 +54,7 @@ class Engine {
   rx::FrameStreams& frameStreams() { return *frameStreams_; }
   task::Scheduler& scheduler() { return *scheduler_; }
   di::SceneContextRunner& sceneContexts() { return *sceneContexts_; }
+  render::RenderSystem& render() { return *render_; }
   input::Input& input() { return *input_; }
   ui::UiSystem& ui() { return *ui_; }
   tween::TweenManager& tweens() { return *tweens_; }
@@ -65,6 +70,7 @@ class Engine {
  private:
   std::unique_ptr<Runtime> runtime_;
   std::unique_ptr<FrameLoop> loop_;
+  std::unique_ptr<render::RenderSystem> render_;
   std::unique_ptr<rx::FrameStreams> frameStreams_;
   std::unique_ptr<task::Scheduler> scheduler_;
   std::unique_ptr<di::SceneContextRunner> sceneContexts_;

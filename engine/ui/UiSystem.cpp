@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
+#include "engine/render/UiDrawList.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -35,21 +36,6 @@ class HitFinder final : public Canvas::Visitor {
   Vec2 point_;
 };
 
-class Drawer final : public Canvas::Visitor {
- public:
-  Drawer(UiDrawTarget& target, float scale) : target_(target), scale_(scale) {}
-  void visit(GameObject& object, const Rect& pixels) override {
-    for (const auto& c : object.components())
-      if (const auto* graphic = dynamic_cast<const Graphic*>(c.get());
-          graphic && graphic->isActiveAndEnabled())
-        graphic->draw(target_, pixels, scale_);
-  }
-
- private:
-  UiDrawTarget& target_;
-  float scale_;
-};
-
 }  // namespace
 
 UiSystem::UiSystem(FrameLoop& loop) : loop_(loop) {
@@ -57,7 +43,7 @@ UiSystem::UiSystem(FrameLoop& loop) : loop_(loop) {
   // Registered after the input's own hook, so it sees this frame's pointer.
   inputHook_ = loop_.addHook(FrameLoop::Phase::Input, [this] { processPointer(); });
   renderHook_ = loop_.addHook(FrameLoop::Phase::Render, [this] {
-    if (target_) draw(*target_);
+    if (render::UiDrawList::exists()) draw(render::UiDrawList::current());
   });
   g_current = this;
 }
@@ -104,11 +90,8 @@ Button* UiSystem::buttonAt(Vec2 pixel) const {
   return nullptr;
 }
 
-void UiSystem::draw(UiDrawTarget& target) const {
-  for (const Canvas* canvas : canvases()) {
-    Drawer drawer(target, canvas->scaleFactor());
-    canvas->Visit(drawer);
-  }
+void UiSystem::draw(render::UiDrawList& list) const {
+  for (const Canvas* canvas : canvases()) canvas->Draw(list);
 }
 
 void UiSystem::processPointer() {

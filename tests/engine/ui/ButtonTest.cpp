@@ -14,6 +14,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UiSystem.h"
+#include "tests/engine/ui/ScreenSetup.h"
 
 namespace engine::ui {
 namespace {
@@ -23,6 +24,7 @@ class ButtonFixture {
  public:
   ButtonFixture() {
     engine.scenes().createScene("Main");
+    test::SetScreen(engine, 1080, 1920);
     canvasObject = &GameObject::Create("Canvas");
     canvas = &canvasObject->addComponent<Canvas>();
     buttonObject = &make("Reset", canvasObject->transform(), {100, 100, 200, 100});
@@ -36,8 +38,8 @@ class ButtonFixture {
     auto& rect = o.addComponent<UIRect>();
     rect.anchorMin = rect.anchorMax = {0, 0};
     rect.pivot = {0, 0};
-    rect.anchoredPosition = r.min();
-    rect.sizeDelta = r.size();
+    rect.anchoredPosition = {r.x, r.y};
+    rect.sizeDelta = {r.width, r.height};
     return o;
   }
   input::ScriptedPointer& pointer() { return engine.input().scripted(); }
@@ -188,8 +190,8 @@ TEST(ButtonClick, AButtonDestroyedWhilePressedIsNeverClicked) {
 
 TEST(ButtonClick, FollowsTheCanvasScaleOnAnotherScreen) {
   ButtonFixture f;
-  f.engine.ui().setScreen({540, 960, {0, 0, 540, 960}});  // scale 0.5
-  f.pointer().tap({60, 60});                              // canvas (120, 120)
+  test::SetScreen(f.engine, 540, 960);  // scale 0.5
+  f.pointer().tap({60, 60});            // canvas (120, 120)
   f.engine.runFrame();
   EXPECT_EQ(f.clicks, 1);
   f.pointer().tap(kInside);  // canvas (300, 300): outside

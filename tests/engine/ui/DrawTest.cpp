@@ -6,46 +6,60 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/loop/Engine.h"
+#include "engine/render/UiDrawList.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIRect.h"
-#include "engine/ui/UiDrawTarget.h"
 #include "engine/ui/UiSystem.h"
+#include "tests/engine/ui/ScreenSetup.h"
 
 namespace engine::ui {
 namespace {
 
-// Writes what it is given as one line per item, rounded to whole pixels.
-class Recorder : public UiDrawTarget {
+// The run's UI draw list as text, one line per item, read at the end of each Render phase
+// (the renderer empties the list after drawing it).
+class ListRecorder {
  public:
-  void addRoundedRect(const Rect& p, const Color& c, float radius) override {
-    items.push_back(
-        fmt::format("rect {} {} {} {} r{} a{:.2f}", p.x, p.y, p.width, p.height, radius, c.a));
+  explicit ListRecorder(Engine& engine) : engine_(engine) {
+    hook_ = engine.loop().addHook(FrameLoop::Phase::Render, [this] { record(); });
   }
-  void addText(const Rect& p, std::string_view text, const Color&, float size,
-               TextAlignment alignment) override {
-    items.push_back(fmt::format("text '{}' {} {} {} {} s{} al{}", text, p.x, p.y, p.width, p.height,
-                                size, static_cast<int>(alignment)));
+  ~ListRecorder() { engine_.loop().removeHook(hook_); }
+  std::vector<std::string> take() { return std::exchange(items_, {}); }
+
+ private:
+  void record() {
+    const render::UiDrawList& list = engine_.render().uiDrawList();
+    for (const render::UiDrawList::Item& i : list.items()) {
+      const Rect& p = i.rect;
+      if (i.kind == render::UiDrawList::Kind::Rect)
+        items_.push_back(fmt::format("rect {} {} {} {} r{} a{:.2f}", p.x, p.y, p.width, p.height,
+                                     i.size, i.color.a));
+      if (i.kind == render::UiDrawList::Kind::Text)
+        items_.push_back(fmt::format("text '{}' {} {} {} {} s{} h{} v{}", list.text(i), p.x, p.y,
+                                     p.width, p.height, i.size, static_cast<int>(i.hAlign),
+                                     static_cast<int>(i.vAlign)));
+    }
   }
-  std::vector<std::string> items;
+  Engine& engine_;
+  FrameLoop::HookId hook_;
+  std::vector<std::string> items_;
 };
 
 UIRect& Place(GameObject& o, const Rect& r) {
   auto& rect = o.addComponent<UIRect>();
   rect.anchorMin = rect.anchorMax = rect.pivot = {0, 0};
-  rect.anchoredPosition = r.min();
-  rect.sizeDelta = r.size();
+  rect.anchoredPosition = {r.x, r.y};
+  rect.sizeDelta = {r.width, r.height};
   return rect;
 }
 
-TEST(UiDraw, CanvasesDrawBackToFrontInPixelsEveryRenderedFrame) {
+TEST(UiDraw, CanvasesFillTheDrawListBackToFrontInPixelsEveryFrame) {
   Engine engine;
   engine.scenes().createScene("Main");
-  engine.ui().setScreen({540, 960, {0, 0, 540, 960}});  // scale 0.5
-  Recorder recorder;
-  engine.ui().setDrawTarget(&recorder);
+  test::SetScreen(engine, 540, 960);  // scale 0.5
+  ListRecorder recorder(engine);
 
   GameObject& root = GameObject::Create("Canvas");
   root.addComponent<Canvas>();
@@ -71,24 +85,24 @@ TEST(UiDraw, CanvasesDrawBackToFrontInPixelsEveryRenderedFrame) {
   dim.addComponent<Button>().setInteractable(false);
 
   engine.runFrame();
-  EXPECT_EQ(recorder.items, (std::vector<std::string>{
-                                "rect 0 0 540 960 r0 a0.25",
-                                "rect 50 100 200 150 r20 a1.00",
-                                "text 'Stage 1' 50 100 200 50 s30 al8",
-                                "rect 0 0 10 10 r0 a0.50",
-                            }));
-  recorder.items.clear();
+  EXPECT_EQ(recorder.take(), (std::vector<std::string>{
+                                 "rect 0 0 540 960 r0 a0.25",
+                                 "rect 50 100 200 150 r20 a1.00",
+                                 "text 'Stage 1' 50 100 200 50 s30 h2 v2",
+                                 "rect 0 0 10 10 r0 a0.50",
+                             }));
+  text.setText("Stage 2");
   engine.runFrame();
-  EXPECT_EQ(recorder.items.size(), 4u) << "drawn again every frame";
-  recorder.items.clear();
-  engine.ui().setDrawTarget(nullptr);
-  engine.runFrame();
-  EXPECT_TRUE(recorder.items.empty());
+  const std::vector<std::string> second = recorder.take();
+  ASSERT_EQ(second.size(), 4u) << "drawn anew every frame";
+  EXPECT_EQ(second[2], "text 'Stage 2' 50 100 200 50 s30 h2 v2");
 }
 
 TEST(UiDraw, ACanvasInsideAnotherDrawsAsARootOfItsOwnOrder) {
   Engine engine;
   engine.scenes().createScene("Main");
+  test::SetScreen(engine, 1080, 1920);
+  ListRecorder recorder(engine);
   GameObject& back = GameObject::Create("Back");
   back.addComponent<Canvas>();
   GameObject& popup = GameObject::Create("Popup", back.transform());
@@ -97,9 +111,8 @@ TEST(UiDraw, ACanvasInsideAnotherDrawsAsARootOfItsOwnOrder) {
   GameObject& item = GameObject::Create("Item", back.transform());
   Place(item, {0, 0, 10, 10});
   item.addComponent<Image>();
-  Recorder recorder;
-  engine.ui().draw(recorder);
-  EXPECT_EQ(recorder.items,
+  engine.runFrame();
+  EXPECT_EQ(recorder.take(),
             (std::vector<std::string>{"rect 0 0 10 10 r0 a1.00", "rect 0 0 1080 1920 r0 a0.50"}));
 }
 

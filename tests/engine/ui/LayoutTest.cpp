@@ -6,9 +6,12 @@
 #include "engine/ui/SafeArea.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UiSystem.h"
+#include "tests/engine/ui/ScreenSetup.h"
 
 namespace engine::ui {
 namespace {
+
+using test::SetScreen;
 
 void ExpectRect(const Rect& actual, const Rect& expected, float tolerance = 1e-3f) {
   EXPECT_NEAR(actual.x, expected.x, tolerance);
@@ -96,7 +99,7 @@ TEST(CanvasScale, FitsTheReferenceResolutionByWidthHeightOrBetween) {
   for (const Case& c : cases) {
     Engine engine;
     engine.scenes().createScene("Main");
-    engine.ui().setScreen({c.width, c.height, {0, 0, float(c.width), float(c.height)}});
+    SetScreen(engine, c.width, c.height);
     auto& canvas = GameObject::Create("Canvas").addComponent<Canvas>();
     canvas.matchWidthOrHeight = c.match;
     EXPECT_NEAR(canvas.scaleFactor(), c.scale, 1e-5)
@@ -109,7 +112,7 @@ class UiLayoutTest : public ::testing::Test {
  protected:
   UiLayoutTest() {
     engine_.scenes().createScene("Main");
-    engine_.ui().setScreen({1080, 2340, {0, 102, 1080, 2166}});
+    SetScreen(engine_, 1080, 2340, Rect{0, 102, 1080, 2166});
     canvasObject_ = &GameObject::Create("Canvas");
     canvas_ = &canvasObject_->addComponent<Canvas>();
   }
@@ -138,7 +141,7 @@ TEST_F(UiLayoutTest, NestedRectanglesFollowTheirParentsAndTheCanvasScale) {
   canvas_->matchWidthOrHeight = 1;                      // scale 1.21875
   const float width = 1080 / 1.21875f;
   ExpectRect(button.rect(), {50 + (width - 100) - 200, 50, 200, 100});
-  ExpectRect(button.pixelRect(), button.rect().scaled(1.21875f), 1e-3f);
+  ExpectRect(button.pixelRect(), ScaleRect(button.rect(), 1.21875f), 1e-3f);
   EXPECT_EQ(button.canvas(), canvas_);
 }
 
@@ -158,7 +161,7 @@ TEST_F(UiLayoutTest, SafeAreaSetsTheAnchorsFromTheScreensSafeArea) {
 
   // Offsets set in the scene are left alone; a changed safe area applies next frame.
   content.sizeDelta = {-20, 0};
-  engine_.ui().setScreen({2340, 1080, {102, 0, 2166, 1080}});
+  SetScreen(engine_, 2340, 1080, Rect{102, 0, 2166, 1080});
   engine_.runFrame();
   EXPECT_NEAR(content.anchorMin.x, 102 / 2340.0, 1e-5);
   EXPECT_NEAR(content.anchorMax.y, 1, 1e-5);
@@ -166,7 +169,7 @@ TEST_F(UiLayoutTest, SafeAreaSetsTheAnchorsFromTheScreensSafeArea) {
 }
 
 TEST_F(UiLayoutTest, AWholeScreenSafeAreaGivesFullAnchorsOnTheFirstFrame) {
-  engine_.ui().setScreen({1080, 1920, {0, 0, 1080, 1920}});
+  SetScreen(engine_, 1080, 1920);
   UIRect& content = child("SafeArea", canvasObject_->transform());
   SafeArea& fitter = GameObject::Create("Fitter").addComponent<SafeArea>();
   fitter.content = &content;

@@ -1,0 +1,37 @@
+#pragma once
+// Base of the components the renderer draws (mesh renderers, particle systems). Exactly the
+// enabled drawables on live objects are in Drawable::All(), in the order they were enabled;
+// the renderer walks that list instead of the scene, so inactive objects cost nothing.
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Mesh;
+class Material;
+
+class Drawable : public Component {
+ public:
+  ~Drawable() override;
+  static const std::vector<Drawable*>& All();
+
+  // What to draw this frame; nullptr for either skips the object.
+  virtual const Mesh* drawMesh() const = 0;
+  virtual const Material* drawMaterial() const = 0;
+  // Local-to-world matrix of the mesh (world-space meshes return identity).
+  virtual Mat4 drawMatrix() const;
+
+ protected:
+  // Subclasses that override these must call them.
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  void unlist();
+  static constexpr size_t kNotListed = ~size_t{0};
+  size_t listIndex_ = kNotListed;
+};
+
+}  // namespace engine

@@ -1,0 +1,87 @@
+#include "engine/render/Material.h"
+
+#include <map>
+
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+std::shared_ptr<Material> Material::clone() const {
+  auto copy = std::make_shared<Material>(shader_, color_);
+  copy->doubleSided_ = doubleSided_;
+  copy->transparent_ = transparent_;
+  copy->floats_ = floats_;
+  return copy;
+}
+
+void Material::SetFloat(std::string_view name, float value) {
+  for (FloatParam& p : floats_)
+    if (p.name == name) {
+      p.value = value;
+      return;
+    }
+  floats_.push_back({std::string(name), value});
+}
+
+float Material::GetFloat(std::string_view name, float fallback) const {
+  for (const FloatParam& p : floats_)
+    if (p.name == name) return p.value;
+  return fallback;
+}
+
+bool Material::HasFloat(std::string_view name) const {
+  for (const FloatParam& p : floats_)
+    if (p.name == name) return true;
+  return false;
+}
+
+bool Material::isSupported() const {
+  const render::Renderer* r = render::Renderer::current();
+  return r && r->isShaderSupported(shader_);
+}
+
+void Material::Reflect(content::Fields<Material>& f) {
+  f.optional("shader", &Material::shader_)
+      .optional("color", &Material::color_)
+      .optional("doubleSided", &Material::doubleSided_)
+      .optional("transparent", &Material::transparent_)
+      .custom("floats", false, [](Material& m, const content::Json& j, content::ReadContext& ctx) {
+        if (!j.is_object()) ctx.fail("expected an object of named numbers, found " + j.dump());
+        for (auto it = j.begin(); it != j.end(); ++it) {
+          content::FieldScope scope(ctx, it.key());
+          if (!it->is_number()) ctx.fail("expected a number, found " + it->dump());
+          m.SetFloat(it.key(), it->get<float>());
+        }
+      });
+}
+
+namespace content {
+
+std::shared_ptr<Material> ReadMaterial(const Json& value, ReadContext& ctx) {
+  if (value.is_string())
+    return std::static_pointer_cast<Material>(
+        LoadAssetForField(typeid(Material), value.get<std::string>(), ctx));
+  if (!value.is_object())
+    ctx.fail("expected a Material asset name or a material description, found " + value.dump());
+  // Weak entries keyed by the description: equal inline materials are one material while
+  // anyone uses it.
+  static std::map<std::string, std::weak_ptr<Material>> shared;
+  const std::string key = value.dump();
+  if (auto it = shared.find(key); it != shared.end())
+    if (auto m = it->second.lock()) return m;
+  static const std::vector<FieldInfo> fields = FieldsOf<Material>();
+  auto material = std::make_shared<Material>();
+  ReadFields(material.get(), fields, value, ctx);
+  shared.insert_or_assign(key, material);
+  return material;
+}
+
+}  // namespace content
+
+void RegisterMaterialAssetType() {
+  content::Registry::instance().enumeration<Shader>(
+      "Shader", {{"Lit", Shader::Lit}, {"Unlit", Shader::Unlit}, {"Fade", Shader::Fade}});
+  content::Registry::instance().asset<Material>("Material", "materials");
+}
+
+}  // namespace engine

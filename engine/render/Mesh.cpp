@@ -1,0 +1,361 @@
+#include "engine/render/Mesh.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <stdexcept>
+
+#include "engine/content/Registry.h"
+#include "engine/content/Resources.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+std::string ValidateMeshData(const MeshData& d) {
+  const size_t n = d.positions.size();
+  if (d.indices.size() % 3 != 0)
+    return "indices: " + std::to_string(d.indices.size()) + " indices is not whole triangles";
+  for (size_t i = 0; i < d.indices.size(); ++i)
+    if (d.indices[i] >= n)
+      return "indices[" + std::to_string(i) + "]: " + std::to_string(d.indices[i]) +
+             " is past the " + std::to_string(n) + " positions";
+  if (!d.normals.empty() && d.normals.size() != n)
+    return "normals: " + std::to_string(d.normals.size()) + " normals for " + std::to_string(n) +
+           " positions";
+  if (!d.colors.empty() && d.colors.size() != n)
+    return "colors: " + std::to_string(d.colors.size()) + " colours for " + std::to_string(n) +
+           " positions";
+  for (size_t i = 0; i < n; ++i)
+    if (!std::isfinite(d.positions[i].x) || !std::isfinite(d.positions[i].y) ||
+        !std::isfinite(d.positions[i].z))
+      return "positions[" + std::to_string(i) + "]: not a finite point";
+  return {};
+}
+
+void RecalculateNormals(MeshData& d) {
+  d.normals.assign(d.positions.size(), Vec3(0));
+  for (size_t t = 0; t + 2 < d.indices.size(); t += 3) {
+    const uint32_t a = d.indices[t], b = d.indices[t + 1], c = d.indices[t + 2];
+    // Unnormalised: its length is twice the triangle's area, which weights the average.
+    const Vec3 n = glm::cross(d.positions[b] - d.positions[a], d.positions[c] - d.positions[a]);
+    d.normals[a] += n;
+    d.normals[b] += n;
+    d.normals[c] += n;
+  }
+  for (Vec3& n : d.normals) {
+    const float len = glm::length(n);
+    n = len > 1e-12f ? n / len : Vec3(0, 1, 0);
+  }
+}
+
+void MakeFlat(MeshData& d) {
+  MeshData flat;
+  flat.positions.reserve(d.indices.size());
+  if (!d.colors.empty()) flat.colors.reserve(d.indices.size());
+  flat.indices.reserve(d.indices.size());
+  for (size_t i = 0; i < d.indices.size(); ++i) {
+    flat.positions.push_back(d.positions[d.indices[i]]);
+    if (!d.colors.empty()) flat.colors.push_back(d.colors[d.indices[i]]);
+    flat.indices.push_back(static_cast<uint32_t>(i));
+  }
+  RecalculateNormals(flat);
+  d = std::move(flat);
+}
+
+Mesh::Mesh(MeshData data) { setData(std::move(data)); }
+
+Mesh::~Mesh() {
+  if (render::Renderer* r = render::Renderer::current()) r->forgetMesh(*this);
+}
+
+void Mesh::setData(MeshData data) {
+  const std::string problem = ValidateMeshData(data);
+  if (!problem.empty()) throw std::invalid_argument("mesh data: " + problem);
+  data_ = std::move(data);
+  commit();
+}
+
+void Mesh::swapData(MeshData& data) {
+  const std::string problem = ValidateMeshData(data);
+  if (!problem.empty()) throw std::invalid_argument("mesh data: " + problem);
+  std::swap(data_, data);
+  commit();
+}
+
+void Mesh::commit() {
+  if (data_.normals.empty()) RecalculateNormals(data_);
+  boundsMin_ = Vec3(0);
+  boundsMax_ = Vec3(0);
+  if (!data_.positions.empty()) {
+    boundsMin_ = boundsMax_ = data_.positions.front();
+    for (const Vec3& p : data_.positions) {
+      boundsMin_ = glm::min(boundsMin_, p);
+      boundsMax_ = glm::max(boundsMax_, p);
+    }
+  }
+  ++version_;
+}
+
+const std::vector<std::string>& Mesh::BuiltinNames() {
+  static const std::vector<std::string> names = {"Box",     "Plane",  "Quad", "Cylinder",
+                                                 "Capsule", "Sphere", "Disc", "Ring"};
+  return names;
+}
+
+std::shared_ptr<Mesh> Mesh::Builtin(std::string_view name) {
+  // Weak entries: a built-in mesh lives while something draws it and is made again later.
+  static std::map<std::string, std::weak_ptr<Mesh>, std::less<>> cache;
+  auto it = cache.find(name);
+  if (it != cache.end())
+    if (auto mesh = it->second.lock()) return mesh;
+  MeshData data;
+  if (name == "Box")
+    data = meshes::Box();
+  else if (name == "Plane")
+    data = meshes::Plane();
+  else if (name == "Quad")
+    data = meshes::Quad();
+  else if (name == "Cylinder")
+    data = meshes::Cylinder();
+  else if (name == "Capsule")
+    data = meshes::Capsule();
+  else if (name == "Sphere")
+    data = meshes::Sphere();
+  else if (name == "Disc")
+    data = meshes::Disc();
+  else if (name == "Ring")
+    data = meshes::Ring();
+  else
+    return nullptr;
+  auto mesh = std::make_shared<Mesh>(std::move(data));
+  cache.insert_or_assign(std::string(name), mesh);
+  return mesh;
+}
+
+namespace meshes {
+namespace {
+
+// Collects flat-shaded triangles: each gets its own vertices and its face normal.
+class FlatBuilder {
+ public:
+  // Adds a, b, c, flipping the winding when needed so that the face looks along `outward`.
+  void tri(Vec3 a, Vec3 b, Vec3 c, const Vec3& outward) {
+    Vec3 n = glm::cross(b - a, c - a);
+    const float len = glm::length(n);
+    if (len < 1e-9f) return;  // degenerate (a pole of a sphere)
+    if (glm::dot(n, outward) < 0) {
+      std::swap(b, c);
+      n = -n;
+    }
+    n /= len;
+    for (const Vec3& p : {a, b, c}) {
+      data_.indices.push_back(static_cast<uint32_t>(data_.positions.size()));
+      data_.positions.push_back(p);
+      data_.normals.push_back(n);
+    }
+  }
+  void quad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, const Vec3& outward) {
+    tri(a, b, c, outward);
+    tri(a, c, d, outward);
+  }
+  MeshData take() { return std::move(data_); }
+
+ private:
+  MeshData data_;
+};
+
+Vec3 OnCircle(float radius, float angle, float y) {
+  return {radius * std::cos(angle), y, radius * std::sin(angle)};
+}
+
+// A solid of revolution around Y from a profile of (radius, y) pairs, bottom to top, with
+// flat faces. The solid must be convex and contain the origin (faces look away from it).
+MeshData Lathe(const std::vector<std::pair<float, float>>& profile, int segments) {
+  FlatBuilder b;
+  const float step = glm::two_pi<float>() / static_cast<float>(segments);
+  for (size_t k = 0; k + 1 < profile.size(); ++k) {
+    const auto [r0, y0] = profile[k];
+    const auto [r1, y1] = profile[k + 1];
+    for (int j = 0; j < segments; ++j) {
+      const float a0 = step * static_cast<float>(j), a1 = step * static_cast<float>(j + 1);
+      const Vec3 p00 = OnCircle(r0, a0, y0), p01 = OnCircle(r0, a1, y0);
+      const Vec3 p10 = OnCircle(r1, a0, y1), p11 = OnCircle(r1, a1, y1);
+      const Vec3 centre = (p00 + p01 + p10 + p11) * 0.25f;
+      b.quad(p00, p01, p11, p10, centre);
+    }
+  }
+  return b.take();
+}
+
+void Cap(FlatBuilder& b, float radius, float y, int segments, const Vec3& outward) {
+  const float step = glm::two_pi<float>() / static_cast<float>(segments);
+  for (int j = 0; j < segments; ++j)
+    b.tri(Vec3(0, y, 0), OnCircle(radius, step * static_cast<float>(j), y),
+          OnCircle(radius, step * static_cast<float>(j + 1), y), outward);
+}
+
+void Append(MeshData& to, MeshData from) {
+  const auto base = static_cast<uint32_t>(to.positions.size());
+  to.positions.insert(to.positions.end(), from.positions.begin(), from.positions.end());
+  to.normals.insert(to.normals.end(), from.normals.begin(), from.normals.end());
+  for (uint32_t i : from.indices) to.indices.push_back(base + i);
+}
+
+}  // namespace
+
+MeshData Box() {
+  FlatBuilder b;
+  // For each face: outward normal n and an up direction v; right is cross(n, v).
+  const Vec3 faces[6][2] = {{{0, 0, -1}, {0, 1, 0}}, {{0, 0, 1}, {0, 1, 0}},
+                            {{-1, 0, 0}, {0, 1, 0}}, {{1, 0, 0}, {0, 1, 0}},
+                            {{0, 1, 0}, {0, 0, 1}},  {{0, -1, 0}, {0, 0, 1}}};
+  for (const auto& [n, v] : faces) {
+    const Vec3 u = glm::cross(n, v);
+    const Vec3 c = n * 0.5f;
+    b.quad(c - u * 0.5f + v * 0.5f, c + u * 0.5f + v * 0.5f, c + u * 0.5f - v * 0.5f,
+           c - u * 0.5f - v * 0.5f, n);
+  }
+  return b.take();
+}
+
+MeshData Plane() {
+  FlatBuilder b;
+  b.quad({-5, 0, 5}, {5, 0, 5}, {5, 0, -5}, {-5, 0, -5}, kUp);
+  return b.take();
+}
+
+MeshData Quad() {
+  FlatBuilder b;
+  b.quad({-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}, {-0.5f, -0.5f, 0}, {0, 0, -1});
+  return b.take();
+}
+
+MeshData Cylinder(int segments) {
+  segments = std::max(segments, 3);
+  MeshData d = Lathe({{0.5f, -1.0f}, {0.5f, 1.0f}}, segments);
+  FlatBuilder caps;
+  Cap(caps, 0.5f, 1.0f, segments, kUp);
+  Cap(caps, 0.5f, -1.0f, segments, -kUp);
+  Append(d, caps.take());
+  return d;
+}
+
+MeshData Capsule(int segments, int ringsPerCap) {
+  segments = std::max(segments, 3);
+  ringsPerCap = std::max(ringsPerCap, 1);
+  std::vector<std::pair<float, float>> profile;
+  for (int i = 0; i <= ringsPerCap; ++i) {  // bottom pole to equator
+    const float t = -glm::half_pi<float>() * (1.0f - static_cast<float>(i) / ringsPerCap);
+    profile.emplace_back(0.5f * std::cos(t), 0.5f * std::sin(t) - 0.5f);
+  }
+  for (int i = 0; i <= ringsPerCap; ++i) {  // equator to top pole
+    const float t = glm::half_pi<float>() * static_cast<float>(i) / ringsPerCap;
+    profile.emplace_back(0.5f * std::cos(t), 0.5f * std::sin(t) + 0.5f);
+  }
+  return Lathe(profile, segments);
+}
+
+MeshData Sphere(int segments, int rings) {
+  segments = std::max(segments, 3);
+  rings = std::max(rings, 2);
+  std::vector<std::pair<float, float>> profile;
+  for (int i = 0; i <= rings; ++i) {
+    const float t = -glm::half_pi<float>() + glm::pi<float>() * static_cast<float>(i) / rings;
+    profile.emplace_back(0.5f * std::cos(t), 0.5f * std::sin(t));
+  }
+  return Lathe(profile, segments);
+}
+
+MeshData Disc(int segments) {
+  FlatBuilder b;
+  Cap(b, 0.5f, 0, std::max(segments, 3), kUp);
+  return b.take();
+}
+
+MeshData Ring(int segments, float innerRadius, float thickness) {
+  segments = std::max(segments, 3);
+  FlatBuilder b;
+  const float ro = 0.5f, ri = std::clamp(innerRadius, 0.0f, ro - 1e-3f), h = thickness * 0.5f;
+  const float step = glm::two_pi<float>() / static_cast<float>(segments);
+  for (int j = 0; j < segments; ++j) {
+    const float a0 = step * static_cast<float>(j), a1 = step * static_cast<float>(j + 1);
+    const Vec3 o0t = OnCircle(ro, a0, h), o1t = OnCircle(ro, a1, h);
+    const Vec3 i0t = OnCircle(ri, a0, h), i1t = OnCircle(ri, a1, h);
+    const Vec3 o0b = OnCircle(ro, a0, -h), o1b = OnCircle(ro, a1, -h);
+    const Vec3 i0b = OnCircle(ri, a0, -h), i1b = OnCircle(ri, a1, -h);
+    const Vec3 radial = OnCircle(1, (a0 + a1) * 0.5f, 0);
+    b.quad(i0t, o0t, o1t, i1t, kUp);
+    b.quad(i0b, o0b, o1b, i1b, -kUp);
+    b.quad(o0b, o1b, o1t, o0t, radial);
+    b.quad(i0b, i1b, i1t, i0t, -radial);
+  }
+  return b.take();
+}
+
+}  // namespace meshes
+
+namespace {
+
+struct MeshFile {
+  std::vector<Vec3> positions;
+  std::vector<Vec3> normals;
+  std::vector<Color> colors;
+  std::vector<uint32_t> indices;
+  static void Reflect(content::Fields<MeshFile>& f) {
+    f.required("positions", &MeshFile::positions)
+        .required("indices", &MeshFile::indices)
+        .optional("normals", &MeshFile::normals)
+        .optional("colors", &MeshFile::colors);
+  }
+};
+
+}  // namespace
+
+void RegisterMeshAssetType() {
+  content::AssetType t{"Mesh", typeid(Mesh), "meshes", [] { return std::make_shared<Mesh>(); },
+                       {},     nullptr};
+  t.readWhole = [](Asset& asset, const content::Json& json, content::ReadContext& ctx) {
+    auto typeIt = json.find("type");
+    if (typeIt == json.end() || !typeIt->is_string() || typeIt->get<std::string>() != "Mesh") {
+      content::FieldScope scope(ctx, "type");
+      ctx.fail("expected \"Mesh\"");
+    }
+    static const std::vector<content::FieldInfo> fields = content::FieldsOf<MeshFile>();
+    MeshFile file;
+    content::ReadFields(&file, fields, json, ctx, {"type"});
+    MeshData data{std::move(file.positions), std::move(file.normals), std::move(file.colors),
+                  std::move(file.indices)};
+    const std::string problem = ValidateMeshData(data);
+    if (!problem.empty()) {
+      // The problem text starts with the field it is about ("indices[7]: ...").
+      const size_t colon = problem.find(':');
+      content::FieldScope scope(ctx, problem.substr(0, colon));
+      ctx.fail(problem.substr(colon + 2));
+    }
+    const bool flat = data.normals.empty();
+    if (flat) MakeFlat(data);
+    static_cast<Mesh&>(asset).setData(std::move(data));
+  };
+  content::Registry::instance().addAsset(std::move(t));
+}
+
+namespace content {
+
+std::shared_ptr<Mesh> ReadMesh(const Json& value, ReadContext& ctx) {
+  if (!value.is_string()) ctx.fail("expected a mesh name, found " + value.dump());
+  const std::string name = value.get<std::string>();
+  if (auto builtin = Mesh::Builtin(name)) return builtin;
+  if (!Resources::IsSafeName(name) ||
+      !std::filesystem::exists(Resources::PathOf(typeid(Mesh), name))) {
+    std::string builtins;
+    for (const std::string& b : Mesh::BuiltinNames())
+      builtins += (builtins.empty() ? "" : ", ") + b;
+    ctx.fail("'" + name + "' is neither a built-in mesh (" + builtins + ") nor a Mesh asset (" +
+             Resources::PathOf(typeid(Mesh), Resources::IsSafeName(name) ? name : "?").string() +
+             ")");
+  }
+  return std::static_pointer_cast<Mesh>(LoadAssetForField(typeid(Mesh), name, ctx));
+}
+
+}  // namespace content
+}  // namespace engine

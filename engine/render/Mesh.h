@@ -1,0 +1,103 @@
+#pragma once
+// Triangle meshes: the CPU-side data stays with the mesh (code that bends a rail segment
+// along a route reads it and builds new meshes from it), and the renderer keeps its own GPU
+// copy, uploaded again whenever the data changes (each change bumps `version()`).
+//
+// Conventions: Y up; triangles are clockwise when seen from their front side, so a face's
+// normal is cross(b - a, c - a). Built-in meshes have flat normals (every triangle its own
+// vertices) for the low-poly look; their sizes follow the usual editor primitives: Box 1 on
+// each side, Sphere 1 across, Cylinder and Capsule 1 across and 2 high, Plane 10 x 10 and
+// Quad 1 x 1, Disc 1 across and Ring 1 across (a flat band 0.1 wide and 0.05 thick), all
+// centred on the origin. Planes, discs and rings face up (+Y), the quad faces -Z.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/content/Asset.h"
+#include "engine/content/ReadContext.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+struct MeshData {
+  std::vector<Vec3> positions;
+  std::vector<Vec3> normals;      // empty, or one per position
+  std::vector<Color> colors;      // empty (white), or one per position
+  std::vector<uint32_t> indices;  // three per triangle
+};
+
+// What is wrong with `data` ("index 7 is 12, past the 10 positions"), or empty when nothing.
+std::string ValidateMeshData(const MeshData& data);
+// Per-vertex normals averaged from the triangles around each vertex (weighted by area);
+// vertices that no two triangles share come out flat.
+void RecalculateNormals(MeshData& data);
+// Gives every triangle its own three vertices and its face normal: the faceted look.
+void MakeFlat(MeshData& data);
+
+class Mesh final : public Asset {
+ public:
+  Mesh() = default;
+  // Throws std::invalid_argument for invalid data. Missing normals are recalculated.
+  explicit Mesh(MeshData data);
+  ~Mesh() override;
+
+  // A built-in mesh by name ("Box", "Plane", "Quad", "Cylinder", "Capsule", "Sphere",
+  // "Disc", "Ring"), shared while anyone holds it; nullptr for another name.
+  static std::shared_ptr<Mesh> Builtin(std::string_view name);
+  static const std::vector<std::string>& BuiltinNames();
+
+  const MeshData& data() const { return data_; }
+  const std::vector<Vec3>& vertices() const { return data_.positions; }
+  const std::vector<Vec3>& normals() const { return data_.normals; }
+  const std::vector<uint32_t>& indices() const { return data_.indices; }
+  size_t triangleCount() const { return data_.indices.size() / 3; }
+  bool empty() const { return data_.indices.empty(); }
+
+  // Replaces the geometry; missing normals are recalculated. Invalid data throws
+  // std::invalid_argument and leaves the mesh as it was.
+  void setData(MeshData data);
+  // Like setData, but exchanges buffers instead of copying them: afterwards `data` holds
+  // the previous geometry, whose buffers a rebuilder reuses next time, so rebuilding every
+  // frame allocates nothing. Invalid data throws and swaps nothing.
+  void swapData(MeshData& data);
+
+  // Bumped by every change; the renderer re-uploads when it differs from its copy's.
+  uint64_t version() const { return version_; }
+  const Vec3& boundsMin() const { return boundsMin_; }
+  const Vec3& boundsMax() const { return boundsMax_; }
+
+ private:
+  friend void RegisterMeshAssetType();
+  void commit();
+
+  MeshData data_;
+  uint64_t version_ = 1;
+  Vec3 boundsMin_{0, 0, 0};
+  Vec3 boundsMax_{0, 0, 0};
+};
+
+namespace meshes {
+MeshData Box();
+MeshData Plane();
+MeshData Quad();
+MeshData Cylinder(int segments = 12);
+MeshData Capsule(int segments = 12, int ringsPerCap = 4);
+MeshData Sphere(int segments = 12, int rings = 8);
+MeshData Disc(int segments = 24);
+MeshData Ring(int segments = 32, float innerRadius = 0.4f, float thickness = 0.05f);
+}  // namespace meshes
+
+// Registers Mesh as an asset type: <content>/meshes/<Name>.json holds
+//   {"type": "Mesh", "positions": [[x, y, z], ...], "indices": [0, 1, 2, ...],
+//    "normals": [[x, y, z], ...] (optional), "colors": ["#RRGGBB", ...] (optional)}
+// Without normals every triangle gets its own face normal (flat shading).
+void RegisterMeshAssetType();
+
+}  // namespace engine
+
+namespace engine::content {
+// Reads a mesh field: a built-in mesh name ("Box") or the name of a Mesh asset.
+std::shared_ptr<Mesh> ReadMesh(const Json& value, ReadContext& ctx);
+}  // namespace engine::content

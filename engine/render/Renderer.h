@@ -1,0 +1,78 @@
+#pragma once
+// The renderer behind the frame loop's Render and PostRender phases. Two exist: the GL ES
+// renderer of a window run and the null renderer of a headless run, which accepts
+// everything and draws nothing (and says image effects are unsupported).
+//
+// One frame: renderCameras() clears the screen and draws every enabled camera in depth
+// order (each camera with post-render passes renders into an offscreen image that its
+// passes carry to the screen), then finishFrame() draws the UI list over everything,
+// captures the frame when asked, and presents it.
+#include <cstdint>
+
+#include "engine/render/Image.h"
+#include "engine/render/Material.h"
+
+namespace engine {
+class Mesh;
+}
+
+namespace engine::render {
+
+class UiDrawList;
+
+// What the last frame cost, for tests and benchmarks.
+struct FrameStats {
+  int cameras = 0;
+  int drawCalls = 0;        // mesh draws
+  int materialChanges = 0;  // how often the bound material changed between draws
+  int passes = 0;           // post-render passes drawn
+  int uiDrawCalls = 0;
+  int meshUploads = 0;
+  int glyphsRasterised = 0;  // new glyphs drawn into the text atlas
+};
+
+class Renderer {
+ public:
+  virtual ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // The renderer of the running engine, or nullptr when none exists.
+  static Renderer* current();
+
+  // Full-screen image effects (post-render passes) can be drawn.
+  virtual bool supportsImageEffects() const = 0;
+  virtual bool isShaderSupported(Shader shader) const = 0;
+
+  virtual void renderCameras() = 0;
+  virtual void finishFrame(const UiDrawList& ui) = 0;
+
+  // The next finishFrame() copies the finished frame into capture() before presenting.
+  void requestCapture() { captureRequested_ = true; }
+  // The last captured frame; empty (0 x 0) until one was captured.
+  const Image& capture() const { return capture_; }
+
+  const FrameStats& lastFrameStats() const { return stats_; }
+
+  // A mesh is going away: drop the GPU copy of it.
+  virtual void forgetMesh(const Mesh& /*mesh*/) {}
+
+ protected:
+  Renderer();
+  bool captureRequested_ = false;
+  Image capture_;
+  FrameStats stats_;
+};
+
+// Image effects are supported by the renderer of this run (false headless or with none).
+bool SupportsImageEffects();
+
+class NullRenderer final : public Renderer {
+ public:
+  bool supportsImageEffects() const override { return false; }
+  bool isShaderSupported(Shader) const override { return false; }
+  void renderCameras() override { stats_ = {}; }
+  void finishFrame(const UiDrawList&) override { captureRequested_ = false; }
+};
+
+}  // namespace engine::render

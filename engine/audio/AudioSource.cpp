@@ -128,6 +128,12 @@ bool AudioSource::isPlaying() const { return !paused_ && (main_ || !oneShots_.em
 
 float AudioSource::time() const { return main_ ? static_cast<float>(main_->time) : 0.0f; }
 
+namespace {
+// Summed frame deltas land a hair off round numbers (thirty 1/60 s frames are not exactly
+// 0.5 s); a voice this close to its end has reached it.
+constexpr double kEndTolerance = 1e-6;
+}  // namespace
+
 void AudioSource::advance(double seconds, int64_t frame) {
   if (paused_) return;
   // Nothing has played yet of a voice started in this frame.
@@ -135,9 +141,10 @@ void AudioSource::advance(double seconds, int64_t frame) {
   if (main_) {
     main_->time += step(*main_);
     const double length = main_->clip->length();
-    if (main_->time >= length) {
+    if (main_->time >= length - kEndTolerance) {
       if (loop_ && length > 0) {
         main_->time = std::fmod(main_->time, length);
+        if (main_->time >= length - kEndTolerance) main_->time = 0;
       } else {
         halt(*main_);  // the mixer has all but finished it; a loop switched off ends here
         main_.reset();
@@ -145,7 +152,8 @@ void AudioSource::advance(double seconds, int64_t frame) {
     }
   }
   for (Voice& v : oneShots_) v.time += step(v);
-  std::erase_if(oneShots_, [](const Voice& v) { return v.time >= v.clip->length(); });
+  std::erase_if(oneShots_,
+                [](const Voice& v) { return v.time >= v.clip->length() - kEndTolerance; });
 }
 
 }  // namespace engine::audio

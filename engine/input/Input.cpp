@@ -80,7 +80,6 @@ void Input::handleEvent(const SDL_Event& e) {
 
 void Input::poll() {
   scripted_->drive();
-  if (pump_) pump_();
   down_ = false;
   up_ = false;
   applying_.swap(pending_);

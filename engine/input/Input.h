@@ -10,11 +10,11 @@
 //   - positions are screen pixels with the origin at the BOTTOM-LEFT and y pointing up;
 //   - with multi-touch off (the game's setting) only the first finger counts: later
 //     fingers are ignored until every finger has left the screen.
-// Events come from the window (SDL mouse and finger events, through handleEvent or the
-// event pump) and from the scripted pointer that tests, autoplay and replays drive.
+// Events come from the window (SDL mouse and finger events: the window hands each to
+// handleEvent as it pumps them, earlier in the same Input phase) and from the scripted
+// pointer that tests, autoplay and replays drive.
 // Main thread only.
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -71,9 +71,6 @@ class Input {
   void handleEvent(const SDL_Event& event);
   // Queues an event from any source for the next poll.
   void push(const PointerEvent& event) { pending_.push_back(event); }
-  // Called at the start of every poll, before queued events are applied: the window pumps
-  // its SDL events here so that they count in the frame they arrive in.
-  void setEventPump(std::function<void()> pump) { pump_ = std::move(pump); }
 
   ScriptedPointer& scripted() { return *scripted_; }
 
@@ -92,7 +89,6 @@ class Input {
   FrameLoop& loop_;
   FrameLoop::HookId hook_ = 0;
   std::unique_ptr<ScriptedPointer> scripted_;
-  std::function<void()> pump_;
   std::vector<PointerEvent> pending_;
   std::vector<PointerEvent> applying_;  // swapped with pending_, so polling never allocates
   std::vector<Touch> touches_;          // in the order they went down

@@ -7,9 +7,9 @@
 #include "engine/di/Installer.h"
 #include "engine/di/ObjectBinding.h"
 #include "engine/di/SceneContext.h"
+#include "engine/render/RenderContentTypes.h"
 #include "engine/tween/TweenContentTypes.h"
 #include "engine/ui/UiContentTypes.h"
-#include "engine/render/RenderContentTypes.h"
 
 namespace engine {
 namespace {
@@ -103,10 +103,10 @@ void RegisterEngineContentTypes() {
   RegisterPrefabAssetType();
   RegisterSceneContext();
   RegisterObjectBinding();
+  RegisterRenderContentTypes();
   tween::RegisterContentTypes();
   audio::RegisterContentTypes();
   ui::RegisterContentTypes();
-  RegisterRenderContentTypes();
 }
 
 }  // namespace engine

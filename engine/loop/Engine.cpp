@@ -1,8 +1,11 @@
 #include "engine/loop/Engine.h"
 
+#include <SDL2/SDL_video.h>
+
 #include "engine/audio/AudioSystem.h"
 #include "engine/di/SceneContextRunner.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Window.h"
 #include "engine/rx/FrameStreams.h"
 #include "engine/task/Scheduler.h"
 #include "engine/tween/TweenManager.h"
@@ -21,7 +24,19 @@ Engine::Engine(const EngineOptions& options)
       input_(std::make_unique<input::Input>(*loop_)),
       ui_(std::make_unique<ui::UiSystem>(*loop_)),
       tweens_(std::make_unique<tween::TweenManager>(*loop_)),
-      audio_(std::make_unique<audio::AudioSystem>(*loop_, options.audioDevice)) {}
+      audio_(std::make_unique<audio::AudioSystem>(*loop_, options.audioDevice)) {
+  // The window pumps its events in the Input phase before the input polls, handing each
+  // mouse and finger event over with the sizes it needs to turn them into pixels.
+  if (platform::Window* window = render_->window()) {
+    window->setEventListener([input = input_.get(), window](const SDL_Event& event) {
+      int width = 0, height = 0;
+      SDL_GetWindowSize(window->sdlWindow(), &width, &height);
+      const glm::ivec2 drawable = window->drawableSize();
+      input->setDisplaySize(Vec2(width, height), Vec2(drawable));
+      input->handleEvent(event);
+    });
+  }
+}
 
 Engine::~Engine() {
   // Scenes go first so that components' OnDestroy still sees every facility alive (and the

@@ -1,9 +1,9 @@
 #pragma once
 // The assembled platform layer for one run: the runtime and the frame loop, with the
 // facilities that hook into the loop (rendering, frame streams, the task scheduler, input,
-// UI, tweens, audio) and the runner that composes every scene as it loads. The program makes
-// one; so does every test that needs frames to pass. Rendering is headless unless the
-// options ask for a window.
+// UI, tweens, audio) and the runner that composes every scene as it loads. The program
+// makes one; so does every test that needs frames to pass. Rendering is headless and
+// audio silent unless the options ask for a window and a device.
 #include <memory>
 
 #include "engine/core/Runtime.h"
@@ -36,10 +36,10 @@ class AudioSystem;
 
 struct EngineOptions {
   uint64_t seed = 1;
-  // Open the audio device (window runs). Headless runs and tests stay silent.
-  bool audioDevice = false;
   // Headless (no window, the null renderer) unless video.window is set.
   render::VideoOptions video = {};
+  // Open the audio device (window runs). Headless runs and tests stay silent.
+  bool audioDevice = false;
 };
 
 class Engine {
@@ -54,11 +54,11 @@ class Engine {
   rx::FrameStreams& frameStreams() { return *frameStreams_; }
   task::Scheduler& scheduler() { return *scheduler_; }
   di::SceneContextRunner& sceneContexts() { return *sceneContexts_; }
+  render::RenderSystem& render() { return *render_; }
   input::Input& input() { return *input_; }
   ui::UiSystem& ui() { return *ui_; }
   tween::TweenManager& tweens() { return *tweens_; }
   audio::AudioSystem& audio() { return *audio_; }
-  render::RenderSystem& render() { return *render_; }
 
   // Headless runs advance exactly this much per frame, so replays are exact.
   static constexpr double kHeadlessFrameDelta = 1.0 / 60.0;

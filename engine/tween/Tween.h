@@ -94,7 +94,8 @@ class Tween {
 
 // A tween made of tweens placed on one timeline. Add children in the frame in which the
 // sequence and the children are made, before they play; a child keeps its own delay and
-// ease, and the sequence completes when its last child ends.
+// ease, the sequence's own settings (unscaled time, pause, auto-kill) govern the whole, and
+// the sequence completes when its last child ends.
 class Sequence : public Tween {
  public:
   Sequence() = default;

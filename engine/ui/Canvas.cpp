@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/render/Screen.h"
+#include "engine/render/UiDrawList.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UiSystem.h"
 
@@ -16,21 +19,19 @@ void Canvas::Reflect(content::Fields<Canvas>& f) {
 }
 
 float Canvas::scaleFactor() const {
-  if (!UiSystem::exists() || referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
-  const ScreenInfo& screen = UiSystem::current().screen();
-  if (screen.width <= 0 || screen.height <= 0) return 1;
-  const float byWidth = std::log2(static_cast<float>(screen.width) / referenceResolution.x);
-  const float byHeight = std::log2(static_cast<float>(screen.height) / referenceResolution.y);
+  if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
+  const Screen& screen = Screen::current();
+  const float byWidth = std::log2(static_cast<float>(screen.width()) / referenceResolution.x);
+  const float byHeight = std::log2(static_cast<float>(screen.height()) / referenceResolution.y);
   const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
   return std::exp2(byWidth + (byHeight - byWidth) * match);
 }
 
 Rect Canvas::rect() const {
-  if (!UiSystem::exists()) return {};
-  const ScreenInfo& screen = UiSystem::current().screen();
+  const Screen& screen = Screen::current();
   const float scale = scaleFactor();
-  return {0, 0, static_cast<float>(screen.width) / scale,
-          static_cast<float>(screen.height) / scale};
+  return {0, 0, static_cast<float>(screen.width()) / scale,
+          static_cast<float>(screen.height()) / scale};
 }
 
 void Canvas::Visit(Visitor& visitor) const {
@@ -44,12 +45,29 @@ void Canvas::visit(GameObject& object, const Rect& parentUnits, float scale,
   Rect units = parentUnits;
   if (&object != &gameObject())
     if (const UIRect* r = object.getComponent<UIRect>()) units = r->computeRect(parentUnits);
-  visitor.visit(object, units.scaled(scale));
+  visitor.visit(object, ScaleRect(units, scale));
   for (Transform* child : object.transform().children()) {
     GameObject& c = child->gameObject();
     if (c.getComponent<Canvas>()) continue;  // draws itself, as a root
     visit(c, units, scale, visitor);
   }
+}
+
+void Canvas::Draw(render::UiDrawList& list) const {
+  class Drawer final : public Visitor {
+   public:
+    Drawer(render::UiDrawList& list, float scale) : list_(list), scale_(scale) {}
+    void visit(GameObject& object, const Rect& pixels) override {
+      for (const auto& c : object.components())
+        if (const auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->isActiveAndEnabled())
+          g->draw(list_, pixels, scale_);
+    }
+
+   private:
+    render::UiDrawList& list_;
+    float scale_;
+  } drawer(list, scaleFactor());
+  Visit(drawer);
 }
 
 void Canvas::OnEnable() {

@@ -1,5 +1,5 @@
 #pragma once
-// The root of a screen-space UI tree. Its rectangle is the whole screen, measured in
+// The root of a screen-space UI tree. Its rectangle is the whole Screen, measured in
 // canvas units: the screen in pixels divided by the scale factor, which fits the reference
 // resolution (1080 x 1920) to the screen by width, by height or in between
 // (matchWidthOrHeight 0 = width, 1 = height; the factor is blended in log space, so
@@ -9,11 +9,12 @@
 #include "engine/content/Registry.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "engine/ui/Rect.h"
+
+namespace engine::render {
+class UiDrawList;
+}
 
 namespace engine::ui {
-
-class UiDrawTarget;
 
 class Canvas : public Component {
  public:
@@ -37,7 +38,7 @@ class Canvas : public Component {
     virtual void visit(GameObject& object, const Rect& pixels) = 0;
   };
   void Visit(Visitor& visitor) const;
-  void Draw(UiDrawTarget& target) const;
+  void Draw(render::UiDrawList& list) const;
 
   static void Reflect(content::Fields<Canvas>& f);
 

@@ -3,11 +3,12 @@
 // (raycastTarget). Drawn while active and enabled, at its object's rectangle.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "engine/ui/Rect.h"
+
+namespace engine::render {
+class UiDrawList;
+}
 
 namespace engine::ui {
-
-class UiDrawTarget;
 
 class Graphic : public Component {
  public:
@@ -15,7 +16,7 @@ class Graphic : public Component {
   bool raycastTarget = true;
 
   // `pixels` is the object's rectangle; `scale` turns canvas units into pixels.
-  virtual void draw(UiDrawTarget& target, const Rect& pixels, float scale) const = 0;
+  virtual void draw(render::UiDrawList& list, const Rect& pixels, float scale) const = 0;
 
  protected:
   // The colour as drawn: faded while a Button on the same object is not interactable.

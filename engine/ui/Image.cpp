@@ -1,6 +1,6 @@
 #include "engine/ui/Image.h"
 
-#include "engine/ui/UiDrawTarget.h"
+#include "engine/render/UiDrawList.h"
 
 namespace engine::ui {
 
@@ -10,8 +10,8 @@ void Image::Reflect(content::Fields<Image>& f) {
       .optional("raycastTarget", &Image::raycastTarget);
 }
 
-void Image::draw(UiDrawTarget& target, const Rect& pixels, float scale) const {
-  target.addRoundedRect(pixels, shownColor(), cornerRadius * scale);
+void Image::draw(render::UiDrawList& list, const Rect& pixels, float scale) const {
+  list.addRect(pixels, shownColor(), cornerRadius * scale);
 }
 
 }  // namespace engine::ui

@@ -10,7 +10,7 @@ class Image : public Graphic {
  public:
   float cornerRadius = 0;
 
-  void draw(UiDrawTarget& target, const Rect& pixels, float scale) const override;
+  void draw(render::UiDrawList& list, const Rect& pixels, float scale) const override;
   static void Reflect(content::Fields<Image>& f);
 };
 

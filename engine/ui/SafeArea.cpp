@@ -1,20 +1,19 @@
 #include "engine/ui/SafeArea.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/ui/UiSystem.h"
+#include "engine/render/Screen.h"
 
 namespace engine::ui {
 
 void SafeArea::Update() {
-  if (!UiSystem::exists()) return;
-  const ScreenInfo& screen = UiSystem::current().screen();
-  const Rect& s = screen.safeArea;
-  if (s == lastSafeArea_ || screen.width <= 0 || screen.height <= 0) return;
+  const Screen& screen = Screen::current();
+  const Rect s = screen.safeArea();
+  if (s == lastSafeArea_) return;
   lastSafeArea_ = s;
   UIRect* r = content ? content.get() : gameObject().getComponent<UIRect>();
   if (!r) return;
-  const float w = static_cast<float>(screen.width);
-  const float h = static_cast<float>(screen.height);
+  const float w = static_cast<float>(screen.width());
+  const float h = static_cast<float>(screen.height());
   r->anchorMin = {s.x / w, s.y / h};
   r->anchorMax = {(s.x + s.width) / w, (s.y + s.height) / h};
 }

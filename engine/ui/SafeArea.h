@@ -1,12 +1,11 @@
 #pragma once
-// Keeps a UI rectangle on the screen's safe area (the part free of notches and system
+// Keeps a UI rectangle on the Screen's safe area (the part free of notches and system
 // bars). Every frame it reads the safe area s of a w x h screen; when s differs from the one
 // it applied last (nothing at first), it sets the rectangle's anchors to
 // (s.x / w, s.y / h) - ((s.x + s.width) / w, (s.y + s.height) / h) and leaves its offsets,
 // so a rectangle with zero offsets fills the safe area exactly.
 #include "engine/content/Registry.h"
 #include "engine/core/Component.h"
-#include "engine/ui/Rect.h"
 #include "engine/ui/UIRect.h"
 
 namespace engine::ui {

@@ -5,9 +5,17 @@
 
 #include "engine/content/Registry.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/UiDrawTarget.h"
 
 namespace engine::ui {
+
+// Where the text sits in its rectangle.
+// clang-format off
+enum class TextAlignment {
+  UpperLeft, UpperCenter, UpperRight,
+  MiddleLeft, MiddleCenter, MiddleRight,
+  LowerLeft, LowerCenter, LowerRight,
+};
+// clang-format on
 
 class Text : public Graphic {
  public:
@@ -18,7 +26,7 @@ class Text : public Graphic {
   float fontSize = 36;
   TextAlignment alignment = TextAlignment::MiddleCenter;
 
-  void draw(UiDrawTarget& target, const Rect& pixels, float scale) const override;
+  void draw(render::UiDrawList& list, const Rect& pixels, float scale) const override;
   static void Reflect(content::Fields<Text>& f);
 
  private:

@@ -1,27 +1,25 @@
 #include "engine/ui/UIRect.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/UiSystem.h"
 
 namespace engine::ui {
 namespace {
 
-// The rectangle children of `object` are laid out in (canvas units).
-Rect ParentRectOf(const GameObject* object) {
-  for (; object; object = object->transform().parent() ? &object->transform().parent()->gameObject()
-                                                       : nullptr) {
-    if (const Canvas* canvas = object->getComponent<Canvas>()) return canvas->rect();
-    if (const UIRect* r = object->getComponent<UIRect>()) return r->rect();
-  }
-  if (!UiSystem::exists()) return {};
-  const ScreenInfo& screen = UiSystem::current().screen();
-  return {0, 0, static_cast<float>(screen.width), static_cast<float>(screen.height)};
-}
-
 const GameObject* ParentOf(const GameObject& object) {
   const Transform* parent = object.transform().parent();
   return parent ? &parent->gameObject() : nullptr;
+}
+
+// The rectangle children of `object` are laid out in (canvas units).
+Rect ParentRectOf(const GameObject* object) {
+  for (; object; object = ParentOf(*object)) {
+    if (const Canvas* canvas = object->getComponent<Canvas>()) return canvas->rect();
+    if (const UIRect* r = object->getComponent<UIRect>()) return r->rect();
+  }
+  const Screen& screen = Screen::current();
+  return {0, 0, static_cast<float>(screen.width()), static_cast<float>(screen.height())};
 }
 
 }  // namespace
@@ -35,8 +33,10 @@ void UIRect::Reflect(content::Fields<UIRect>& f) {
 }
 
 Rect UIRect::computeRect(const Rect& parent) const {
-  const Vec2 low = parent.min() + anchorMin * parent.size();
-  const Vec2 high = parent.min() + anchorMax * parent.size();
+  const Vec2 origin{parent.x, parent.y};
+  const Vec2 extent{parent.width, parent.height};
+  const Vec2 low = origin + anchorMin * extent;
+  const Vec2 high = origin + anchorMax * extent;
   const Vec2 size = high - low + sizeDelta;
   const Vec2 corner = glm::mix(low, high, pivot) + anchoredPosition - pivot * size;
   return {corner.x, corner.y, size.x, size.y};
@@ -49,7 +49,7 @@ Rect UIRect::rect() const {
 
 Rect UIRect::pixelRect() const {
   const Canvas* c = canvas();
-  return rect().scaled(c ? c->scaleFactor() : 1.0f);
+  return ScaleRect(rect(), c ? c->scaleFactor() : 1.0f);
 }
 
 Canvas* UIRect::canvas() const {

@@ -11,11 +11,15 @@
 #include "engine/content/Registry.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "engine/ui/Rect.h"
 
 namespace engine::ui {
 
 class Canvas;
+
+// `r` with every coordinate multiplied by `factor` (canvas units to pixels).
+inline Rect ScaleRect(const Rect& r, float factor) {
+  return {r.x * factor, r.y * factor, r.width * factor, r.height * factor};
+}
 
 class UIRect : public Component {
  public:

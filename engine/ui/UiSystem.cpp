@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
+#include "engine/render/UiDrawList.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -35,21 +36,6 @@ class HitFinder final : public Canvas::Visitor {
   Vec2 point_;
 };
 
-class Drawer final : public Canvas::Visitor {
- public:
-  Drawer(UiDrawTarget& target, float scale) : target_(target), scale_(scale) {}
-  void visit(GameObject& object, const Rect& pixels) override {
-    for (const auto& c : object.components())
-      if (const auto* graphic = dynamic_cast<const Graphic*>(c.get());
-          graphic && graphic->isActiveAndEnabled())
-        graphic->draw(target_, pixels, scale_);
-  }
-
- private:
-  UiDrawTarget& target_;
-  float scale_;
-};
-
 }  // namespace
 
 UiSystem::UiSystem(FrameLoop& loop) : loop_(loop) {
@@ -57,7 +43,7 @@ UiSystem::UiSystem(FrameLoop& loop) : loop_(loop) {
   // Registered after the input's own hook, so it sees this frame's pointer.
   inputHook_ = loop_.addHook(FrameLoop::Phase::Input, [this] { processPointer(); });
   renderHook_ = loop_.addHook(FrameLoop::Phase::Render, [this] {
-    if (target_) draw(*target_);
+    if (render::UiDrawList::exists()) draw(render::UiDrawList::current());
   });
   g_current = this;
 }
@@ -76,18 +62,24 @@ UiSystem& UiSystem::current() {
 bool UiSystem::exists() { return g_current != nullptr; }
 
 void UiSystem::add(Canvas& canvas) {
-  if (std::find(canvases_.begin(), canvases_.end(), &canvas) != canvases_.end()) return;
-  // After every canvas of the same or a lower order: equal orders keep enabling order.
-  auto at = std::upper_bound(canvases_.begin(), canvases_.end(), canvas.sortingOrder,
-                             [](int order, const Canvas* c) { return order < c->sortingOrder; });
-  canvases_.insert(at, &canvas);
+  if (std::find(canvases_.begin(), canvases_.end(), &canvas) == canvases_.end())
+    canvases_.push_back(&canvas);
+}
+
+const std::vector<Canvas*>& UiSystem::canvases() const {
+  // Sorting orders may change at any time. An insertion sort keeps equal orders in enabling
+  // order, allocates nothing, and is linear on the already sorted list of most frames.
+  for (size_t i = 1; i < canvases_.size(); ++i)
+    for (size_t j = i; j > 0 && canvases_[j - 1]->sortingOrder > canvases_[j]->sortingOrder; --j)
+      std::swap(canvases_[j - 1], canvases_[j]);
+  return canvases_;
 }
 
 void UiSystem::remove(Canvas& canvas) { std::erase(canvases_, &canvas); }
 
 Button* UiSystem::buttonAt(Vec2 pixel) const {
   HitFinder finder(pixel);
-  for (const Canvas* canvas : canvases_) canvas->Visit(finder);
+  for (const Canvas* canvas : canvases()) canvas->Visit(finder);
   for (GameObject* o = finder.hit; o;
        o = o->transform().parent() ? &o->transform().parent()->gameObject() : nullptr) {
     // The press bubbles up to the nearest button, and no further than the canvas.
@@ -98,11 +90,8 @@ Button* UiSystem::buttonAt(Vec2 pixel) const {
   return nullptr;
 }
 
-void UiSystem::draw(UiDrawTarget& target) const {
-  for (const Canvas* canvas : canvases_) {
-    Drawer drawer(target, canvas->scaleFactor());
-    canvas->Visit(drawer);
-  }
+void UiSystem::draw(render::UiDrawList& list) const {
+  for (const Canvas* canvas : canvases()) canvas->Draw(list);
 }
 
 void UiSystem::processPointer() {

@@ -215,16 +215,5 @@ TEST_F(InputTest, WithMultiTouchThePointerStaysDownUntilTheLastFingerLifts) {
   EXPECT_EQ(edges(), "U");
 }
 
-TEST_F(InputTest, TheEventPumpFeedsTheFrameItRunsIn) {
-  int pumped = 0;
-  input().setEventPump([&] {
-    if (++pumped == 2) input().handleEvent(MouseButton(SDL_MOUSEBUTTONDOWN, 1, 1));
-  });
-  engine_.runFrame();
-  EXPECT_EQ(edges(), "-");
-  engine_.runFrame();
-  EXPECT_EQ(edges(), "DH");
-}
-
 }  // namespace
 }  // namespace engine::input

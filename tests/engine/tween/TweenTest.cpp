@@ -7,6 +7,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/loop/Engine.h"
+#include "engine/render/Camera.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"
 #include "tests/engine/rx/AllocationCounter.h"
@@ -37,19 +38,26 @@ class TweenTest : public ::testing::Test {
 
 // A completion flight: move 0.5 s, turn 1 s and zoom 0.8 s after 0.2 s, started together.
 TEST_F(TweenTest, SequenceOfJoinedTweensCompletesWhenTheLongestEndsAtExactlyOneSecond) {
-  Transform& camera = GameObject::Create("Camera").transform();
-  float size = 5;
+  GameObject& cameraObject = GameObject::Create("Camera");
+  Transform& camera = cameraObject.transform();
+  Camera& lens = cameraObject.addComponent<Camera>();
+  lens.setOrthographicSize(5);
   const Vec3 target{10, 20, 30};
   const Quat turn = EulerDegrees({30, 45, 0});
   Sequence flight = Sequence::Create();
   flight.Join(DOMove(camera, target, 0.5f).SetEase(Ease::InOutSine));
   flight.Join(DORotateQuaternion(camera, turn, 1.0f).SetEase(Ease::OutCubic));
-  flight.Join(To([&] { return size; }, [&](float v) { size = v; }, 8.0f, 0.8f).SetDelay(0.2f));
+  flight.Join(To([&lens] { return lens.orthographicSize(); },
+                 [&lens](float size) { lens.setOrthographicSize(size); }, 8.0f, 0.8f)
+                  .SetTarget(&lens)
+                  .SetDelay(0.2f));
   int64_t completedAt = -1;
   flight.OnComplete([&] { completedAt = frame(); });
   EXPECT_FLOAT_EQ(flight.Duration(), 1.0f);
 
-  engine_.runFrames(30);
+  engine_.runFrames(12);
+  EXPECT_EQ(lens.orthographicSize(), 5) << "the zoom waits for its delay";
+  engine_.runFrames(18);
   ExpectNear(camera.position(), target);
   EXPECT_GT(AngleBetween(camera.rotation(), turn), 1.0f) << "still turning";
   engine_.runFrames(29);
@@ -57,7 +65,7 @@ TEST_F(TweenTest, SequenceOfJoinedTweensCompletesWhenTheLongestEndsAtExactlyOneS
   engine_.runFrame();
   EXPECT_EQ(completedAt, 60) << "60 frames of 1/60 s";
   EXPECT_NEAR(AngleBetween(camera.rotation(), turn), 0, 1e-2);
-  EXPECT_FLOAT_EQ(size, 8.0f);
+  EXPECT_FLOAT_EQ(lens.orthographicSize(), 8.0f);
   EXPECT_FALSE(flight.IsActive()) << "auto-killed";
 }
 

@@ -1,9 +1,7 @@
-// The kit started as the application starts it: the ad manager with the MAX module, then
-// analytics and tracking, with the consent manager's start-up before or after them.
-//
-// The analytics and tracking managers are written elsewhere; until they are part of this
-// build, stand-ins with the same bases and the same consent hand-over (initialise at once,
-// then register for the decision) take their place.
+// The kit started as the application starts it: the ad manager with the MAX module, the
+// analytics manager with the Firebase module and the tracking manager with the Adjust
+// module, with the consent manager's start-up before or after them. What the desktop parts
+// would have sent is read from their debug log.
 #include <string>
 #include <vector>
 
@@ -12,9 +10,12 @@
 #include "Managers/AdManager/AdManager.h"
 #include "Managers/AdManager/MAXAds/MAXAdsModule.h"
 #include "Managers/AdManager/MAXAds/MAXAdsModuleBehaviour.h"
-#include "Managers/Core/GDPRPrivacyModule.h"
+#include "Managers/AnalyticsManager/AnalyticsManager.h"
 #include "Managers/Core/ManagersBehaviour.h"
 #include "Managers/Core/MultiModuleManagerBase.h"
+#include "Managers/FirebaseAnalytics/FirebaseAnalyticsModule.h"
+#include "Managers/TrackingManager/AdjustModule.h"
+#include "Managers/TrackingManager/TrackingManager.h"
 #include "Managers/GDPRConsentManager/GDPRConsentManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -25,34 +26,6 @@ namespace {
 
 using Velunor::AdCategory;
 using Velunor::GDPRConsentManager;
-
-class StandInModule : public Velunor::ManagerModule, public Velunor::GDPRPrivacyModule {
- public:
-  void OnInitialize() override { initialized = true; }
-  void OnPause() override {}
-  void OnResume() override {}
-  void OnQuit() override {}
-  void SetPrivacyStatus(bool status) override { consent.push_back(status); }
-  bool initialized = false;
-  std::vector<bool> consent;
-};
-class StandInAnalyticsModule : public StandInModule {};
-class StandInTrackingModule : public StandInModule {};
-
-template <class T, class M>
-class ConsentQueueingManager : public Velunor::MultiModuleManagerBase<T, M> {
- protected:
-  void init() override {
-    Velunor::MultiModuleManagerBase<T, M>::init();
-    GDPRConsentManager::RegisterConsentedCallback([this](bool consented) {
-      for (M* module : this->Modules) module->SetPrivacyStatus(consented);
-    });
-  }
-};
-class StandInAnalyticsManager
-    : public ConsentQueueingManager<StandInAnalyticsManager, StandInAnalyticsModule> {};
-class StandInTrackingManager
-    : public ConsentQueueingManager<StandInTrackingManager, StandInTrackingModule> {};
 
 bool HasRootNamed(engine::Engine& engine, const std::string& name) {
   for (engine::GameObject* go : engine.scenes().persistentScene().rootObjects())
@@ -69,7 +42,7 @@ class KitStartupTest : public ::testing::TestWithParam<bool> {
   KitTestEnvironment env;
 };
 
-TEST_P(KitStartupTest, BannersAreReplayedOnceInterstitialsFailAtOnceAndLoadsAreRetried) {
+TEST_P(KitStartupTest, BannersReplayOnceInterstitialsFailAtOnceLevelReportsWaitInOrder) {
   const bool consentFirst = GetParam();
   engine::LogCapture log;
 
@@ -77,32 +50,43 @@ TEST_P(KitStartupTest, BannersAreReplayedOnceInterstitialsFailAtOnceAndLoadsAreR
   Velunor::AdManager* ads =
       Velunor::ModuleManagerBase<Velunor::AdManager,
                                  Velunor::AdModule>::Initialize<Velunor::MAXAdsModule>();
-  StandInAnalyticsManager::Initialize<StandInAnalyticsModule>();
-  StandInTrackingManager::Initialize<StandInTrackingModule>();
+  Velunor::AnalyticsManager* analytics =
+      Velunor::MultiModuleManagerBase<Velunor::AnalyticsManager, Velunor::AnalyticsModule>::Initialize<
+          Velunor::FirebaseAnalyticsModule>();
+  Velunor::MultiModuleManagerBase<Velunor::TrackingManager, Velunor::TrackingModule>::Initialize<
+      Velunor::AdjustModule>();
   ASSERT_EQ(ads, Velunor::AdManager::Instance());
   RecordingStubPlugin* plugin = RecordingStubPlugin::last;
   ASSERT_NE(plugin, nullptr);
   EXPECT_EQ(ads->IsInitialized(), consentFirst);
-  // The analytics side starts at once, whatever the consent state.
-  EXPECT_TRUE(StandInAnalyticsManager::Instance()->Modules[0]->initialized);
+  ASSERT_EQ(analytics, Velunor::AnalyticsManager::Instance());
 
   // What the game's ad service does first: a bottom banner over a light grey strip.
   ads->SetBannerAdPosition(AdCategory::Banner, Velunor::BannerAdPosition::Bottom);
   ads->ShowBannerBack(AdCategory::Banner, {0.9f, 0.9f, 0.9f, 1});
   ads->ShowBannerAd(AdCategory::Banner);
+  // What the game's analytics service reports around a stage. Made before the decision when
+  // consent comes last, the reports wait and reach the module afterwards, in order, with the
+  // level time measured when the completion was reported, not when it was delivered.
+  auto reportStage = [&] {
+    analytics->LogStartLevel("001");
+    env.PassRealTime(2);
+    analytics->LogAchieveLevel("001");
+    analytics->LogStartLevel("002");
+  };
   if (!consentFirst) {
+    reportStage();
     EXPECT_TRUE(plugin->calls.empty());  // nothing reaches the SDK before consent
+    EXPECT_FALSE(log.contains("Firebase analytics (stub): event"));
+    env.PassRealTime(5);
     GDPRConsentManager::Initialize();
   }
-
   ASSERT_TRUE(ads->IsInitialized());
   for (const char* call :
        {"Initialize()", "InitializeAd(Banner)", "InitializeAd(Interstitial)",
         "LoadBannerAd(Banner)", "SetBannerAdPosition(Banner, Bottom)", "ShowBannerBack(Banner)",
         "ShowBannerAd(Banner)", "SetPrivacyStatus(true)", "LoadInterstitialAd(Interstitial)"})
     EXPECT_EQ(plugin->Count(call), 1) << call;
-  EXPECT_EQ(StandInAnalyticsManager::Instance()->Modules[0]->consent, std::vector<bool>{true});
-  EXPECT_EQ(StandInTrackingManager::Instance()->Modules[0]->consent, std::vector<bool>{true});
   EXPECT_TRUE(HasRootNamed(env.engine(), "~ManagersBehavior"));
   EXPECT_TRUE(HasRootNamed(env.engine(), "~MAXAdsModuleBehaviour"));
 
@@ -122,6 +106,21 @@ TEST_P(KitStartupTest, BannersAreReplayedOnceInterstitialsFailAtOnceAndLoadsAreR
   for (int i = 0; i < 5; ++i) env.PassRealTime(3);
   EXPECT_EQ(plugin->Count("LoadInterstitialAd(Interstitial)"), 7);
   EXPECT_EQ(plugin->Count("LoadBannerAd(Banner)"), 1);  // banners are not retried
+
+  if (consentFirst) reportStage();  // after the retry checks: it lets real time pass
+  const std::vector<std::string> levelEvents = [&] {
+    std::vector<std::string> events;
+    for (const std::string& line : log.lines())
+      if (line.find("Firebase analytics (stub): event level_") != std::string::npos) events.push_back(line);
+    return events;
+  }();
+  ASSERT_EQ(levelEvents.size(), 3u);
+  EXPECT_NE(levelEvents[0].find("level_start level=\"001\""), std::string::npos);
+  EXPECT_NE(levelEvents[1].find("level_end level=\"001\", time=2"), std::string::npos);
+  EXPECT_NE(levelEvents[2].find("level_start level=\"002\""), std::string::npos);
+  EXPECT_TRUE(log.contains("Firebase analytics (stub): collection enabled"));
+  EXPECT_TRUE(log.contains("Adjust (stub): tracking enabled"));
+
 
   // Pausing reaches the managers and their modules.
   env.engine().runtime().sendApplicationPause(true);

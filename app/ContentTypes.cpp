@@ -13,6 +13,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIRect.h"
+#include "presentation/FadeEffect.h"
+#include "presentation/GameCamera.h"
+#include "presentation/IGameCamera.h"
 #include "stages/StageInfoRepository.h"
 #include "util/ColorPalette.h"
 #include "util/DevelopmentOnlyObject.h"
@@ -31,6 +34,11 @@ void RegisterContentTypes() {
   engine::di::ContractRegistry::Register<engine::ui::UIRect>("UIRect");
   engine::di::ContractRegistry::Register<engine::ui::Button>("Button");
   engine::di::ContractRegistry::Register<engine::ui::Text>("Text");
+  // Presentation: the game camera and the fade.
+  registry.component<Game::GameCamera>("GameCamera");
+  registry.component<FadeEffect>("FadeEffect");
+  engine::di::ContractRegistry::Register<Game::IGameCamera>("IGameCamera");
+  engine::di::ContractRegistry::Register<FadeEffect>("FadeEffect");
   registry.setKnownTags(std::vector<std::string>(TagsConstant::All.begin(), TagsConstant::All.end()));
 }
 

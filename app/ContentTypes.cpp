@@ -10,15 +10,21 @@
 #include "engine/content/Registry.h"
 #include "engine/core/Scene.h"
 #include "engine/di/ContractRegistry.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIRect.h"
+#include "presentation/CanvasCameraBinding.h"
+#include "presentation/PerspectiveCameraFitter.h"
+#include "presentation/Portrait2DCameraSizeFitter.h"
+#include "presentation/SafeAreaFitter.h"
 #include "presentation/FadeEffect.h"
 #include "presentation/GameCamera.h"
 #include "presentation/IGameCamera.h"
 #include "stages/StageInfoRepository.h"
 #include "util/ColorPalette.h"
 #include "util/DevelopmentOnlyObject.h"
+#include "util/Draggable.h"
 #include "util/FrameRateMeter.h"
 
 namespace railsketch {
@@ -30,6 +36,17 @@ void RegisterContentTypes() {
   registry.asset<ColorPalette>("ColorPalette");
   registry.component<DevelopmentOnlyObject>("DevelopmentOnlyObject");
   registry.component<FrameRateMeter>("FrameRateMeter");
+  // Screen fitting, the safe area, the UI camera binding and the drag aid.
+  registry.enumeration<FitMethod>(
+      "FitMethod", {{"FieldOfView", FitMethod::FieldOfView},
+                    {"CameraPositionZ", FitMethod::CameraPositionZ}});
+  registry.component<SafeAreaFitter>("SafeAreaFitter");
+  registry.component<CanvasCameraBinding>("CanvasCameraBinding");
+  registry.component<Portrait2DCameraSizeFitter>("Portrait2DCameraSizeFitter");
+  registry.component<PerspectiveCameraFitter>("PerspectiveCameraFitter");
+  registry.component<Draggable>("Draggable");
+  if (!engine::di::ContractRegistry::Find("Camera"))
+    engine::di::ContractRegistry::Register<engine::Camera>("Camera");
   // Contracts that scene objects may be bound as (ObjectBinding "contracts").
   engine::di::ContractRegistry::Register<engine::ui::UIRect>("UIRect");
   engine::di::ContractRegistry::Register<engine::ui::Button>("Button");

@@ -4,7 +4,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/SafeArea.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIRect.h"
 
@@ -27,7 +26,6 @@ void RegisterContentTypes() {
   registry.component<Image>("Image");
   registry.component<Text>("Text");
   registry.component<Button>("Button");
-  registry.component<SafeArea>("SafeArea");
 }
 
 }  // namespace engine::ui

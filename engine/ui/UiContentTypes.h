@@ -1,6 +1,6 @@
 #pragma once
 // Registers the UI facility's content names: Canvas, UIRect, Image, Text (with the
-// TextAlignment names), Button and SafeArea.
+// TextAlignment names) and Button.
 namespace engine::ui {
 void RegisterContentTypes();
 }

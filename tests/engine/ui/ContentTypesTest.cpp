@@ -17,7 +17,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/SafeArea.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIRect.h"
 #include "tests/engine/audio/SoundBytes.h"
@@ -53,8 +52,7 @@ TEST_F(ContentTypesTest, EveryComponentReadsItsFields) {
        {"type": "Canvas", "referenceResolution": [720, 1280], "matchWidthOrHeight": 1, "sortingOrder": 2}],
      "children": [
        {"name": "Safe", "id": "safe", "components": [
-          {"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-          {"type": "SafeArea", "content": "safe"}],
+          {"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}],
         "children": [
           {"name": "Reset", "components": [
              {"type": "UIRect", "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1],
@@ -77,8 +75,7 @@ TEST_F(ContentTypesTest, EveryComponentReadsItsFields) {
   EXPECT_EQ(canvas->referenceResolution, Vec2(720, 1280));
   EXPECT_EQ(canvas->sortingOrder, 2);
   Transform& safe = *canvasObject.transform().find("Safe");
-  EXPECT_EQ(safe.gameObject().getComponent<ui::SafeArea>()->content.get(),
-            safe.gameObject().getComponent<ui::UIRect>());
+  EXPECT_EQ(safe.gameObject().getComponent<ui::UIRect>()->anchorMax, Vec2(1, 1));
   GameObject& reset = canvasObject.transform().find("Safe/Reset")->gameObject();
   EXPECT_EQ(reset.getComponent<ui::UIRect>()->anchoredPosition, Vec2(-20, -20));
   EXPECT_NEAR(reset.getComponent<ui::Image>()->color.a, 128 / 255.0, 1e-6);

@@ -3,7 +3,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/loop/Engine.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/SafeArea.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UiSystem.h"
 #include "tests/engine/ui/ScreenSetup.h"
@@ -143,39 +142,6 @@ TEST_F(UiLayoutTest, NestedRectanglesFollowTheirParentsAndTheCanvasScale) {
   ExpectRect(button.rect(), {50 + (width - 100) - 200, 50, 200, 100});
   ExpectRect(button.pixelRect(), ScaleRect(button.rect(), 1.21875f), 1e-3f);
   EXPECT_EQ(button.canvas(), canvas_);
-}
-
-TEST_F(UiLayoutTest, SafeAreaSetsTheAnchorsFromTheScreensSafeArea) {
-  UIRect& content = child("SafeArea", canvasObject_->transform());
-  content.sizeDelta = {0, 0};
-  content.anchoredPosition = {0, 0};
-  auto& fitter = content.gameObject().addComponent<SafeArea>();
-  engine_.runFrame();
-  EXPECT_NEAR(content.anchorMin.x, 0, 1e-4);
-  EXPECT_NEAR(content.anchorMin.y, 0.0436, 5e-5);
-  EXPECT_NEAR(content.anchorMax.x, 1, 1e-4);
-  EXPECT_NEAR(content.anchorMax.y, 0.9692, 5e-5);
-  EXPECT_EQ(fitter.lastSafeArea(), (Rect{0, 102, 1080, 2166}));
-  // Zero offsets fill the safe area.
-  ExpectRect(content.pixelRect(), {0, 102, 1080, 2166}, 1e-2f);
-
-  // Offsets set in the scene are left alone; a changed safe area applies next frame.
-  content.sizeDelta = {-20, 0};
-  SetScreen(engine_, 2340, 1080, Rect{102, 0, 2166, 1080});
-  engine_.runFrame();
-  EXPECT_NEAR(content.anchorMin.x, 102 / 2340.0, 1e-5);
-  EXPECT_NEAR(content.anchorMax.y, 1, 1e-5);
-  EXPECT_EQ(content.sizeDelta, Vec2(-20, 0));
-}
-
-TEST_F(UiLayoutTest, AWholeScreenSafeAreaGivesFullAnchorsOnTheFirstFrame) {
-  SetScreen(engine_, 1080, 1920);
-  UIRect& content = child("SafeArea", canvasObject_->transform());
-  SafeArea& fitter = GameObject::Create("Fitter").addComponent<SafeArea>();
-  fitter.content = &content;
-  engine_.runFrame();
-  EXPECT_EQ(content.anchorMin, Vec2(0, 0));
-  EXPECT_EQ(content.anchorMax, Vec2(1, 1));
 }
 
 }  // namespace

@@ -125,3 +125,36 @@ TEST(SafeAreaOption, ReadsFourNumbersWithAPositiveSize) {
 }
 
 }  // namespace
+
+// The shipped game scene, as a player first sees it: the mint ground, the stage label at the
+// top and the draw tutorial's white panel above the banner's strip.
+TEST(ShippedGameScene, RendersTheGroundTheLabelAndTheTutorialPanel) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("railsketch-game-shot-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  const std::filesystem::path png = dir / "game.png";
+  const RunResult run = RunBinary("--log-level warn --frames 30 --prefs " + (dir / "prefs.json").string() +
+                                  " --screenshot " + png.string());
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  int w = 0, h = 0, channels = 0;
+  stbi_uc* pixels = stbi_load(png.c_str(), &w, &h, &channels, 3);
+  ASSERT_NE(pixels, nullptr);
+  ASSERT_EQ(w, 540);
+  ASSERT_EQ(h, 960);
+  auto at = [&](int x, int y) {
+    const stbi_uc* p = pixels + (static_cast<size_t>(y) * 540 + static_cast<size_t>(x)) * 3;
+    return std::array<int, 3>{p[0], p[1], p[2]};
+  };
+  const auto ground = at(20, 480);
+  EXPECT_GT(ground[1], ground[0] + 30) << "green ground";
+  EXPECT_GT(ground[1], ground[2] + 30);
+  int dark = 0;  // the label's letters around the top centre
+  for (int x = 190; x < 350; ++x)
+    for (int y = 40; y < 80; ++y) dark += at(x, y)[0] < 80 && at(x, y)[1] < 80;
+  EXPECT_GT(dark, 200) << "the LEVEL label";
+  const auto panel = at(60, 745);  // inside the tutorial panel, left of its text
+  EXPECT_GT(panel[0], 230);
+  EXPECT_GT(panel[2], 230);
+  stbi_image_free(pixels);
+  std::filesystem::remove_all(dir);
+}

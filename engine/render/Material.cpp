@@ -72,6 +72,7 @@ std::shared_ptr<Material> ReadMaterial(const Json& value, ReadContext& ctx) {
   static const std::vector<FieldInfo> fields = FieldsOf<Material>();
   auto material = std::make_shared<Material>();
   ReadFields(material.get(), fields, value, ctx);
+  std::erase_if(shared, [](const auto& entry) { return entry.second.expired(); });
   shared.insert_or_assign(key, material);
   return material;
 }

@@ -96,6 +96,7 @@ void ParticleSystem::LateUpdate() { rebuildMesh(); }
 
 void ParticleSystem::rebuildMesh() {
   if (!mesh_) mesh_ = std::make_shared<Mesh>();
+  if (particles_.empty() && mesh_->empty()) return;  // nothing shown, nothing to change
   scratch_.positions.clear();
   scratch_.normals.clear();
   scratch_.colors.clear();

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <functional>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -47,6 +48,16 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+
+// Heap allocations made while `work` runs on this thread (used by the other benchmarks too).
+size_t BenchAllocationsDuring(const std::function<void()>& work) {
+  const size_t before = t_allocations;
+  const bool was = t_counting;
+  t_counting = true;
+  work();
+  t_counting = was;
+  return t_allocations - before;
+}
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/content/ContentError.h"
@@ -26,7 +27,7 @@ class ReadContext {
 
   // Field path as a stack: "_zoom", "_stageInfos[3]", "_index"...
   void pushField(std::string name) { fields_.push_back(std::move(name)); }
-  void pushIndex(size_t index) { fields_.push_back("[" + std::to_string(index) + "]"); }
+  void pushIndex(size_t index) { fields_.push_back(fmt::format("[{}]", index)); }
   void pop() { fields_.pop_back(); }
   std::string fieldPath() const;
 

@@ -1,6 +1,8 @@
 // Runs the real binary, as a player or CI would.
 #include <gtest/gtest.h>
 
+#include "tests/app/RunBinary.h"
+
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -11,22 +13,6 @@
 #include <string>
 
 namespace {
-
-struct RunResult {
-  int exitCode;
-  std::string output;  // standard output and standard error together
-};
-
-RunResult RunBinary(const std::string& args) {
-  const std::string cmd = std::string(RAILSKETCH_BINARY) + " " + args + " 2>&1";
-  FILE* pipe = ::popen(cmd.c_str(), "r");
-  if (!pipe) return {-1, "popen failed"};
-  std::string out;
-  std::array<char, 4096> buf;
-  while (size_t n = std::fread(buf.data(), 1, buf.size(), pipe)) out.append(buf.data(), n);
-  const int status = ::pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), out};
-}
 
 class ProgramTest : public ::testing::Test {
  protected:

@@ -12,25 +12,11 @@
 #include <string>
 
 #include "app/Program.h"
+#include "tests/app/RunBinary.h"
 
 namespace {
 
-struct RunResult {
-  int exitCode;
-  std::string output;
-};
-
-RunResult RunBinary(const std::string& args) {
-  const std::string cmd =
-      "SDL_VIDEODRIVER=offscreen " + std::string(RAILSKETCH_BINARY) + " " + args + " 2>&1";
-  FILE* pipe = ::popen(cmd.c_str(), "r");
-  if (!pipe) return {-1, "popen failed"};
-  std::string out;
-  std::array<char, 4096> buf;
-  while (size_t n = std::fread(buf.data(), 1, buf.size(), pipe)) out.append(buf.data(), n);
-  const int status = ::pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), out};
-}
+RunResult RunOffscreen(const std::string& args) { return RunBinary(args, "SDL_VIDEODRIVER=offscreen"); }
 
 class ScreenshotTest : public ::testing::Test {
  protected:
@@ -60,7 +46,7 @@ class ScreenshotTest : public ::testing::Test {
 
 TEST_F(ScreenshotTest, AScreenshotRunWritesTheLastFrameAsA540By960Png) {
   const std::filesystem::path png = dir_ / "shots" / "frame.png";
-  const RunResult run = RunBinary(common() + " --frames 3 --screenshot " + png.string());
+  const RunResult run = RunOffscreen(common() + " --frames 3 --screenshot " + png.string());
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(run.output.find("AddressSanitizer"), std::string::npos) << run.output;
   int w = 0, h = 0, channels = 0;
@@ -90,11 +76,11 @@ TEST_F(ScreenshotTest, AScreenshotNeedsTheWindowAndBadVideoOptionsAreRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
-    const RunResult run = RunBinary(common() + " " + c.args);
+    const RunResult run = RunOffscreen(common() + " " + c.args);
     EXPECT_NE(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find(c.mustMention), std::string::npos) << run.output;
   }
-  const RunResult fine = RunBinary(
+  const RunResult fine = RunOffscreen(
       common() + " --headless --frames 2 --screen-size 1080x2340 --safe-area 0,102,1080,2166");
   EXPECT_EQ(fine.exitCode, 0) << fine.output;
 }
@@ -133,7 +119,7 @@ TEST(ShippedGameScene, RendersTheGroundTheLabelAndTheTutorialPanel) {
       std::filesystem::temp_directory_path() / ("railsketch-game-shot-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   const std::filesystem::path png = dir / "game.png";
-  const RunResult run = RunBinary("--log-level warn --frames 30 --prefs " + (dir / "prefs.json").string() +
+  const RunResult run = RunOffscreen("--log-level warn --frames 30 --prefs " + (dir / "prefs.json").string() +
                                   " --screenshot " + png.string());
   ASSERT_EQ(run.exitCode, 0) << run.output;
   int w = 0, h = 0, channels = 0;

@@ -16,9 +16,11 @@ struct SlotTable {
   uint32_t live = 0;
 };
 
+// Never destroyed: objects held by other statics (cached assets) are destroyed at exit,
+// in an order no one controls, and must still find their slot.
 SlotTable& table() {
-  static SlotTable t;
-  return t;
+  static SlotTable* t = new SlotTable();
+  return *t;
 }
 
 }  // namespace

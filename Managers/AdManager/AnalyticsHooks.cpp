@@ -1,39 +1,14 @@
 #include "Managers/AdManager/AnalyticsHooks.h"
 
-#include <mutex>
-#include <optional>
 #include <utility>
 
-#include "Managers/Core/KitReset.h"
-
+#include "Managers/AdManager/HookOverride.h"
 #include "Managers/AnalyticsManager/AnalyticsManager.h"
 
 namespace Velunor {
 namespace {
-
-struct HookState {
-  std::mutex mutex;
-  std::optional<AnalyticsHooks::Operations> overridden;
-};
-
-HookState& state() {
-  static HookState* s = [] {
-    auto* created = new HookState();
-    AddKitResetHook([created] {
-      std::lock_guard lock(created->mutex);
-      created->overridden.reset();
-    });
-    return created;
-  }();
-  return *s;
-}
-
-std::optional<AnalyticsHooks::Operations> overridden() {
-  HookState& s = state();
-  std::lock_guard lock(s.mutex);
-  return s.overridden;
-}
-
+using Overrides = HookOverride<AnalyticsHooks::Operations>;
+std::optional<AnalyticsHooks::Operations> overridden() { return Overrides::Get(); }
 }  // namespace
 
 bool AnalyticsHooks::HasAnalyticsManager() {
@@ -58,16 +33,8 @@ void AnalyticsHooks::LogAdClick(AdType adType) {
   if (AnalyticsManager* analytics = AnalyticsManager::Instance()) analytics->LogAdClick(adType);
 }
 
-void AnalyticsHooks::Override(Operations operations) {
-  HookState& s = state();
-  std::lock_guard lock(s.mutex);
-  s.overridden = std::move(operations);
-}
+void AnalyticsHooks::Override(Operations operations) { Overrides::Set(std::move(operations)); }
 
-void AnalyticsHooks::ClearOverride() {
-  HookState& s = state();
-  std::lock_guard lock(s.mutex);
-  s.overridden.reset();
-}
+void AnalyticsHooks::ClearOverride() { Overrides::Clear(); }
 
 }  // namespace Velunor

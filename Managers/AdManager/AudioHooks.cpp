@@ -1,39 +1,14 @@
 #include "Managers/AdManager/AudioHooks.h"
 
-#include <mutex>
-#include <optional>
 #include <utility>
 
-#include "Managers/Core/KitReset.h"
-
+#include "Managers/AdManager/HookOverride.h"
 #include "Managers/AudioManager/AudioManager.h"
 
 namespace Velunor {
 namespace {
-
-struct HookState {
-  std::mutex mutex;
-  std::optional<AudioHooks::Operations> overridden;
-};
-
-HookState& state() {
-  static HookState* s = [] {
-    auto* created = new HookState();
-    AddKitResetHook([created] {
-      std::lock_guard lock(created->mutex);
-      created->overridden.reset();
-    });
-    return created;
-  }();
-  return *s;
-}
-
-std::optional<AudioHooks::Operations> overridden() {
-  HookState& s = state();
-  std::lock_guard lock(s.mutex);
-  return s.overridden;
-}
-
+using Overrides = HookOverride<AudioHooks::Operations>;
+std::optional<AudioHooks::Operations> overridden() { return Overrides::Get(); }
 }  // namespace
 
 bool AudioHooks::HasAudioManager() {
@@ -57,16 +32,8 @@ void AudioHooks::ResumeBGM() {
   if (AudioManager* audio = AudioManager::Instance()) audio->ResumeBGM();
 }
 
-void AudioHooks::Override(Operations operations) {
-  HookState& s = state();
-  std::lock_guard lock(s.mutex);
-  s.overridden = std::move(operations);
-}
+void AudioHooks::Override(Operations operations) { Overrides::Set(std::move(operations)); }
 
-void AudioHooks::ClearOverride() {
-  HookState& s = state();
-  std::lock_guard lock(s.mutex);
-  s.overridden.reset();
-}
+void AudioHooks::ClearOverride() { Overrides::Clear(); }
 
 }  // namespace Velunor

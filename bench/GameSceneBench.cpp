@@ -1,7 +1,6 @@
 // One rendered frame of the shipped "Game" scene at 1080 x 1920, offscreen, next to an empty
 // frame of the same engine (every camera and canvas off: clear and present only), with
-// their ratio and the heap allocations of a steady frame. The allocation counter comes from
-// RenderBench.cpp's replacement of operator new, which is part of this binary.
+// their ratio and the heap allocations of a steady frame.
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 
@@ -17,8 +16,7 @@
 #include "engine/loop/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
-
-size_t BenchAllocationsDuring(const std::function<void()>& work);  // RenderBench.cpp
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 
@@ -74,7 +72,11 @@ void BM_GameSceneFrame(benchmark::State& state) {
   for (auto _ : state) {
     s.draw(true);
     const auto t0 = std::chrono::steady_clock::now();
-    allocations += BenchAllocationsDuring([&] { s.engine->runFrame(); });
+    {
+      engine::test::AllocationCounter counter;
+      s.engine->runFrame();
+      allocations += counter.count();
+    }
     glFinish();
     const auto t1 = std::chrono::steady_clock::now();
     s.draw(false);

@@ -2,15 +2,13 @@
 // light, an orthographic camera with the fade pass, UI panels and texts) drawn offscreen at
 // 1080 x 1920 on whatever GL ES the machine has (llvmpipe in CI), next to an empty frame
 // that only clears and presents. Also counts heap allocations per steady frame (the target
-// is none): this binary replaces the global operator new to count them.
+// is none) with the tests' allocation counter, which this binary links too.
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <functional>
 #include <cstdlib>
 #include <memory>
-#include <new>
 
 #include "engine/core/GameObject.h"
 #include "engine/loop/Engine.h"
@@ -21,43 +19,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/UiDrawList.h"
-
-namespace {
-thread_local bool t_counting = false;
-thread_local size_t t_allocations = 0;
-void* CountedAlloc(std::size_t size) {
-  if (t_counting) ++t_allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-// Every non-aligned form, so no block crosses between this allocator and the runtime's.
-void* operator new(std::size_t size) { return CountedAlloc(size); }
-void* operator new[](std::size_t size) { return CountedAlloc(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  if (t_counting) ++t_allocations;
-  return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-  return operator new(size, tag);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-
-// Heap allocations made while `work` runs on this thread (used by the other benchmarks too).
-size_t BenchAllocationsDuring(const std::function<void()>& work) {
-  const size_t before = t_allocations;
-  const bool was = t_counting;
-  t_counting = true;
-  work();
-  t_counting = was;
-  return t_allocations - before;
-}
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 
@@ -153,11 +115,11 @@ void BM_RenderedFrame(benchmark::State& state) {
   Scene s = MakeScene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   size_t allocations = 0;
   for (auto _ : state) {
-    t_allocations = 0;
-    t_counting = true;
-    s.engine->runFrame();
-    t_counting = false;
-    allocations += t_allocations;
+    {
+      engine::test::AllocationCounter counter;
+      s.engine->runFrame();
+      allocations += counter.count();
+    }
     glFinish();
   }
   const auto& stats = s.engine->render().renderer().lastFrameStats();

@@ -9,7 +9,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/UiDrawList.h"
 #include "tests/engine/render/GlTestSupport.h"
-#include "tests/engine/rx/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace engine::test {
 namespace {

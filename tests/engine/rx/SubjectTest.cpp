@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/engine/rx/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace engine::rx {
 namespace {

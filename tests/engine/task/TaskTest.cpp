@@ -14,7 +14,7 @@
 #include "engine/task/Awaitables.h"
 #include "engine/task/Scheduler.h"
 #include "engine/task/TaskCompletionSource.h"
-#include "tests/engine/rx/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace engine::task {
 namespace {

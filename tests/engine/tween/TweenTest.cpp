@@ -10,7 +10,7 @@
 #include "engine/render/Camera.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"
-#include "tests/engine/rx/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace engine::tween {
 namespace {

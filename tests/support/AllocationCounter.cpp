@@ -1,4 +1,4 @@
-#include "tests/engine/rx/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <cstdlib>
 #include <new>

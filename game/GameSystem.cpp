@@ -1,0 +1,315 @@
+#include "game/GameSystem.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/di/Container.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "engine/rx/FrameStreams.h"
+#include "engine/task/Awaitables.h"
+#include "game/IStation.h"
+#include "game/People.h"
+#include "game/SplineDrawer.h"
+#include "game/Stage.h"
+#include "game/TrainSystem.h"
+#include "presentation/EffectSystem.h"
+#include "presentation/UISystem.h"
+#include "services/AdService.h"
+#include "services/HapticFeedbackService.h"
+
+namespace Game {
+
+namespace {
+
+bool PointerHeld() { return engine::input::Input::current().GetMouseButton(0); }
+
+// The passenger a contact collider belongs to: on the collider's own object, or on the
+// object that carries the collider's rigid body (a collider on a child of the figure).
+People* FindPeople(engine::Collider& collider) {
+  for (engine::Transform* t = &collider.transform(); t != nullptr; t = t->parent())
+    if (People* people = t->gameObject().getComponent<People>()) return people;
+  return nullptr;
+}
+
+}  // namespace
+
+GameSystem::GameSystem() { SetupStateMachine(); }
+
+GameSystem::~GameSystem() { _compositeDisposable.Clear(); }
+
+void GameSystem::Inject(engine::di::Container& container) {
+  Inject(container.Resolve<AdService>(), container.Resolve<HapticFeedbackService>(),
+         container.Resolve<SplineDrawer>(), container.Resolve<TrainSystem>(),
+         container.Resolve<EffectSystem>(), container.Resolve<UISystem>());
+}
+
+void GameSystem::Inject(AdService* adService, HapticFeedbackService* haptics,
+                        SplineDrawer* splineDrawer, TrainSystem* trainSystem,
+                        EffectSystem* effectSystem, UISystem* uiSystem) {
+  _adService = adService;
+  _hapticFeedbackService = haptics;
+  _splineDrawer = splineDrawer;
+  _trainSystem = trainSystem;
+  _effectSystem = effectSystem;
+  _uiSystem = uiSystem;
+}
+
+void GameSystem::SetupStateMachine() {
+  _initState.Enter = [this] { InitStateEnter(); };
+  _initState.Exit = [this] { InitStateExit(); };
+  _drawState.Enter = [this] { DrawStateEnter(); };
+  _drawState.Exit = [this] { DrawStateExit(); };
+  _moveTutorialState.Enter = [this] { _moveTutorialTask = MoveTutorialStateEnter(); };
+  _moveTutorialState.Exit = [this] { MoveTutorialStateExit(); };
+  _moveState.Enter = [this] { MoveStateEnter(); };
+  _moveState.Exit = [this] { MoveStateExit(); };
+  _completeState.Enter = [this] { CompleteStateEnter(); };
+  _completeState.Exit = [this] { CompleteStateExit(); };
+  _failState.Enter = [this] { FailStateEnter(); };
+  _failState.Exit = [this] { FailStateExit(); };
+}
+
+Stage* GameSystem::CurrentStage() const { return _currentStage.get(); }
+
+std::vector<PeopleRef> GameSystem::StationPeoples() const {
+  return _stationStart ? _stationStart->Peoples() : std::vector<PeopleRef>{};
+}
+
+std::vector<PeopleRef> GameSystem::GimmickPeoples() const {
+  Stage* stage = _currentStage.get();
+  return stage ? stage->PickupPeoples() : std::vector<PeopleRef>{};
+}
+
+void GameSystem::SetStage(Stage& stage) {
+  _currentStage = &stage;
+  _stationStart = stage.StationStart();
+  _stationDest = stage.StationDest();
+  _splineDrawer->SetStation(*_stationStart, *_stationDest);
+  _stateMachine.ChangeState(_initState);
+}
+
+void GameSystem::Clear() {
+  for (const PeopleRef& people : _peoples)
+    if (IPeople* p = people.get()) p->Destroy();
+  _peoples.clear();
+  _effectSystem->Clear();
+  _splineDrawer->Clear();
+  _trainSystem->Clear();
+  _currentStage = nullptr;
+  _stationStart = nullptr;
+  _stationDest = nullptr;
+}
+
+void GameSystem::Dispose() { _compositeDisposable.Clear(); }
+
+// --- Init --------------------------------------------------------------------------------
+
+void GameSystem::InitStateEnter() {
+  _stationStart->SetupPeople(kStationPeopleCount);
+  _peoples = _stationStart->Peoples();
+  _trainSystem->Clear();
+  for (const PeopleRef& people : GimmickPeoples()) {
+    people->SetMotion(MotionType::Walk);
+    people->ShowRingEffect();
+  }
+  _stateMachine.ChangeState(_drawState);
+}
+
+void GameSystem::InitStateExit() { _compositeDisposable.Clear(); }
+
+// --- Draw --------------------------------------------------------------------------------
+
+void GameSystem::ShowDrawTutorials() {
+  _uiSystem->ShowDrawTutorial();
+  _stationStart->ShowTutorialArrow();
+  if (Stage* stage = _currentStage.get()) stage->ShowDrawLineTutorialIfExist();
+}
+
+void GameSystem::HideDrawTutorials() {
+  _uiSystem->HideDrawTutorial();
+  _stationStart->HideTutorialArrow();
+  if (Stage* stage = _currentStage.get()) stage->HideDrawLineTutorialIfExist();
+}
+
+void GameSystem::SubscribeHideDrawTutorialsOnce() {
+  engine::rx::EveryUpdate()
+      .First([this](const int64_t&) { return _splineDrawer->Count() > 2; })
+      .Subscribe([this](const int64_t&) { HideDrawTutorials(); })
+      .AddTo(_compositeDisposable);
+}
+
+void GameSystem::DrawStateEnter() {
+  _uiSystem->HideResetButton();
+  ShowDrawTutorials();
+
+  engine::rx::EveryUpdate()
+      .Subscribe([this](const int64_t&) {
+        if (_splineDrawer->Count() >= 3)
+          _uiSystem->ShowResetButton();
+        else
+          _uiSystem->HideResetButton();
+      })
+      .AddTo(_compositeDisposable);
+
+  SubscribeHideDrawTutorialsOnce();
+
+  _uiSystem->ResetButtonClick()
+      .ThrottleFirstFrame(kResetThrottleFrames)
+      .Subscribe([this](const engine::rx::Unit&) {
+        _adService->ShowInterstitial([this](bool) { ResetDrawState(); });
+      })
+      .AddTo(_compositeDisposable);
+
+  engine::rx::EveryFixedUpdate()
+      .Where([this](const int64_t&) { return !_splineDrawer->Complete(); })
+      .Subscribe([this](const int64_t&) { _splineDrawer->OnUpdate(); })
+      .AddTo(_compositeDisposable);
+
+  engine::rx::EveryUpdate()
+      .First([this](const int64_t&) { return _splineDrawer->Complete(); })
+      .Subscribe([this](const int64_t&) {
+        _trainSystem->PickUpPeople(_peoples,
+                                   [this] { _stateMachine.ChangeState(_moveTutorialState); });
+      })
+      .AddTo(_compositeDisposable);
+
+  _splineDrawer->PointAdd()
+      .ThrottleFirstFrame(1)
+      .Subscribe([this](const engine::rx::Unit&) { _hapticFeedbackService->PlayDraw(); })
+      .AddTo(_compositeDisposable);
+}
+
+void GameSystem::ResetDrawState() {
+  _splineDrawer->ResetSpline();
+  ShowDrawTutorials();
+  SubscribeHideDrawTutorialsOnce();
+}
+
+void GameSystem::DrawStateExit() {
+  _compositeDisposable.Clear();
+  _trainSystem->CalcLength();
+}
+
+// --- MoveTutorial ------------------------------------------------------------------------
+
+engine::task::Task<> GameSystem::MoveTutorialStateEnter() {
+  _uiSystem->ShowMoveTutorial();
+  co_await engine::task::Delay(kMoveTutorialWait);
+  engine::rx::EveryUpdate()
+      .First([](const int64_t&) { return PointerHeld(); })
+      .Subscribe([this](const int64_t&) {
+        _uiSystem->HideMoveTutorial();
+        _stateMachine.ChangeState(_moveState);
+      })
+      .AddTo(_compositeDisposable);
+}
+
+void GameSystem::MoveTutorialStateExit() {
+  _compositeDisposable.Clear();
+  // Leaving the state before the wait is over cancels the wait (destroying an unfinished
+  // task); a finished one is let go, which logs a failure it may have ended with.
+  engine::task::Task<> task = std::move(_moveTutorialTask);
+  if (task.IsDone()) task.Forget();
+}
+
+// --- Move --------------------------------------------------------------------------------
+
+void GameSystem::MoveStateEnter() {
+  _goalReached = false;
+
+  _uiSystem->ResetButtonClick()
+      .ThrottleFirstFrame(kResetThrottleFrames)
+      .Subscribe([this](const engine::rx::Unit&) {
+        _adService->ShowInterstitial([this](bool) {
+          ResetMoveState();
+          _stateMachine.ChangeState(_drawState);
+        });
+      })
+      .AddTo(_compositeDisposable);
+
+  _trainSystem->HitGimmick()
+      .Subscribe([this](engine::Collider* const& collider) { OnTrainContact(collider); })
+      .AddTo(_compositeDisposable);
+
+  engine::rx::EveryFixedUpdate()
+      .Subscribe([this](const int64_t&) {
+        if (PointerHeld())
+          _trainSystem->MoveForward();
+        else
+          _trainSystem->SlowDown();
+        if (_trainSystem->Complete()) _stateMachine.ChangeState(_completeState);
+      })
+      .AddTo(_compositeDisposable);
+}
+
+void GameSystem::OnTrainContact(engine::Collider* collider) {
+  if (collider == nullptr) return;
+  engine::GameObject& object = collider->gameObject();
+  if (object.compareTag("People")) {
+    PickUpGimmick(*collider);
+  } else if (object.compareTag("Obstacle")) {
+    const engine::Vec3 point = object.transform().position();
+    _trainSystem->ProcessExplodeAsync(point).Forget();
+    _effectSystem->PlayExplosionEffect(point);
+    _stateMachine.ChangeState(_failState);
+  } else if (object.compareTag("Goal")) {
+    if (_goalReached) return;
+    _goalReached = true;
+    _trainSystem->AutoMoveToEnd();
+  }
+}
+
+void GameSystem::PickUpGimmick(engine::Collider& collider) {
+  People* people = FindPeople(collider);
+  if (people == nullptr) return;
+  people->HideRingEffect();
+  people->Tag("PickUpPeople");
+  people->SetMotion(MotionType::Idle);
+  _trainSystem->PickUpPeople({PeopleRef(people)});
+  _peoples.emplace_back(people);
+}
+
+void GameSystem::ResetMoveState() {
+  Stage* stage = _currentStage.get();
+  _peoples = stage ? stage->StationStart()->Peoples() : std::vector<PeopleRef>{};
+  _trainSystem->ResetPosition();
+  _trainSystem->ResetPickupPeoples();
+  for (const PeopleRef& people : GimmickPeoples()) {
+    people->ResetToStage();
+    people->ShowRingEffect();
+  }
+  for (const PeopleRef& people : StationPeoples()) people->ResetToStage();
+  _splineDrawer->ResetSpline();
+  _uiSystem->HideMoveTutorial();
+}
+
+void GameSystem::MoveStateExit() {
+  _uiSystem->HideResetButton();
+  _compositeDisposable.Clear();
+}
+
+// --- Complete and Fail -------------------------------------------------------------------
+
+void GameSystem::CompleteStateEnter() {
+  _uiSystem->HideResetButton();
+  _effectSystem->PlaySuccessEffect(_stationDest->Position());
+  _success.OnNext({});
+  _trainSystem->DropOffPeople(*_stationDest, [this] {
+    for (const PeopleRef& people : _peoples)
+      if (IPeople* p = people.get()) p->SetMotion(MotionType::Dance);
+  });
+}
+
+void GameSystem::CompleteStateExit() {
+  for (const PeopleRef& people : _peoples)
+    if (IPeople* p = people.get()) p->SetMotion(MotionType::Idle);
+  _compositeDisposable.Clear();
+}
+
+void GameSystem::FailStateEnter() {
+  _uiSystem->HideResetButton();
+  _fail.OnNext({});
+}
+
+void GameSystem::FailStateExit() { _compositeDisposable.Clear(); }
+
+}  // namespace Game

@@ -1,6 +1,5 @@
 #include "tests/game/support/GameplayHarness.h"
 
-#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <atomic>

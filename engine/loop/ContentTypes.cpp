@@ -8,6 +8,7 @@
 #include "engine/di/ObjectBinding.h"
 #include "engine/di/SceneContext.h"
 #include "engine/render/RenderContentTypes.h"
+#include "engine/spline/SplineContentTypes.h"
 #include "engine/tween/TweenContentTypes.h"
 #include "engine/ui/UiContentTypes.h"
 
@@ -107,6 +108,7 @@ void RegisterEngineContentTypes() {
   tween::RegisterContentTypes();
   audio::RegisterContentTypes();
   ui::RegisterContentTypes();
+  spline::RegisterSplineContentTypes();
 }
 
 }  // namespace engine

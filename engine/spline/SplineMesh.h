@@ -54,8 +54,19 @@ class SplineMesh : public SplineUser {
   void onSplineChanged() override { dirty_ = true; }
 
  private:
-  void appendChannel(const Channel& channel, const SplineComputer& spline, double length,
-                     const Mat4& worldToLocal, const glm::mat3& normalToLocal);
+  // Segment meshes have few distinct Z values (a rail's ends, the sleepers' faces), so each
+  // copy evaluates the spline once per distinct Z rather than once per vertex.
+  struct ZTable {
+    const Mesh* mesh = nullptr;
+    uint64_t meshVersion = 0;
+    std::vector<float> values;      // distinct Z values, ascending
+    std::vector<uint32_t> indexOf;  // per vertex, its Z value's index
+  };
+  void appendChannel(const Channel& channel, ZTable& table, const SplineComputer& spline,
+                     double length, const Mat4& worldToLocal, const glm::mat3& normalToLocal);
+
+  std::vector<ZTable> zTables_;        // parallel to channels_
+  std::vector<SplineSample> samples_;  // per distinct Z, reused
 
   std::vector<Channel> channels_;
   Handle<MeshFilter> meshFilter_;

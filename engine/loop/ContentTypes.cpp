@@ -9,6 +9,7 @@
 #include "engine/di/ObjectBinding.h"
 #include "engine/di/SceneContext.h"
 #include "engine/render/RenderContentTypes.h"
+#include "engine/spline/SplineContentTypes.h"
 #include "engine/tween/TweenContentTypes.h"
 #include "engine/ui/UiContentTypes.h"
 
@@ -109,6 +110,7 @@ void RegisterEngineContentTypes() {
   audio::RegisterContentTypes();
   anim::RegisterAnimContentTypes();
   ui::RegisterContentTypes();
+  spline::RegisterSplineContentTypes();
 }
 
 }  // namespace engine

@@ -180,7 +180,6 @@ void PhysicsSystem::build(Collider& c, Rigidbody* body, bool drives) {
     btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, c.shape_.get());
     info.m_startWorldTransform = pose;
     auto rb = std::make_unique<btRigidBody>(info);
-    body->configure(*rb);
     rb->setLinearVelocity(body->isKinematic_ ? btVector3(0, 0, 0) : ToBt(body->velocity_));
     rb->setAngularVelocity(body->isKinematic_ ? btVector3(0, 0, 0)
                                               : ToBt(body->angularVelocity_));
@@ -209,9 +208,9 @@ void PhysicsSystem::insert(Collider& c) {
   // Never deactivated: a sleeping object would miss overlaps with things moved by code.
   c.object_->forceActivationState(DISABLE_DEACTIVATION);
   if (auto* rb = btRigidBody::upcast(c.object_.get())) {
-    world_->addRigidBody(rb, group, mask);
-    // Adding sets the world's gravity on dynamic bodies; the body's own setting wins.
+    // Before adding: the world files a body as static or moving by its flags on entry.
     c.body_->configure(*rb);
+    world_->addRigidBody(rb, group, mask);
   } else {
     world_->addCollisionObject(c.object_.get(), group, mask);
   }

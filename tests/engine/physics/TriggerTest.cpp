@@ -6,7 +6,7 @@
 
 #include "tests/engine/physics/PhysicsFixture.h"
 
-namespace engine::physics::testing {
+namespace engine::physics::test {
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -168,4 +168,4 @@ TEST_F(TriggerTest, ColliderAndBodyMayBeAddedInEitherOrderAndChildCollidersJoinT
 }
 
 }  // namespace
-}  // namespace engine::physics::testing
+}  // namespace engine::physics::test

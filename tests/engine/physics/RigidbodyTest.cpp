@@ -132,7 +132,7 @@ TEST(RigidbodyDeterminism, SameInputsGiveTheSameResults) {
     }
     engine.runFrames(90);
     pile.front()->gameObject().getComponent<Rigidbody>()->AddExplosionForce(40, {0, 0, 0}, 20, 2,
-                                                                             ForceMode::Impulse);
+                                                                            ForceMode::Impulse);
     engine.runFrames(60);
     std::vector<float> state;
     for (Transform* t : pile) {

@@ -78,8 +78,8 @@ TEST_F(TriggerTest, ReportOnlyWhenOneIsATriggerAndOneHasABody) {
   float x = 0;
   for (const Case& c : cases) {
     GameObject& a = box(std::string(c.what) + " A", {x, 0, 0}, {1, 1, 1}, c.triggerA, c.bodyA);
-    GameObject& b = box(std::string(c.what) + " B", {x + 0.5f, 0.25f, 0}, {1, 1, 1}, c.triggerB,
-                        c.bodyB);
+    GameObject& b =
+        box(std::string(c.what) + " B", {x + 0.5f, 0.25f, 0}, {1, 1, 1}, c.triggerB, c.bodyB);
     listen(a);
     listen(b);
     x += 100;

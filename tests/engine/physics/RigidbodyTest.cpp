@@ -2,6 +2,8 @@
 // train car), explosion impulses, constraints and determinism.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "tests/engine/physics/PhysicsFixture.h"
 
 namespace engine::physics::test {
@@ -112,6 +114,34 @@ TEST_F(RigidbodyTest, KinematicBodyPushesDynamicOnesAndCodeMayTeleportDynamicOne
   RaycastHit hit;
   ASSERT_TRUE(Physics::Raycast({{50, 60, 50}, {0, -1, 0}}, hit, 20, -1));
   EXPECT_EQ(hit.collider->gameObject().name(), "Ball");
+}
+
+TEST_F(RigidbodyTest, GravityIsTheWorldsUnlessABodyTurnsItOff) {
+  EXPECT_EQ(Physics::gravity(), Vec3(0, -9.81f, 0));
+  Rigidbody& falls =
+      *box("Falls", {0, 0, 0}, {1, 1, 1}, false, Body::Dynamic, true).getComponent<Rigidbody>();
+  Rigidbody& floats =
+      *box("Floats", {10, 0, 0}, {1, 1, 1}, false, Body::Dynamic, false).getComponent<Rigidbody>();
+  Physics::setGravity({2, 0, 0});
+  steps(10);
+  EXPECT_NEAR(falls.velocity().x, 2 * 0.2f, 1e-4);
+  EXPECT_NEAR(falls.velocity().y, 0, 1e-6);
+  EXPECT_EQ(floats.velocity(), Vec3(0));
+  floats.setUseGravity(true);
+  steps(10);
+  EXPECT_NEAR(floats.velocity().x, 2 * 0.2f, 1e-4);
+}
+
+TEST_F(RigidbodyTest, DragDividesVelocityByOnePlusDragTimesTheStep) {
+  Rigidbody& rb = *sphere("Coaster", {0, 0, 0}, 0.5f, Body::Dynamic).getComponent<Rigidbody>();
+  rb.setDrag(5);
+  rb.setAngularDrag(5);
+  rb.setVelocity({10, 0, 0});
+  rb.setAngularVelocity({0, 10, 0});
+  steps(10);
+  const float expected = 10 / std::pow(1 + 5 * 0.02f, 10.0f);
+  EXPECT_NEAR(rb.velocity().x, expected, 1e-3);
+  EXPECT_NEAR(rb.angularVelocity().y, expected, 1e-3);
 }
 
 TEST(RigidbodyDeterminism, SameInputsGiveTheSameResults) {

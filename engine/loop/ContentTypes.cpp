@@ -1,5 +1,6 @@
 #include "engine/loop/ContentTypes.h"
 
+#include "engine/anim/AnimContentTypes.h"
 #include "engine/audio/AudioContentTypes.h"
 #include "engine/content/Prefab.h"
 #include "engine/content/Registry.h"
@@ -106,6 +107,7 @@ void RegisterEngineContentTypes() {
   RegisterRenderContentTypes();
   tween::RegisterContentTypes();
   audio::RegisterContentTypes();
+  anim::RegisterAnimContentTypes();
   ui::RegisterContentTypes();
 }
 

@@ -8,7 +8,7 @@ packages=(
   libglm-dev nlohmann-json3-dev libspdlog-dev libfmt-dev libcli11-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-dejavu-core
-  libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libstb-dev
+  libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libstb-dev libbullet-dev
 )
 
 missing=()

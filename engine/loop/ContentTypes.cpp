@@ -8,6 +8,7 @@
 #include "engine/di/Installer.h"
 #include "engine/di/ObjectBinding.h"
 #include "engine/di/SceneContext.h"
+#include "engine/physics/PhysicsContentTypes.h"
 #include "engine/render/RenderContentTypes.h"
 #include "engine/tween/TweenContentTypes.h"
 #include "engine/ui/UiContentTypes.h"
@@ -105,6 +106,7 @@ void RegisterEngineContentTypes() {
   RegisterSceneContext();
   RegisterObjectBinding();
   RegisterRenderContentTypes();
+  RegisterPhysicsContentTypes();
   tween::RegisterContentTypes();
   audio::RegisterContentTypes();
   anim::RegisterAnimContentTypes();

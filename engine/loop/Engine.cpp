@@ -5,6 +5,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/di/SceneContextRunner.h"
 #include "engine/input/Input.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/Window.h"
 #include "engine/rx/FrameStreams.h"
 #include "engine/task/Scheduler.h"
@@ -24,7 +25,8 @@ Engine::Engine(const EngineOptions& options)
       input_(std::make_unique<input::Input>(*loop_)),
       ui_(std::make_unique<ui::UiSystem>(*loop_)),
       tweens_(std::make_unique<tween::TweenManager>(*loop_)),
-      audio_(std::make_unique<audio::AudioSystem>(*loop_, options.audioDevice)) {
+      audio_(std::make_unique<audio::AudioSystem>(*loop_, options.audioDevice)),
+      physics_(std::make_unique<physics::PhysicsSystem>(*loop_)) {
   // The window pumps its events in the Input phase before the input polls, handing each
   // mouse and finger event over with the sizes it needs to turn them into pixels.
   if (platform::Window* window = render_->window()) {
@@ -43,6 +45,8 @@ Engine::~Engine() {
   // scenes' compositions are disposed while their objects still exist).
   runtime_->scenes().destroyAll();
   sceneContexts_.reset();
+  // Every collider has left the world with its scene; the world goes before the loop.
+  physics_.reset();
   // Then pending tasks (their frames may still dispose stream subscriptions), then streams.
   scheduler_.reset();
   frameStreams_.reset();

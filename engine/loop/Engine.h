@@ -1,7 +1,7 @@
 #pragma once
 // The assembled platform layer for one run: the runtime and the frame loop, with the
 // facilities that hook into the loop (rendering, frame streams, the task scheduler, input,
-// UI, tweens, audio) and the runner that composes every scene as it loads. The program
+// UI, tweens, audio, physics) and the runner that composes every scene as it loads. The program
 // makes one; so does every test that needs frames to pass. Rendering is headless and
 // audio silent unless the options ask for a window and a device.
 #include <memory>
@@ -33,6 +33,9 @@ class TweenManager;
 namespace audio {
 class AudioSystem;
 }
+namespace physics {
+class PhysicsSystem;
+}
 
 struct EngineOptions {
   uint64_t seed = 1;
@@ -59,6 +62,7 @@ class Engine {
   ui::UiSystem& ui() { return *ui_; }
   tween::TweenManager& tweens() { return *tweens_; }
   audio::AudioSystem& audio() { return *audio_; }
+  physics::PhysicsSystem& physics() { return *physics_; }
 
   // Headless runs advance exactly this much per frame, so replays are exact.
   static constexpr double kHeadlessFrameDelta = 1.0 / 60.0;
@@ -79,6 +83,7 @@ class Engine {
   std::unique_ptr<ui::UiSystem> ui_;
   std::unique_ptr<tween::TweenManager> tweens_;
   std::unique_ptr<audio::AudioSystem> audio_;
+  std::unique_ptr<physics::PhysicsSystem> physics_;
 };
 
 }  // namespace engine

@@ -1,0 +1,84 @@
+#pragma once
+// Base of the collider shapes. A collider is in the physics world while it is enabled on a
+// live object (joins in OnEnable, leaves in OnDisable); leaving forgets its overlaps, so
+// re-entering gives a new overlap begin. It may switch between trigger and solid at any
+// time. Its size follows the transform's lossy scale and its `center` is an offset in the
+// object's local space.
+//
+// Trigger enter: once per overlap begin with another collider, when at least one of the two
+// is a trigger and at least one has a rigid body (kinematic counts). After the physics step
+// both sides hear of it: first through TriggerEnter(), then every enabled component of each
+// object through OnTriggerEnter(other).
+#include <memory>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/rx/Observable.h"
+#include "engine/rx/Subject.h"
+
+class btCollisionShape;
+class btCollisionObject;
+
+namespace engine {
+
+namespace physics {
+class PhysicsSystem;
+}
+class Rigidbody;
+
+class Collider : public Component {
+ public:
+  ~Collider() override;
+
+  bool isTrigger() const { return isTrigger_; }
+  void setIsTrigger(bool isTrigger);
+  // The rigid body on this object or the nearest ancestor, while it is enabled.
+  Rigidbody* attachedRigidbody() const;
+  // Colliders that start overlapping this one (see the header comment).
+  rx::Observable<Collider*> TriggerEnter() const { return triggerEnter_.AsObservable(); }
+
+  // The point of the collider's volume nearest to `position` (the position itself when it
+  // lies inside), in world space.
+  virtual Vec3 ClosestPoint(const Vec3& position) const = 0;
+  // In the physics world now.
+  bool inWorld() const { return world_ != nullptr; }
+
+ protected:
+  Collider();  // out of line: the Bullet members are incomplete here
+  void OnEnable() override;
+  void OnDisable() override;
+
+  // Local-space offset of the shape's centre from the object's origin.
+  virtual Vec3 localCenter() const = 0;
+  // The Bullet shape for the current settings under the given absolute lossy scale.
+  virtual std::unique_ptr<btCollisionShape> buildShape(const Vec3& scale) const = 0;
+  // Settings of the shape changed: rebuild it now when in the world.
+  void shapeChanged();
+
+  // World pose of the shape's centre: position and rotation.
+  Vec3 worldCenter() const;
+
+  bool isTrigger_ = false;
+
+ private:
+  friend class physics::PhysicsSystem;
+  friend class Rigidbody;
+
+  physics::PhysicsSystem* world_ = nullptr;
+  std::unique_ptr<btCollisionShape> shape_;
+  std::unique_ptr<btCollisionObject> object_;
+  Rigidbody* body_ = nullptr;  // attached body (own object or ancestor)
+  bool drivesBody_ = false;    // object_ is body_'s simulated btRigidBody
+  size_t worldIndex_ = 0;      // position in the system's collider list
+  Vec3 shapeScale_{1, 1, 1};   // lossy scale the shape was built for
+  int layer_ = 0;              // layer the filter bits were set for
+  // Transform pose last written by a dynamic body, to notice code moving it.
+  Vec3 writtenPosition_{0, 0, 0};
+  Quat writtenRotation_{1, 0, 0, 0};
+  rx::Subject<Collider*> triggerEnter_;
+};
+
+// Sends OnTriggerEnter(other) to every enabled component of a live `object`.
+void DispatchTriggerEnter(GameObject& object, Collider& other);
+
+}  // namespace engine

@@ -10,6 +10,7 @@
 #include "engine/di/SceneContext.h"
 #include "engine/physics/PhysicsContentTypes.h"
 #include "engine/render/RenderContentTypes.h"
+#include "engine/spline/SplineContentTypes.h"
 #include "engine/tween/TweenContentTypes.h"
 #include "engine/ui/UiContentTypes.h"
 
@@ -111,6 +112,7 @@ void RegisterEngineContentTypes() {
   audio::RegisterContentTypes();
   anim::RegisterAnimContentTypes();
   ui::RegisterContentTypes();
+  spline::RegisterSplineContentTypes();
 }
 
 }  // namespace engine

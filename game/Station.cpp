@@ -12,19 +12,20 @@ void Station::Reflect(engine::content::Fields<Station>& f) {
   f.optional("_direction", &Station::_direction)
       .required("_railLocatorLeft", &Station::_railLocatorLeft)
       .required("_railLocatorRight", &Station::_railLocatorRight)
-      .custom("_peopleLocators", false,
-              [](Station& s, const engine::content::Json& value, engine::content::ReadContext& ctx) {
-                std::vector<engine::Handle<engine::Transform>> refs;
-                engine::content::ReadValue(value, refs, ctx);
-                s._peopleLocators.clear();
-                for (size_t i = 0; i < refs.size(); ++i) {
-                  if (!refs[i]) {
-                    engine::content::FieldScope scope(ctx, i);
-                    ctx.fail("a passenger place cannot be null");
-                  }
-                  s._peopleLocators.push_back(refs[i].get());
-                }
-              })
+      .custom(
+          "_peopleLocators", false,
+          [](Station& s, const engine::content::Json& value, engine::content::ReadContext& ctx) {
+            std::vector<engine::Handle<engine::Transform>> refs;
+            engine::content::ReadValue(value, refs, ctx);
+            s._peopleLocators.clear();
+            for (size_t i = 0; i < refs.size(); ++i) {
+              if (!refs[i]) {
+                engine::content::FieldScope scope(ctx, i);
+                ctx.fail("a passenger place cannot be null");
+              }
+              s._peopleLocators.push_back(refs[i].get());
+            }
+          })
       .optional("_cameraLocator", &Station::_cameraLocator)
       .optional("_arrowForward", &Station::_arrowForward)
       .optional("_arrowBackward", &Station::_arrowBackward);

@@ -31,7 +31,8 @@ std::string CarScene(const std::string& carFields, const std::string& intruderTa
       {"type": "SplineFollower", "spline": "road", "followSpeed": 1, "motionOffset": [2, 1]},
       {"type": "Car", "_splineFollower": "car")" +
          carFields + R"(}]},
-    {"name": "Intruder", "tag": ")" + intruderTag + R"(", "position": [0, 0, 60], "components": [
+    {"name": "Intruder", "tag": ")" +
+         intruderTag + R"(", "position": [0, 0, 60], "components": [
       {"type": "Rigidbody", "isKinematic": true, "useGravity": false},
       {"type": "BoxCollider", "isTrigger": true, "center": [0, 1.5, 0], "size": [4, 3, 8]}]}]})";
 }
@@ -69,7 +70,9 @@ TEST_F(CarTest, SettingsAreCopiedIntoTheFollowerWhenLoaded) {
   };
   const Case cases[] = {
       {"", 30, SplineDirection::Forward, {0, 0}},
-      {R"(, "_speed": 12, "_direction": "Backward", "_lane": "Center")", 12, SplineDirection::Backward,
+      {R"(, "_speed": 12, "_direction": "Backward", "_lane": "Center")",
+       12,
+       SplineDirection::Backward,
        {0, 0}},
       {R"(, "_lane": "Left")", 30, SplineDirection::Forward, {-5, 0}},
       {R"(, "_lane": "Right", "_speed": 45)", 45, SplineDirection::Forward, {2, 1}},  // as authored

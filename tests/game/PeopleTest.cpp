@@ -46,10 +46,16 @@ class PeopleTest : public stationtest::StationTestWorld {
     return *go.getComponent<People>();
   }
   static engine::anim::AnimationPlayer& Player(const People& people) {
-    return *people.transform().find("Model")->gameObject().getComponent<engine::anim::AnimationPlayer>();
+    return *people.transform()
+                .find("Model")
+                ->gameObject()
+                .getComponent<engine::anim::AnimationPlayer>();
   }
   static bool LookActive(const People& people, int k) {
-    return people.transform().find("Model/Hips/Body/Look" + std::to_string(k))->gameObject().activeSelf();
+    return people.transform()
+        .find("Model/Hips/Body/Look" + std::to_string(k))
+        ->gameObject()
+        .activeSelf();
   }
   // Burns draws until the next one is at least `min`, so a fade is long enough to watch.
   static void NextDrawAtLeast(float min) {
@@ -70,7 +76,8 @@ TEST_F(PeopleTest, AvatarIndexShowsExactlyThatLook) {
     int index;
     int shown;  // -1: none
   };
-  for (const Case& c : {Case{0, 0}, Case{3, 3}, Case{4, -1}, Case{1, 1}, Case{-1, -1}, Case{2, 2}}) {
+  for (const Case& c :
+       {Case{0, 0}, Case{3, 3}, Case{4, -1}, Case{1, 1}, Case{-1, -1}, Case{2, 2}}) {
     SCOPED_TRACE(c.index);
     people.AvatarIndex(c.index);
     for (int k = 0; k < 4; ++k) EXPECT_EQ(LookActive(people, k), k == c.shown) << "look " << k;
@@ -88,7 +95,8 @@ TEST_F(PeopleTest, AnAuthoredAvatarIndexIsShownAsSoonAsTheSceneLoads) {
      "children": [{"name": "L0"}, {"name": "L1"}, {"name": "L2"}, {"name": "L3"}]}]})");
   GameObject& walker = Find(scene, "Walker");
   for (int k = 0; k < 4; ++k)
-    EXPECT_EQ(walker.transform().find("L" + std::to_string(k))->gameObject().activeSelf(), k == 2) << k;
+    EXPECT_EQ(walker.transform().find("L" + std::to_string(k))->gameObject().activeSelf(), k == 2)
+        << k;
 }
 
 TEST_F(PeopleTest, ThePlaceToReturnToIsRecordedOnceAtTheFirstActivation) {
@@ -123,7 +131,8 @@ TEST_F(PeopleTest, ResetToStageBringsAHiddenRiderBackToItsPlace) {
     const char* what;
     engine::Transform* parent;
   };
-  for (const Case& c : {Case{"gimmick", &gimmicks.transform()}, Case{"station passenger", nullptr}}) {
+  for (const Case& c :
+       {Case{"gimmick", &gimmicks.transform()}, Case{"station passenger", nullptr}}) {
     SCOPED_TRACE(c.what);
     People& people = Spawn({-4, 0, 12}, engine::EulerDegrees({0, 180, 0}), c.parent);
     engine_.runFrame();
@@ -145,7 +154,8 @@ TEST_F(PeopleTest, ResetToStageBringsAHiddenRiderBackToItsPlace) {
     EXPECT_EQ(people.transform().parent(), c.parent);
     EXPECT_EQ(people.gameObject().scene(), stage_) << "back in its stage";
     ExpectNear(people.Position(), {-4, 0, 12}, "position");
-    ExpectSameRotation(people.transform().rotation(), engine::EulerDegrees({0, 180, 0}), "rotation");
+    ExpectSameRotation(people.transform().rotation(), engine::EulerDegrees({0, 180, 0}),
+                       "rotation");
     const engine::anim::AnimationState* state = Player(people).current();
     ASSERT_NE(state, nullptr);
     EXPECT_EQ(state->clip().name(), "PassengerIdle");

@@ -30,10 +30,13 @@ std::string StageScene(bool tutorial, const std::string& pickups = R"(["gimmickB
       {"type": "Stage", "_stationStart": "start", "_stationDest": "dest", "_pickupPeoples": )") +
                             pickups + (tutorial ? R"(, "_drawLineTutorial": "hint")" : "") + "}]}";
   return SceneJson(
-      stage + "," +
-      StationJson({.direction = "Backward", .position = "[0, 0, -100]"}) + "," +
-      StationJson({.prefab = "StationDest", .id = "dest", .places = 12, .arrowForward = false,
-                   .arrowBackward = false, .position = "[0, 0, 150]"}) +
+      stage + "," + StationJson({.direction = "Backward", .position = "[0, 0, -100]"}) + "," +
+      StationJson({.prefab = "StationDest",
+                   .id = "dest",
+                   .places = 12,
+                   .arrowForward = false,
+                   .arrowBackward = false,
+                   .position = "[0, 0, 150]"}) +
       R"(, {"prefab": "People", "id": "gimmickA", "name": "GimmickA", "position": [5, 0, 10]},
          {"prefab": "People", "id": "gimmickB", "name": "GimmickB", "position": [-5, 0, 30]})" +
       (tutorial ? R"(, {"name": "DrawHint", "id": "hint", "active": false})" : ""));
@@ -46,7 +49,8 @@ TEST_F(StageTest, NamesItsStationsAndHandsOutItsGimmickPassengersInOrder) {
   Stage& stage = FindComponent<Stage>(scene, "Stage");
   Station& start = FindComponent<Station>(scene, "start");
   EXPECT_EQ(stage.StationStart(), static_cast<Game::IStation*>(&start));
-  EXPECT_EQ(stage.StationDest(), static_cast<Game::IStation*>(&FindComponent<Station>(scene, "dest")));
+  EXPECT_EQ(stage.StationDest(),
+            static_cast<Game::IStation*>(&FindComponent<Station>(scene, "dest")));
   EXPECT_EQ(stage.StartPoints(), start.StationSplinePositions());
   EXPECT_EQ(stage.StartPoints().first, Find(scene, "start/RailLocatorRight").transform().position())
       << "a backward start leaves from its right end";

@@ -101,9 +101,9 @@ TEST_F(StationTest, BackwardSwapsTheRailPointsAndTurnsThePassengersRound) {
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.direction) + " " + c.rotation);
-    Station& station = LoadStation(
-        {.direction = c.direction, .position = "[10, 0, 50]", .rotation = c.rotation},
-        "Stage" + std::to_string(n++));
+    Station& station =
+        LoadStation({.direction = c.direction, .position = "[10, 0, 50]", .rotation = c.rotation},
+                    "Stage" + std::to_string(n++));
     const auto [first, second] = station.StationSplinePositions();
     ExpectNear(first, c.first, "first");
     ExpectNear(second, c.second, "second");
@@ -121,8 +121,8 @@ TEST_F(StationTest, TheArrowOfTheDirectionShowsFromTheFirstActivation) {
   int n = 0;
   for (const Case& c : {Case{"Forward", true, false}, Case{"Backward", false, true}}) {
     SCOPED_TRACE(c.direction);
-    Station& station = LoadStation({.direction = c.direction, .active = false},
-                                   "Stage" + std::to_string(n++));
+    Station& station =
+        LoadStation({.direction = c.direction, .active = false}, "Stage" + std::to_string(n++));
     GameObject& forward = Find(*stage_, "start/ArrowForward");
     GameObject& backward = Find(*stage_, "start/ArrowBackward");
     EXPECT_TRUE(station.IsStartStation());
@@ -148,8 +148,11 @@ TEST_F(StationTest, ArrowsAreLeftAloneWithoutBothOfThem) {
   // A start prefab with only one arrow named, and a destination with none.
   Station& oneArrow = LoadStation({.arrowBackward = false}, "OneArrow");
   GameObject& forward = Find(*stage_, "start/ArrowForward");
-  Station& dest = LoadStation({.prefab = "StationDest", .id = "dest", .places = 15,
-                               .arrowForward = false, .arrowBackward = false},
+  Station& dest = LoadStation({.prefab = "StationDest",
+                               .id = "dest",
+                               .places = 15,
+                               .arrowForward = false,
+                               .arrowBackward = false},
                               "Dest");
   EXPECT_FALSE(oneArrow.IsStartStation());
   EXPECT_FALSE(dest.IsStartStation());

@@ -1,5 +1,6 @@
 #include "engine/loop/ContentTypes.h"
 
+#include "engine/anim/AnimContentTypes.h"
 #include "engine/audio/AudioContentTypes.h"
 #include "engine/content/Prefab.h"
 #include "engine/content/Registry.h"
@@ -9,6 +10,7 @@
 #include "engine/di/SceneContext.h"
 #include "engine/physics/PhysicsContentTypes.h"
 #include "engine/render/RenderContentTypes.h"
+#include "engine/spline/SplineContentTypes.h"
 #include "engine/tween/TweenContentTypes.h"
 #include "engine/ui/UiContentTypes.h"
 
@@ -108,7 +110,9 @@ void RegisterEngineContentTypes() {
   RegisterPhysicsContentTypes();
   tween::RegisterContentTypes();
   audio::RegisterContentTypes();
+  anim::RegisterAnimContentTypes();
   ui::RegisterContentTypes();
+  spline::RegisterSplineContentTypes();
 }
 
 }  // namespace engine

@@ -1,0 +1,80 @@
+#pragma once
+// Builds a mesh by bending segment meshes along a spline, into a MeshFilter on its object
+// (or the one named by "meshFilter"), giving the filter a mesh of the generator's own
+// when it has none (or shows a shared one).
+//
+// Channel k repeats its mesh `count` times end to end over the whole spline: copy j covers
+// [j / count, (j + 1) / count] of the length, the mesh's own Z extent (its bounds) stretched
+// to that span. A vertex (x, y, z) lands on the sample at its distance, moved by
+// right * (x * scale.x * size + offset.x) + up * (y * scale.y * size + offset.y); normals
+// turn with the sample's frame. Output is in the generator object's local space. count 0,
+// a channel without a mesh, or a spline shorter than two points give nothing.
+//
+// Rebuilding swaps its own buffers with the mesh's (Mesh::swapData), so rebuilding a route
+// of steady size allocates nothing. A change of the spline's version is picked up in
+// LateUpdate; RebuildImmediate regenerates at once.
+#include <memory>
+#include <vector>
+
+#include "engine/content/Registry.h"
+#include "engine/core/Object.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/spline/SplineUser.h"
+
+namespace engine::spline {
+
+class SplineMesh : public SplineUser {
+ public:
+  struct Channel {
+    std::shared_ptr<Mesh> mesh;
+    int count = 1;
+    Vec3 scale{1, 1, 1};   // x and y used; z follows the span
+    Vec3 offset{0, 0, 0};  // x right, y up
+    static void Reflect(content::Fields<Channel>& f);
+  };
+
+  int channelCount() const { return static_cast<int>(channels_.size()); }
+  // Throws std::out_of_range for an index outside [0, channelCount()).
+  Channel& GetChannel(int index) { return channels_.at(static_cast<size_t>(index)); }
+  Channel& AddChannel(std::shared_ptr<Mesh> mesh, int count = 1);
+
+  void RebuildImmediate();
+  void Rebuild() { dirty_ = true; }
+
+  // The target filter: the assigned one, else one on this object (added when missing at
+  // the first rebuild).
+  MeshFilter* meshFilter() const;
+  void setMeshFilter(MeshFilter* filter) { meshFilter_ = filter; }
+
+  static void Reflect(content::Fields<SplineMesh>& f);
+
+ protected:
+  void LateUpdate() override;
+  void onSplineChanged() override { dirty_ = true; }
+
+ private:
+  // Segment meshes have few distinct Z values (a rail's ends, the sleepers' faces), so each
+  // copy evaluates the spline once per distinct Z rather than once per vertex.
+  struct ZTable {
+    const Mesh* mesh = nullptr;
+    uint64_t meshVersion = 0;
+    std::vector<float> values;      // distinct Z values, ascending
+    std::vector<uint32_t> indexOf;  // per vertex, its Z value's index
+  };
+  void appendChannel(const Channel& channel, ZTable& table, const SplineComputer& spline,
+                     double length, const Mat4& worldToLocal, const glm::mat3& normalToLocal);
+
+  std::vector<ZTable> zTables_;        // parallel to channels_
+  std::vector<SplineSample> samples_;  // per distinct Z, reused
+
+  std::vector<Channel> channels_;
+  Handle<MeshFilter> meshFilter_;
+  std::shared_ptr<Mesh> ownMesh_;
+  MeshData buffers_;
+  bool dirty_ = true;
+  const SplineComputer* builtFrom_ = nullptr;
+  uint64_t builtVersion_ = 0;
+};
+
+}  // namespace engine::spline

@@ -1,0 +1,190 @@
+// The curve itself: lengths, control point percents, evaluation, distance lookups and the
+// incremental re-sampling that lets the route be set every physics step.
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/spline/SplineComputer.h"
+#include "tests/engine/spline/SplineTestSupport.h"
+
+namespace engine::spline::test {
+namespace {
+
+using SplineComputerTest = SplineTest;
+
+TEST_F(SplineComputerTest, StraightLineHasItsLengthForEveryType) {
+  for (SplineType type :
+       {SplineType::CatmullRom, SplineType::BSpline, SplineType::Bezier, SplineType::Linear}) {
+    SCOPED_TRACE(static_cast<int>(type));
+    SplineComputer& s = MakeSpline(Points({{0, 0, 0}, {10, 0, 0}, {20, 0, 0}, {30, 0, 0}}), type);
+    EXPECT_NEAR(s.CalculateLength(), 30, 1e-3);
+    EXPECT_NEAR(s.CalculateLength(0.5, 1), 15, 1e-3);
+    EXPECT_VEC3_NEAR(s.EvaluatePosition(0), {0, 0, 0});
+    EXPECT_VEC3_NEAR(s.EvaluatePosition(1), {30, 0, 0});
+    const SplineSample mid = s.Evaluate(0.5);
+    EXPECT_VEC3_NEAR(mid.forward, {1, 0, 0});
+    EXPECT_VEC3_NEAR(mid.up, {0, 1, 0});
+    EXPECT_VEC3_NEAR(mid.right, {0, 0, -1});
+  }
+}
+
+TEST_F(SplineComputerTest, QuarterCircleLengthApproximatesTheArc) {
+  SplineComputer& s = MakeSpline(QuarterCircle(10, 9));
+  const double arc = 10 * std::numbers::pi / 2;
+  EXPECT_NEAR(s.CalculateLength(), arc, 0.02);
+  // Fewer samples give a shorter chord path, never a longer one.
+  s.setSampleRate(1);
+  EXPECT_LT(s.CalculateLength(), arc);
+  EXPECT_NEAR(s.CalculateLength(), arc, 0.1);
+}
+
+TEST_F(SplineComputerTest, ControlPointPercentsAreUniformAndCatmullRomPassesThroughThem) {
+  // Uneven spacing: percents follow the segments, not the length.
+  const std::vector<SplinePoint> points =
+      Points({{0, 0, 0}, {1, 0, 0}, {5, 0, 3}, {6, 2, 9}, {0, 0, 12}});
+  SplineComputer& s = MakeSpline(points);
+  for (bool closed : {false, true}) {
+    SCOPED_TRACE(closed);
+    s.setClosed(closed);
+    const double denominator = closed ? 5 : 4;
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_DOUBLE_EQ(s.GetPointPercent(i), i / denominator);
+      EXPECT_VEC3_NEAR(s.EvaluatePosition(s.GetPointPercent(i)),
+                       points[static_cast<size_t>(i)].position);
+    }
+  }
+  // A closed curve comes back to its first point.
+  EXPECT_VEC3_NEAR(s.EvaluatePosition(1), points[0].position);
+  EXPECT_GT(s.CalculateLength(), MakeSpline(points).CalculateLength());
+}
+
+TEST_F(SplineComputerTest, DistanceLookupsRoundTripAndClampAtTheEnds) {
+  SplineComputer& s =
+      MakeSpline(Points({{0, 0, 0}, {4, 0, 1}, {9, 0, -3}, {12, 1, 5}, {20, 0, 6}}));
+  const double length = s.CalculateLength();
+  ASSERT_GT(length, 20);
+  for (double d : {0.0, 0.3, 5.0, 11.1, length * 0.75, length}) {
+    SCOPED_TRACE(d);
+    const double p = s.PercentAtDistance(d);
+    EXPECT_NEAR(s.DistanceAtPercent(p), d, 1e-9);
+    EXPECT_NEAR(s.CalculateLength(0, p), d, 1e-9);
+    EXPECT_VEC3_NEAR(s.EvaluateAtDistance(d).position, s.EvaluatePosition(p));
+    EXPECT_NEAR(s.Travel(0, d), p, 1e-12);
+  }
+  // Travelling there and back again returns to the start.
+  const double there = s.Travel(0.2, 7.5);
+  EXPECT_NEAR(s.CalculateLength(0.2, there), 7.5, 1e-9);
+  EXPECT_NEAR(s.Travel(there, 7.5, SplineDirection::Backward), 0.2, 1e-9);
+
+  EXPECT_DOUBLE_EQ(s.Travel(0.5, 1e6), 1);
+  EXPECT_DOUBLE_EQ(s.Travel(0.5, 1e6, SplineDirection::Backward), 0);
+  EXPECT_VEC3_NEAR(s.EvaluateAtDistance(-5).position, {0, 0, 0});
+  EXPECT_VEC3_NEAR(s.EvaluateAtDistance(length + 5).position, {20, 0, 6});
+  EXPECT_DOUBLE_EQ(s.Evaluate(-1).percent, 0);
+  EXPECT_DOUBLE_EQ(s.Evaluate(2).percent, 1);
+}
+
+TEST_F(SplineComputerTest, EmptyAndSinglePointSplinesAreHarmless) {
+  SplineComputer& s = MakeSpline({});
+  EXPECT_EQ(s.pointCount(), 0);
+  EXPECT_EQ(s.CalculateLength(), 0);
+  EXPECT_EQ(s.GetPointPercent(1), 0);
+  EXPECT_VEC3_NEAR(s.Evaluate(0.5).position, {0, 0, 0});
+  EXPECT_EQ(s.Travel(0.3, 10), 0.3);
+  EXPECT_VEC3_NEAR(s.EvaluateAtDistance(4).position, {0, 0, 0});
+
+  s.SetPoints(Points({{3, 1, 2}}));
+  EXPECT_EQ(s.CalculateLength(), 0);
+  EXPECT_VEC3_NEAR(s.Evaluate(0.7).position, {3, 1, 2});
+  EXPECT_VEC3_NEAR(s.EvaluateAtDistance(100).position, {3, 1, 2});
+  EXPECT_VEC3_NEAR(s.Evaluate(0).up, {0, 1, 0});
+
+  // Coincident points: no length, a defined frame.
+  s.SetPoints(Points({{1, 0, 0}, {1, 0, 0}}));
+  EXPECT_EQ(s.CalculateLength(), 0);
+  const SplineSample sample = s.EvaluateAtDistance(1);
+  EXPECT_NEAR(glm::length(sample.forward), 1, 1e-5);
+  EXPECT_FALSE(std::isnan(sample.position.x));
+}
+
+TEST_F(SplineComputerTest, GrowingTheRouteMatchesBuildingItAtOnce) {
+  // The drawer sets the whole list each step: appended points, and a last point that moves.
+  std::vector<SplinePoint> route;
+  SplineComputer& grown = MakeSpline({});
+  for (int i = 0; i < 60; ++i) {
+    const float t = static_cast<float>(i);
+    route.emplace_back(Vec3(t * 2, 0, 5 * std::sin(t * 0.3f)));
+    grown.SetPoints(route);
+    if (i % 3 == 0) grown.CalculateLength();  // sampled partway, as the drawer does
+    if (i % 5 == 0) {
+      route.back().position.y = 1;
+      grown.SetPoints(route);
+    }
+  }
+  route.erase(route.begin() + 40, route.end());  // an undo shortens it
+  grown.SetPoints(route);
+  for (SplineType type : {SplineType::CatmullRom, SplineType::BSpline}) {
+    grown.setType(type);
+    const SplineComputer& fresh = MakeSpline(route, type);
+    EXPECT_NEAR(grown.CalculateLength(), fresh.CalculateLength(), 1e-9);
+    for (double p : {0.1, 0.5, 0.97})
+      EXPECT_NEAR(grown.DistanceAtPercent(p), fresh.DistanceAtPercent(p), 1e-9);
+  }
+}
+
+TEST_F(SplineComputerTest, VersionChangesWithEveryRealChange) {
+  SplineComputer& s = MakeSpline(Points({{0, 0, 0}, {1, 0, 0}}));
+  uint64_t v = s.version();
+  auto changed = [&] {
+    const bool c = s.version() != v;
+    v = s.version();
+    return c;
+  };
+  s.SetPoints(Points({{0, 0, 0}, {1, 0, 0}}));
+  EXPECT_FALSE(changed()) << "the same points are no change";
+  s.SetPoints(Points({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}));
+  EXPECT_TRUE(changed());
+  s.setType(SplineType::Linear);
+  EXPECT_TRUE(changed());
+  s.setSampleRate(4);
+  EXPECT_TRUE(changed());
+  s.setClosed(true);
+  EXPECT_TRUE(changed());
+  s.setClosed(true);
+  EXPECT_FALSE(changed());
+}
+
+TEST_F(SplineComputerTest, LocalPointsFollowTheTransform) {
+  GameObject& go = GameObject::Create("Road");
+  go.transform().setPosition({100, 0, 0});
+  go.transform().setLocalEulerAngles({0, 90, 0});  // local +Z points along world +X
+  SplineComputer& s = go.addComponent<SplineComputer>();
+  s.SetPoints(Points({{0, 0, 0}, {0, 0, 10}}), SplineSpace::Local);
+  EXPECT_VEC3_NEAR(s.EvaluatePosition(1), {110, 0, 0});
+  EXPECT_VEC3_NEAR(s.GetPoints()[1].position, {110, 0, 0});
+  EXPECT_VEC3_NEAR(s.Evaluate(0.5).forward, {1, 0, 0});
+
+  const uint64_t v = s.version();
+  go.transform().setPosition({0, 0, 0});
+  EXPECT_NE(s.version(), v) << "moving a local spline is a change";
+  EXPECT_VEC3_NEAR(s.EvaluatePosition(1), {10, 0, 0});
+}
+
+TEST_F(SplineComputerTest, BezierUsesTheHandlesAndPointNormalsTiltTheFrame) {
+  std::vector<SplinePoint> points = Points({{0, 0, 0}, {10, 0, 0}});
+  points[0].tangent2 = {0, 0, 10};
+  points[1].tangent = {10, 0, 10};
+  points[0].normal = points[1].normal = {0, 0, -1};  // tip up onto the side
+  SplineComputer& s = MakeSpline(points, SplineType::Bezier);
+  // Halfway: 0.375 * 10 + 0.375 * 10 across, 0.75 * 10 out along Z.
+  EXPECT_VEC3_NEAR(s.EvaluatePosition(0.5), {5, 0, 7.5});
+  const SplineSample start = s.Evaluate(0);
+  EXPECT_VEC3_NEAR(start.forward, {0, 0, 1});
+  // The normal lies along the curve there; the frame stays orthonormal anyway.
+  EXPECT_NEAR(glm::dot(start.up, start.forward), 0, 1e-5);
+  const SplineSample mid = s.Evaluate(0.5);
+  EXPECT_VEC3_NEAR(mid.forward, {1, 0, 0});
+  EXPECT_VEC3_NEAR(mid.up, {0, 0, -1});
+}
+
+}  // namespace
+}  // namespace engine::spline::test

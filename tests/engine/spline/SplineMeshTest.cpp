@@ -1,0 +1,132 @@
+// The mesh generator: copies of a segment mesh bent along the route, in the generator's
+// local space, rebuilt without allocating once the route's size is steady.
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/spline/SplineMesh.h"
+#include "tests/engine/spline/SplineTestSupport.h"
+#include "tests/support/AllocationCounter.h"
+
+namespace engine::spline::test {
+namespace {
+
+class SplineMeshTest : public SplineTest {
+ protected:
+  // A rail segment: a box 2 wide, 1 high, spanning z 0..17.
+  static std::shared_ptr<Mesh> Segment() {
+    MeshData d = meshes::Box();
+    for (Vec3& p : d.positions) p = {p.x * 2, p.y, (p.z + 0.5f) * 17};
+    return std::make_shared<Mesh>(std::move(d));
+  }
+
+  SplineMesh& MakeGenerator(SplineComputer& spline, int count) {
+    GameObject& go = GameObject::Create("Rail");
+    SplineMesh& m = go.addComponent<SplineMesh>();
+    m.setSpline(&spline);
+    m.AddChannel(segment_, count);
+    return m;
+  }
+
+  std::shared_ptr<Mesh> segment_ = Segment();
+};
+
+TEST_F(SplineMeshTest, CopiesGiveThatManyTimesTheTrianglesAndNothingGivesNothing) {
+  SplineComputer& route = MakeSpline(Points({{0, 0, 0}, {0, 0, 40}, {10, 0, 80}}));
+  SplineMesh& m = MakeGenerator(route, 3);
+  m.RebuildImmediate();
+  ASSERT_NE(m.meshFilter(), nullptr);
+  ASSERT_NE(m.meshFilter()->mesh(), nullptr);
+  const Mesh& mesh = *m.meshFilter()->mesh();
+  EXPECT_EQ(mesh.triangleCount(), 3 * segment_->triangleCount());
+
+  m.GetChannel(0).count = 0;
+  m.RebuildImmediate();
+  EXPECT_TRUE(m.meshFilter()->mesh()->empty());
+
+  m.GetChannel(0).count = 5;
+  route.SetPoints({});
+  m.RebuildImmediate();
+  EXPECT_TRUE(m.meshFilter()->mesh()->empty()) << "an empty route";
+
+  // A generator whose filter shows a shared mesh must not write into it.
+  GameObject& other = GameObject::Create("Other");
+  other.addComponent<MeshFilter>().setMesh(Mesh::Builtin("Box"));
+  SplineMesh& m2 = other.addComponent<SplineMesh>();
+  m2.setSpline(&MakeSpline(Points({{0, 0, 0}, {0, 0, 10}})));
+  m2.AddChannel(segment_, 2);
+  const size_t boxTriangles = Mesh::Builtin("Box")->triangleCount();
+  m2.RebuildImmediate();
+  EXPECT_EQ(Mesh::Builtin("Box")->triangleCount(), boxTriangles);
+  EXPECT_EQ(m2.meshFilter()->mesh()->triangleCount(), 2 * segment_->triangleCount());
+}
+
+TEST_F(SplineMeshTest, VerticesAreBentAlongACurveInTheGeneratorsLocalSpace) {
+  SplineComputer& arc = MakeSpline(QuarterCircle(30, 7));
+  const int count = 2;
+  SplineMesh& m = MakeGenerator(arc, count);
+  m.gameObject().transform().setPosition({5, 0, 0});
+  SplineMesh::Channel& channel = m.GetChannel(0);
+  channel.scale = {0.5f, 2, 1};
+  channel.offset = {1, 3, 0};
+  m.RebuildImmediate();
+
+  const Mesh& out = *m.meshFilter()->mesh();
+  const std::vector<Vec3>& src = segment_->vertices();
+  ASSERT_EQ(out.vertices().size(), src.size() * count);
+  const double length = arc.CalculateLength();
+  for (int copy = 0; copy < count; ++copy)
+    for (size_t v = 0; v < src.size(); ++v) {
+      const Vec3& p = src[v];
+      if (p.z != 0 && p.z != 17) continue;
+      const double distance = (copy + p.z / 17.0) * length / count;
+      const SplineSample s = arc.EvaluateAtDistance(distance);
+      const Vec3 world = s.position + s.right * (p.x * 0.5f + 1) + s.up * (p.y * 2 + 3);
+      const size_t index = static_cast<size_t>(copy) * src.size() + v;
+      EXPECT_VEC3_NEAR(out.vertices()[index], world - Vec3(5, 0, 0));
+      // Normals turn with the frame: a face pointing along the segment points along the curve.
+      const Vec3& n = segment_->normals()[v];
+      if (std::abs(n.z) > 0.99f) {
+        EXPECT_VEC3_NEAR(out.normals()[index], s.forward * n.z);
+      }
+    }
+}
+
+TEST_F(SplineMeshTest, RebuildsWhenTheRouteChanges) {
+  SplineComputer& route = MakeSpline(Points({{0, 0, 0}, {0, 0, 17}}));
+  SplineMesh& m = MakeGenerator(route, 1);
+  engine_.runFrame();
+  const Mesh& mesh = *m.meshFilter()->mesh();
+  EXPECT_EQ(mesh.triangleCount(), segment_->triangleCount());
+  EXPECT_NEAR(mesh.boundsMax().z, 17, 1e-3);
+  route.SetPoints(Points({{0, 0, 0}, {0, 0, 34}}));
+  engine_.runFrame();
+  EXPECT_NEAR(m.meshFilter()->mesh()->boundsMax().z, 34, 1e-3);
+}
+
+TEST_F(SplineMeshTest, SteadySizeRebuildAllocatesNothing) {
+  std::vector<SplinePoint> route;
+  for (int i = 0; i < 200; ++i)
+    route.emplace_back(Vec3(std::sin(i * 0.1f) * 10, 0, static_cast<float>(i) * 2));
+  SplineComputer& spline = MakeSpline(route);
+  SplineMesh& m = MakeGenerator(spline, 20);
+  m.RebuildImmediate();
+  m.RebuildImmediate();  // both buffers have grown to size
+
+  route.back().position.x += 1;  // the stroke's tip moves, the size stays
+  size_t allocations = 0;
+  {
+    engine::test::AllocationCounter counter;
+    spline.SetPoints(route);
+    const double length = spline.CalculateLength();
+    m.RebuildImmediate();
+    allocations = counter.count();
+    EXPECT_GT(length, 0);
+  }
+  EXPECT_EQ(allocations, 0u);
+  EXPECT_EQ(m.meshFilter()->mesh()->triangleCount(), 20 * segment_->triangleCount());
+}
+
+}  // namespace
+}  // namespace engine::spline::test

@@ -11,9 +11,15 @@
 #include "engine/core/Scene.h"
 #include "engine/di/ContractRegistry.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/spline/SplineComputer.h"
+#include "engine/spline/SplineMesh.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIRect.h"
+#include "game/SplineDrawer.h"
+#include "game/Train.h"
+#include "game/TrainSystem.h"
 #include "presentation/CanvasCameraBinding.h"
 #include "presentation/PerspectiveCameraFitter.h"
 #include "presentation/Portrait2DCameraSizeFitter.h"
@@ -56,6 +62,15 @@ void RegisterContentTypes() {
   registry.component<FadeEffect>("FadeEffect");
   engine::di::ContractRegistry::Register<Game::IGameCamera>("IGameCamera");
   engine::di::ContractRegistry::Register<FadeEffect>("FadeEffect");
+  // Gameplay: the route drawer, the train and the route they share.
+  registry.component<Game::SplineDrawer>("SplineDrawer");
+  registry.component<Game::Train>("Train");
+  registry.component<Game::TrainSystem>("TrainSystem");
+  engine::di::ContractRegistry::Register<Game::SplineDrawer>("SplineDrawer");
+  engine::di::ContractRegistry::Register<Game::TrainSystem>("TrainSystem");
+  engine::di::ContractRegistry::Register<engine::spline::SplineComputer>("SplineComputer");
+  engine::di::ContractRegistry::Register<engine::spline::SplineMesh>("SplineMesh");
+  engine::di::ContractRegistry::Register<engine::MeshFilter>("MeshFilter");
   registry.setKnownTags(std::vector<std::string>(TagsConstant::All.begin(), TagsConstant::All.end()));
 }
 

@@ -52,8 +52,7 @@ void SplineDrawer::Inject(engine::di::Container& container) {
 void SplineDrawer::Initialize() {
   if (_linePoints.capacity() < kReservedPoints) _linePoints.reserve(kReservedPoints);
   if (controlPoints_.capacity() < kReservedPoints) controlPoints_.reserve(kReservedPoints);
-  if (engine::spline::SplineMesh* mesh = _splineMesh.get())
-    mesh->setSpline(_splineComputer.get());
+  if (engine::spline::SplineMesh* mesh = _splineMesh.get()) mesh->setSpline(_splineComputer.get());
 }
 
 void SplineDrawer::SetStation(IStation& start, IStation& dest) {

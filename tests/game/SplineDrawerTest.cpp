@@ -92,7 +92,7 @@ TEST_F(SplineDrawerTest, ThePointFilterAcceptsTheLimitsThemselvesAndNothingBeyon
     float distance;
     bool accepted;
   };
-  const Case cases[] = {{2.0f, true},  {15.0f, true},  {8.0f, true},
+  const Case cases[] = {{2.0f, true},   {15.0f, true},   {8.0f, true},
                         {1.99f, false}, {15.01f, false}, {0.0f, false}};
   for (const Case& c : cases) {
     Restart(start_, kOffset, 2, 15, 12);
@@ -126,11 +126,10 @@ TEST_F(SplineDrawerTest, NoPointWithoutAHeldPointerASurfaceHitOrTheDrawingTag) {
     bool held;
     engine::Ray ray;
   };
-  const Case cases[] = {
-      {"pointer up", false, {{0, 100, 12}, {0, -1, 0}}},
-      {"ray pointing away from the surface", true, {{0, 100, 12}, {0, 1, 0}}},
-      {"surface beyond the ray's reach", true, {{0, 1100, 12}, {0, -1, 0}}},
-      {"hit collider lacks the tag", true, {{40, 100, 12}, {0, -1, 0}}}};
+  const Case cases[] = {{"pointer up", false, {{0, 100, 12}, {0, -1, 0}}},
+                        {"ray pointing away from the surface", true, {{0, 100, 12}, {0, 1, 0}}},
+                        {"surface beyond the ray's reach", true, {{0, 1100, 12}, {0, -1, 0}}},
+                        {"hit collider lacks the tag", true, {{40, 100, 12}, {0, -1, 0}}}};
   for (const Case& c : cases) {
     Restart(start_, kOffset, 2, 100, 12);
     if (c.held) {

@@ -2,12 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/ContentTypes.h"
+#include "engine/content/Resources.h"
+#include "engine/content/SceneReader.h"
 #include "engine/core/GameObject.h"
+#include "engine/di/ProjectContext.h"
+#include "engine/di/SceneContextRunner.h"
 #include "engine/spline/SplinePoint.h"
+#include "game/SplineDrawer.h"
 #include "tests/game/support/RouteFakes.h"
 #include "tests/game/support/RouteScene.h"
 #include "tests/game/support/RouteTrain.h"
@@ -25,8 +32,7 @@ class TrainSystemTest : public route_test::RouteScene {
  protected:
   TrainSystemTest() {
     std::vector<engine::spline::SplinePoint> points;
-    for (float z : {0.0f, 25.0f, 50.0f, 75.0f, 100.0f})
-      points.emplace_back(Vec3(0, 0.3f, z));
+    for (float z : {0.0f, 25.0f, 50.0f, 75.0f, 100.0f}) points.emplace_back(Vec3(0, 0.3f, z));
     spline_->SetPoints(points);
     for (const char* name : {"Engine", "Car1", "Car2"})
       cars_.push_back(&route_test::MakeCar(*scene_, name));
@@ -113,17 +119,20 @@ TEST_F(TrainSystemTest, CarsStandTrainDistanceApartBehindTheHeadPlusTheOffset) {
 TEST_F(TrainSystemTest, TheSpeedFollowsThePointerUpToTheTopAndNeverBelowZero) {
   struct Case {
     const char* what;
+    double velocityMax;
     int forward, slow;
     double velocity, moved;
   };
   const Case cases[] = {
-      {"0.04 a step while held", 1, 0, 0.04, 0.04},
-      {"the top speed after 1 s, and no higher", 60, 0, 2.0, 71.0},
-      {"slowing moves by the reduced speed", 4, 1, 0.04, 0.44},
-      {"a speed below 0.001 is 0 and nothing moves", 3, 1, 0.0, 0.24},
-      {"a stopped train stays where it is", 0, 3, 0.0, 0.0},
-      {"from the top speed, stopped within 1/3 s", 60, 17, 0.0, 86.68}};
+      {"0.04 a step while held", 2, 1, 0, 0.04, 0.04},
+      {"the top speed after 1 s, and no higher", 2, 60, 0, 2.0, 71.0},
+      {"slowing moves by the reduced speed", 2, 4, 1, 0.04, 0.44},
+      {"a speed left at 0.0005 is 0 and nothing moves", 0.1205, 4, 1, 0.0, 0.3605},
+      {"a speed slowed to nothing is 0", 2, 3, 1, 0.0, 0.24},
+      {"a stopped train stays where it is", 2, 0, 3, 0.0, 0.0},
+      {"from the top speed, stopped within 1/3 s", 2, 60, 17, 0.0, 86.68}};
   for (const Case& c : cases) {
+    train_->SetMotionSettings(1, 0, c.velocityMax);
     train_->ResetPosition();
     for (int i = 0; i < c.forward; ++i) {
       train_->MoveForward();
@@ -243,7 +252,8 @@ TEST_F(TrainSystemTest, DropOffSendsRiderIToPlaceIFacingAlongTheStation) {
 
 TEST_F(TrainSystemTest, HitGimmickReportsWhatEntersAnyCar) {
   std::vector<engine::Collider*> hits;
-  auto subscription = train_->HitGimmick().Subscribe([&](engine::Collider* c) { hits.push_back(c); });
+  auto subscription =
+      train_->HitGimmick().Subscribe([&](engine::Collider* c) { hits.push_back(c); });
   GameObject& passenger = GameObject::Create("Passenger", scene_);
   passenger.setTag("People");
   passenger.transform().setPosition({30, 1, 5});
@@ -281,6 +291,56 @@ TEST_F(TrainSystemTest, MotionStepsAllocateNothing) {
   for (int i = 0; i < 30; ++i) train_->SlowDown();
   train_->UpdatePosition();
   EXPECT_EQ(counter.count(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped game scene: its route, drawer and train are authored and bound as the
+// gameplay expects.
+TEST(TrainSystemContent, TheGameSceneAuthorsTheRouteTheDrawerAndAThreeCarTrain) {
+  engine::Engine engine;
+  railsketch::RegisterContentTypes();
+  const std::filesystem::path previousRoot = engine::Resources::Root();
+  engine::Resources::SetRoot(RAILSKETCH_CONTENT_DIR);
+  engine.scenes().setBuilder(engine::content::SceneReader::BuildScene);
+  engine::Scene& scene = engine.scenes().loadScene("Game");
+  engine::di::Container* container = engine.sceneContexts().containerOf(scene);
+  ASSERT_NE(container, nullptr);
+  auto* train = container->Resolve<Game::TrainSystem>();
+  auto* drawer = container->Resolve<Game::SplineDrawer>();
+  auto* route = container->Resolve<engine::spline::SplineComputer>();
+  auto* rails = container->Resolve<engine::spline::SplineMesh>();
+  ASSERT_NE(container->Resolve<engine::MeshFilter>(), nullptr);
+  EXPECT_EQ(rails->spline(), route) << "the drawer binds the rail mesh to the route";
+  ASSERT_EQ(rails->channelCount(), 1);
+  const std::shared_ptr<engine::Mesh>& segment = rails->GetChannel(0).mesh;
+  ASSERT_NE(segment, nullptr);
+  EXPECT_NEAR(segment->boundsMin().z, 0, 1e-4);
+  EXPECT_NEAR(segment->boundsMax().z, 17, 1e-4);
+
+  ASSERT_EQ(train->Trains().size(), 3u);
+  EXPECT_DOUBLE_EQ(train->TrainDistance(), 10);
+  EXPECT_DOUBLE_EQ(train->VelocityMax(), 2);
+  EXPECT_EQ(train->GetOnPosition(), train->Trains()[0]->GetOnTarget()->position());
+  for (const Game::Train* car : train->Trains()) {
+    EXPECT_EQ(car->gameObject().tag(), "Train");
+    EXPECT_TRUE(car->boxCollider()->isTrigger());
+    EXPECT_TRUE(car->rigidbody()->isKinematic());
+    EXPECT_FALSE(car->rigidbody()->useGravity());
+    EXPECT_EQ(car->splinePositioner()->mode(), engine::spline::SplinePositioner::Mode::Distance);
+  }
+  route_test::RouteStation start({0, 0, 10}, {0, 0, 0}, {0, 0, 20});
+  route_test::RouteStation dest({0, 0, 200}, {0, 0, 190}, {0, 0, 210});
+  drawer->SetStation(start, dest);
+  train->Clear();
+  engine.runFrames(2);
+  EXPECT_EQ(drawer->Count(), 2);
+  EXPECT_NEAR(train->Position(), 20, 1e-3) << "the head starts on the platform's far end";
+  engine.scenes().destroyAll();
+  engine::di::ProjectContext::Reset();
+  engine::Resources::SetRoot(previousRoot);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
+#include "engine/rx/FrameStreams.h"
 #include "engine/spline/SplinePoint.h"
 #include "tests/game/support/RouteScene.h"
 #include "tests/game/support/RouteTrain.h"
@@ -67,6 +68,20 @@ TEST_F(TrainTest, AnExplosionFreesTheCarAtOnceAndThrowsItOneFrameLater) {
   engine_.runFrame();
   EXPECT_GT(car_->rigidbody()->velocity().x, 1.0f);
   EXPECT_GT(car_->rigidbody()->velocity().y, 0.0f) << "the upward modifier lifts the car";
+}
+
+TEST_F(TrainTest, AnExplosionDuringAPhysicsStepThrowsTheCarOnTheFollowingFrame) {
+  car_->Position(20);
+  engine_.runFrame();
+  const Vec3 point = car_->transform().position() + Vec3(-5, 0, 0);
+  engine::task::Task<> explosion;
+  engine::rx::EveryFixedUpdate().First().Subscribe(
+      [&](int64_t) { explosion = car_->ExplodeAsync(point); });
+  RunFixedSteps(1);
+  ASSERT_TRUE(explosion.IsDone());
+  EXPECT_FLOAT_EQ(car_->rigidbody()->velocity().x, 0.0f) << "not within the frame of the call";
+  engine_.runFrame();
+  EXPECT_GT(car_->rigidbody()->velocity().x, 1.0f);
 }
 
 TEST_F(TrainTest, AnExplosionPendingWhenTheCarGoesIsDropped) {

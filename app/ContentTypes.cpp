@@ -11,9 +11,19 @@
 #include "engine/core/Scene.h"
 #include "engine/di/ContractRegistry.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/spline/SplineComputer.h"
+#include "engine/spline/SplineMesh.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIRect.h"
+#include "game/Car.h"
+#include "game/People.h"
+#include "game/Stage.h"
+#include "game/Station.h"
+#include "game/SplineDrawer.h"
+#include "game/Train.h"
+#include "game/TrainSystem.h"
 #include "presentation/CanvasCameraBinding.h"
 #include "presentation/PerspectiveCameraFitter.h"
 #include "presentation/Portrait2DCameraSizeFitter.h"
@@ -56,6 +66,30 @@ void RegisterContentTypes() {
   registry.component<FadeEffect>("FadeEffect");
   engine::di::ContractRegistry::Register<Game::IGameCamera>("IGameCamera");
   engine::di::ContractRegistry::Register<FadeEffect>("FadeEffect");
+  // Stations, passengers, the stage root and cars.
+  registry.enumeration<Game::StationDirection>(
+      "StationDirection",
+      {{"Forward", Game::StationDirection::Forward}, {"Backward", Game::StationDirection::Backward}});
+  registry.enumeration<Game::MotionType>("MotionType", {{"None", Game::MotionType::None},
+                                                        {"Idle", Game::MotionType::Idle},
+                                                        {"Walk", Game::MotionType::Walk},
+                                                        {"Dance", Game::MotionType::Dance}});
+  registry.enumeration<Game::Car::Lane>("Lane", {{"Center", Game::Car::Lane::Center},
+                                                 {"Left", Game::Car::Lane::Left},
+                                                 {"Right", Game::Car::Lane::Right}});
+  registry.component<Game::Stage>("Stage");
+  registry.component<Game::Station>("Station");
+  registry.component<Game::People>("People");
+  registry.component<Game::Car>("Car");
+  // Gameplay: the route drawer, the train and the route they share.
+  registry.component<Game::SplineDrawer>("SplineDrawer");
+  registry.component<Game::Train>("Train");
+  registry.component<Game::TrainSystem>("TrainSystem");
+  engine::di::ContractRegistry::Register<Game::SplineDrawer>("SplineDrawer");
+  engine::di::ContractRegistry::Register<Game::TrainSystem>("TrainSystem");
+  engine::di::ContractRegistry::Register<engine::spline::SplineComputer>("SplineComputer");
+  engine::di::ContractRegistry::Register<engine::spline::SplineMesh>("SplineMesh");
+  engine::di::ContractRegistry::Register<engine::MeshFilter>("MeshFilter");
   registry.setKnownTags(std::vector<std::string>(TagsConstant::All.begin(), TagsConstant::All.end()));
 }
 

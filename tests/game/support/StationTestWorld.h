@@ -1,0 +1,87 @@
+#pragma once
+// A running engine for the station, passenger, stage and car tests: the shipped content
+// (prefabs, clips) under a content root of its own, stage scenes written by each test into a
+// temporary folder, and the passenger template bound at application level as "PeopleTemplate",
+// as the composition binds it in play.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/ContentTypes.h"
+#include "engine/content/Prefab.h"
+#include "engine/content/Resources.h"
+#include "engine/content/SceneReader.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/di/Container.h"
+#include "engine/di/ProjectContext.h"
+#include "engine/loop/Engine.h"
+
+namespace stationtest {
+
+class StationTestWorld : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    railsketch::RegisterContentTypes();
+    previousRoot_ = engine::Resources::Root();
+    engine::Resources::SetRoot(RAILSKETCH_CONTENT_DIR);
+    scenesDir_ = std::filesystem::temp_directory_path() /
+                 ("railsketch-stationpeople-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(scenesDir_);
+    std::filesystem::create_directories(scenesDir_);
+    engine_.scenes().setBuilder([dir = scenesDir_](engine::Scene& scene) {
+      engine::content::SceneReader::BuildSceneFromFile(scene, dir / (scene.name() + ".json"));
+    });
+    peopleTemplate_ = engine::Resources::Load<engine::Prefab>("People");
+    engine::di::ProjectContext::Start({});
+    engine::di::ProjectContext::InstanceContainer()
+        ->Bind<engine::Prefab>()
+        .FromInstance(peopleTemplate_)
+        .WithId("PeopleTemplate");
+  }
+  void TearDown() override {
+    engine_.scenes().destroyAll();
+    engine::di::ProjectContext::Reset();
+    engine::Resources::SetRoot(previousRoot_);
+    std::filesystem::remove_all(scenesDir_);
+  }
+
+  // Writes a scene file and loads it additively (its composition runs as in play).
+  engine::Scene& LoadScene(const std::string& name, const std::string& json) {
+    std::ofstream(scenesDir_ / (name + ".json")) << json;
+    return engine_.scenes().loadScene(name);
+  }
+
+  // The first object of `scene` at `path` ("Stage/Start"), or a test failure.
+  static engine::GameObject& Find(const engine::Scene& scene, const std::string& path) {
+    const std::string root = path.substr(0, path.find('/'));
+    for (engine::GameObject* go : scene.rootObjects()) {
+      if (go->name() != root) continue;
+      if (root.size() == path.size()) return *go;
+      if (engine::Transform* t = go->transform().find(path.substr(root.size() + 1)))
+        return t->gameObject();
+    }
+    ADD_FAILURE() << "no object '" << path << "' in scene " << scene.name();
+    throw std::runtime_error("missing object " + path);
+  }
+  template <class T>
+  static T& FindComponent(const engine::Scene& scene, const std::string& path) {
+    T* c = Find(scene, path).getComponent<T>();
+    if (!c) {
+      ADD_FAILURE() << "no such component on '" << path << "'";
+      throw std::runtime_error("missing component on " + path);
+    }
+    return *c;
+  }
+
+  engine::Engine engine_;
+  std::shared_ptr<engine::Prefab> peopleTemplate_;
+  std::filesystem::path previousRoot_, scenesDir_;
+};
+
+}  // namespace stationtest

@@ -14,6 +14,8 @@ Vec3 Physics::gravity() {
                                           : Vec3(0, -9.81f, 0);
 }
 
-void Physics::setGravity(const Vec3& gravity) { physics::PhysicsSystem::current().setGravity(gravity); }
+void Physics::setGravity(const Vec3& gravity) {
+  physics::PhysicsSystem::current().setGravity(gravity);
+}
 
 }  // namespace engine

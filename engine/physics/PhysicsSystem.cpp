@@ -180,10 +180,8 @@ void PhysicsSystem::build(Collider& c, Rigidbody* body, bool drives) {
     btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, c.shape_.get());
     info.m_startWorldTransform = pose;
     auto rb = std::make_unique<btRigidBody>(info);
-    body->configure(*rb);
     rb->setLinearVelocity(body->isKinematic_ ? btVector3(0, 0, 0) : ToBt(body->velocity_));
-    rb->setAngularVelocity(body->isKinematic_ ? btVector3(0, 0, 0)
-                                              : ToBt(body->angularVelocity_));
+    rb->setAngularVelocity(body->isKinematic_ ? btVector3(0, 0, 0) : ToBt(body->angularVelocity_));
     body->primary_ = &c;
     c.object_ = std::move(rb);
   } else {
@@ -209,9 +207,9 @@ void PhysicsSystem::insert(Collider& c) {
   // Never deactivated: a sleeping object would miss overlaps with things moved by code.
   c.object_->forceActivationState(DISABLE_DEACTIVATION);
   if (auto* rb = btRigidBody::upcast(c.object_.get())) {
-    world_->addRigidBody(rb, group, mask);
-    // Adding sets the world's gravity on dynamic bodies; the body's own setting wins.
+    // Before adding: the world files a body as static or moving by its flags on entry.
     c.body_->configure(*rb);
+    world_->addRigidBody(rb, group, mask);
   } else {
     world_->addCollisionObject(c.object_.get(), group, mask);
   }
@@ -345,8 +343,12 @@ void PhysicsSystem::collectBegins() {
 
 void PhysicsSystem::deliver() {
   if (begins_.empty()) return;
-  delivering_ = true;
-  // Moved out: a delivery may run code that steps nothing but may add colliders.
+  // Cleared again even when an observer throws, so the world keeps stepping.
+  struct Delivering {
+    explicit Delivering(bool& flag) : flag(flag) { flag = true; }
+    ~Delivering() { flag = false; }
+    bool& flag;
+  } delivering(delivering_);
   std::vector<Begin> begins;
   begins.swap(begins_);
   auto receives = [](const Handle<Collider>& self, const Handle<Collider>& other) {
@@ -360,7 +362,6 @@ void PhysicsSystem::deliver() {
   }
   begins.clear();
   if (begins_.empty()) begins_.swap(begins);  // keep the capacity
-  delivering_ = false;
 }
 
 bool PhysicsSystem::raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask) {

@@ -264,9 +264,10 @@ float ReadAtLeast(const content::Json& v, content::ReadContext& ctx, float min, 
 void Rigidbody::Reflect(content::Fields<Rigidbody>& f) {
   using content::Json;
   using content::ReadContext;
-  f.custom("mass", false, [](Rigidbody& r, const Json& v, ReadContext& ctx) {
-     r.mass_ = ReadAtLeast(v, ctx, 0, false);
-   })
+  f.custom("mass", false,
+           [](Rigidbody& r, const Json& v, ReadContext& ctx) {
+             r.mass_ = ReadAtLeast(v, ctx, 0, false);
+           })
       .custom("drag", false,
               [](Rigidbody& r, const Json& v, ReadContext& ctx) {
                 r.drag_ = ReadAtLeast(v, ctx, 0, true);

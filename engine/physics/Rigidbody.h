@@ -83,9 +83,8 @@ class Rigidbody final : public Component {
   // centre, moved down by `upwardsModifier`, to the centre of mass; its strength falls off
   // linearly from `explosionForce` at the centre to 0 at the radius. It acts at that
   // closest point, so an off-centre blast also spins the body.
-  void AddExplosionForce(float explosionForce, const Vec3& explosionPosition,
-                         float explosionRadius, float upwardsModifier = 0,
-                         ForceMode mode = ForceMode::Force);
+  void AddExplosionForce(float explosionForce, const Vec3& explosionPosition, float explosionRadius,
+                         float upwardsModifier = 0, ForceMode mode = ForceMode::Force);
 
   // The collider the body simulates, if any.
   Collider* primaryCollider() const { return primary_; }

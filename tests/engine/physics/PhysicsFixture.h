@@ -10,7 +10,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsSystem.h"
 
-namespace engine::physics::testing {
+namespace engine::physics::test {
 
 enum class Body { None, Kinematic, Dynamic };
 
@@ -75,4 +75,4 @@ class PhysicsFixture : public ::testing::Test {
   std::vector<rx::Subscription> subscriptions_;
 };
 
-}  // namespace engine::physics::testing
+}  // namespace engine::physics::test

@@ -6,7 +6,7 @@
 
 #include "tests/engine/physics/PhysicsFixture.h"
 
-namespace engine::physics::testing {
+namespace engine::physics::test {
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -78,8 +78,8 @@ TEST_F(TriggerTest, ReportOnlyWhenOneIsATriggerAndOneHasABody) {
   float x = 0;
   for (const Case& c : cases) {
     GameObject& a = box(std::string(c.what) + " A", {x, 0, 0}, {1, 1, 1}, c.triggerA, c.bodyA);
-    GameObject& b = box(std::string(c.what) + " B", {x + 0.5f, 0.25f, 0}, {1, 1, 1}, c.triggerB,
-                        c.bodyB);
+    GameObject& b =
+        box(std::string(c.what) + " B", {x + 0.5f, 0.25f, 0}, {1, 1, 1}, c.triggerB, c.bodyB);
     listen(a);
     listen(b);
     x += 100;
@@ -168,4 +168,4 @@ TEST_F(TriggerTest, ColliderAndBodyMayBeAddedInEitherOrderAndChildCollidersJoinT
 }
 
 }  // namespace
-}  // namespace engine::physics::testing
+}  // namespace engine::physics::test

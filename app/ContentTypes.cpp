@@ -11,6 +11,9 @@
 #include "engine/core/Scene.h"
 #include "engine/di/ContractRegistry.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/spline/SplineComputer.h"
+#include "engine/spline/SplineMesh.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIRect.h"
@@ -18,6 +21,9 @@
 #include "game/People.h"
 #include "game/Stage.h"
 #include "game/Station.h"
+#include "game/SplineDrawer.h"
+#include "game/Train.h"
+#include "game/TrainSystem.h"
 #include "presentation/CanvasCameraBinding.h"
 #include "presentation/PerspectiveCameraFitter.h"
 #include "presentation/Portrait2DCameraSizeFitter.h"
@@ -75,6 +81,15 @@ void RegisterContentTypes() {
   registry.component<Game::Station>("Station");
   registry.component<Game::People>("People");
   registry.component<Game::Car>("Car");
+  // Gameplay: the route drawer, the train and the route they share.
+  registry.component<Game::SplineDrawer>("SplineDrawer");
+  registry.component<Game::Train>("Train");
+  registry.component<Game::TrainSystem>("TrainSystem");
+  engine::di::ContractRegistry::Register<Game::SplineDrawer>("SplineDrawer");
+  engine::di::ContractRegistry::Register<Game::TrainSystem>("TrainSystem");
+  engine::di::ContractRegistry::Register<engine::spline::SplineComputer>("SplineComputer");
+  engine::di::ContractRegistry::Register<engine::spline::SplineMesh>("SplineMesh");
+  engine::di::ContractRegistry::Register<engine::MeshFilter>("MeshFilter");
   registry.setKnownTags(std::vector<std::string>(TagsConstant::All.begin(), TagsConstant::All.end()));
 }
 

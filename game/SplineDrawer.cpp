@@ -1,0 +1,188 @@
+#include "game/SplineDrawer.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include <spdlog/spdlog.h>
+
+#include "app/Constants/LayersConstant.h"
+#include "app/Constants/TagsConstant.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Mesh.h"
+#include "engine/rx/FrameStreams.h"
+#include "util/ListExtensions.h"
+
+namespace Game {
+
+namespace {
+
+// Routes of a stage rarely pass this many points; the buffers start this large so that
+// drawing does not reallocate them.
+constexpr size_t kReservedPoints = 256;
+
+}  // namespace
+
+void SplineDrawer::Reflect(engine::content::Fields<SplineDrawer>& f) {
+  f.required("_drawPointOffset", &SplineDrawer::_drawPointOffset)
+      .required("_minPlotPointDistance", &SplineDrawer::_minPlotPointDistance)
+      .required("_maxPlotPointDistance", &SplineDrawer::_maxPlotPointDistance)
+      .required("_completeAssistDistance", &SplineDrawer::_completeAssistDistance)
+      .optional("_eventTrigger", &SplineDrawer::_eventTrigger);
+}
+
+void SplineDrawer::SetSettings(const engine::Vec3& drawPointOffset, float minPlotPointDistance,
+                               float maxPlotPointDistance, float completeAssistDistance) {
+  _drawPointOffset = drawPointOffset;
+  _minPlotPointDistance = minPlotPointDistance;
+  _maxPlotPointDistance = maxPlotPointDistance;
+  _completeAssistDistance = completeAssistDistance;
+}
+
+void SplineDrawer::Inject(engine::di::Container& container) {
+  _gameCamera = container.Resolve<IGameCamera>();
+  _splineComputer = container.Resolve<engine::spline::SplineComputer>();
+  _splineMesh = container.Resolve<engine::spline::SplineMesh>();
+  _splineMeshFilter = container.Resolve<engine::MeshFilter>();
+  Initialize();
+}
+
+void SplineDrawer::Initialize() {
+  if (_linePoints.capacity() < kReservedPoints) _linePoints.reserve(kReservedPoints);
+  if (controlPoints_.capacity() < kReservedPoints) controlPoints_.reserve(kReservedPoints);
+  if (engine::spline::SplineMesh* mesh = _splineMesh.get()) mesh->setSpline(_splineComputer.get());
+}
+
+void SplineDrawer::SetStation(IStation& start, IStation& dest) {
+  const auto [first, second] = start.StationSplinePositions();
+  _linePoints.push_back(first + _drawPointOffset);
+  _linePoints.push_back(second + _drawPointOffset);
+  UpdateSpline();
+  _destPosition = dest.Position();
+  const auto [destFirst, destSecond] = dest.StationSplinePositions();
+  _destPoints = {destFirst + _drawPointOffset, destSecond + _drawPointOffset};
+}
+
+void SplineDrawer::OnUpdate() {
+  if (_complete) return;
+  if (!_gameCamera) return;
+  const engine::Ray ray = _gameCamera->Ray();
+  if (!engine::input::Input::current().GetMouseButton(0)) return;
+  engine::RaycastHit hit{};
+  if (!engine::Physics::Raycast(ray, hit, kRayDistance, LayerMaskConstant::SplineDrawer)) return;
+  if (!hit.collider || !hit.collider->gameObject().compareTag(TagsConstant::SplineDrawer)) return;
+  const engine::Vec3 point = hit.point + _drawPointOffset;
+  if (!AddPointIfNotTooClose(point)) return;
+  // Measured against the station itself: the draw offset counts towards the distance.
+  if (glm::distance(point, _destPosition) < _completeAssistDistance) {
+    _complete = true;
+    const auto& [a, b] = _destPoints;
+    if (glm::distance(point, a) < glm::distance(point, b)) {
+      _linePoints.push_back(a);
+      _linePoints.push_back(b);
+    } else {
+      _linePoints.push_back(b);
+      _linePoints.push_back(a);
+    }
+  }
+  UpdateSpline();
+}
+
+bool SplineDrawer::AddPointIfNotTooClose(const engine::Vec3& point) {
+  // A route without points has nothing to be near to.
+  if (!_linePoints.empty()) {
+    const float d = glm::distance(_linePoints.back(), point);
+    if (d > _maxPlotPointDistance || d < _minPlotPointDistance) return false;
+  }
+  _linePoints.push_back(point);
+  _pointAdd.OnNext(engine::rx::Unit{});
+  return true;
+}
+
+void SplineDrawer::UpdateSpline() {
+  controlPoints_.clear();
+  for (const engine::Vec3& p : _linePoints) controlPoints_.emplace_back(p);
+  engine::spline::SplineComputer* spline = _splineComputer.get();
+  if (!spline) {
+    spdlog::warn("SplineDrawer: no route spline to update");
+    return;
+  }
+  spline->SetPoints(controlPoints_, engine::spline::SplineSpace::World);
+  // The mesh follows on the next frame; every change schedules its own rebuild.
+  const int64_t calledIn = engine::Time::current().frameCount();
+  engine::rx::EveryUpdate()
+      .First([calledIn](int64_t) { return engine::Time::current().frameCount() > calledIn; })
+      .Subscribe([this](int64_t) {
+        UpdateMeshCount();
+        if (engine::spline::SplineMesh* mesh = _splineMesh.get()) mesh->RebuildImmediate();
+      })
+      .AddTo(rebuilds_);
+}
+
+void SplineDrawer::UpdateMeshCount() {
+  engine::spline::SplineMesh* mesh = _splineMesh.get();
+  if (!mesh || mesh->channelCount() == 0) return;
+  mesh->GetChannel(0).count = static_cast<int>(std::trunc(Length() / kRailSegmentLength));
+}
+
+void SplineDrawer::ResetSpline() {
+  _complete = false;
+  ListExtensions::RemoveAfterAt(_linePoints, 1);
+  UpdateSpline();
+}
+
+void SplineDrawer::Clear() {
+  _linePoints.clear();
+  _destPosition = engine::Vec3(0, 0, 0);
+  _destPoints = {};
+  _complete = false;
+  if (engine::MeshFilter* filter = _splineMeshFilter.get())
+    if (const std::shared_ptr<engine::Mesh>& mesh = filter->mesh()) mesh->setData({});
+}
+
+int SplineDrawer::Count() const {
+  const engine::spline::SplineComputer* spline = _splineComputer.get();
+  return spline ? spline->pointCount() : 0;
+}
+
+double SplineDrawer::Length() const {
+  const engine::spline::SplineComputer* spline = _splineComputer.get();
+  return spline ? spline->CalculateLength(0.0, 1.0) : 0.0;
+}
+
+bool SplineDrawer::PressStartsDrag() const {
+  const engine::Collider* trigger = _eventTrigger.get();
+  if (!trigger) return true;
+  if (!_gameCamera) return false;
+  engine::RaycastHit hit{};
+  const int mask = 1 << trigger->gameObject().layer();
+  return engine::Physics::Raycast(_gameCamera->Ray(), hit, kRayDistance, mask) &&
+         hit.collider == trigger;
+}
+
+void SplineDrawer::Update() {
+  const engine::input::Input& input = engine::input::Input::current();
+  if (input.GetMouseButtonDown(0) && !dragging_ && PressStartsDrag()) {
+    dragging_ = true;
+    lastDragPosition_ = input.pressPosition();
+    beginDrag_.OnNext(lastDragPosition_);
+  }
+  if (!dragging_) return;
+  if (input.GetMouseButton(0)) {
+    const engine::Vec2 position = input.mousePosition();
+    if (position != lastDragPosition_) {
+      lastDragPosition_ = position;
+      drag_.OnNext(position);
+    }
+  } else {
+    // Released (also when this drawer missed the release frame while disabled).
+    dragging_ = false;
+    endDrag_.OnNext(input.releasePosition());
+  }
+}
+
+void SplineDrawer::OnDestroy() { rebuilds_.Dispose(); }
+
+}  // namespace Game

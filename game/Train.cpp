@@ -1,0 +1,91 @@
+#include "game/Train.h"
+
+#include <cstdint>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/rx/FrameStreams.h"
+
+namespace Game {
+
+void Train::Reflect(engine::content::Fields<Train>& f) {
+  f.required("_splinePositioner", &Train::_splinePositioner)
+      .required("_getOnTarget", &Train::_getOnTarget)
+      .required("_rigidbody", &Train::_rigidbody)
+      .required("_boxCollider", &Train::_boxCollider);
+}
+
+void Train::SetParts(engine::spline::SplinePositioner* positioner, engine::Transform* getOnTarget,
+                     engine::Rigidbody* rigidbody, engine::BoxCollider* boxCollider) {
+  _splinePositioner = positioner;
+  _getOnTarget = getOnTarget;
+  _rigidbody = rigidbody;
+  _boxCollider = boxCollider;
+}
+
+double Train::Position() const {
+  const auto* positioner = _splinePositioner.get();
+  return positioner ? positioner->position() : 0.0;
+}
+
+void Train::Position(double distance) {
+  if (auto* positioner = _splinePositioner.get()) positioner->setPosition(distance);
+}
+
+engine::spline::SplineComputer* Train::Spline() const {
+  const auto* positioner = _splinePositioner.get();
+  return positioner ? positioner->spline() : nullptr;
+}
+
+void Train::Spline(engine::spline::SplineComputer* spline) {
+  if (auto* positioner = _splinePositioner.get()) positioner->setSpline(spline);
+}
+
+void Train::ColliderEnabled(bool enabled) {
+  if (auto* collider = _boxCollider.get()) collider->setEnabled(enabled);
+}
+
+void Train::Clear() {
+  if (auto* positioner = _splinePositioner.get()) {
+    positioner->setPosition(0);
+    positioner->setSpline(nullptr);
+  }
+  if (auto* collider = _boxCollider.get()) collider->setIsTrigger(true);
+  if (auto* body = _rigidbody.get()) {
+    body->setConstraints(engine::RigidbodyConstraints::FreezeAll);
+    body->setIsKinematic(true);
+    body->setUseGravity(false);
+  }
+}
+
+engine::rx::Observable<engine::Collider*> Train::TriggerEnter() const {
+  if (const auto* collider = _boxCollider.get()) return collider->TriggerEnter();
+  return engine::rx::Never<engine::Collider*>();
+}
+
+engine::task::Task<> Train::ExplodeAsync(engine::Vec3 explosionPoint) {
+  if (auto* positioner = _splinePositioner.get()) positioner->setSpline(nullptr);
+  if (auto* collider = _boxCollider.get()) collider->setIsTrigger(false);
+  if (auto* body = _rigidbody.get()) {
+    body->setConstraints(engine::RigidbodyConstraints::None);
+    body->setIsKinematic(false);
+    body->setUseGravity(true);
+  }
+  // The body has just become dynamic; the impulse goes in on the next frame, once the
+  // physics world has taken the new settings. The bag ends it if the car goes first.
+  const int64_t calledIn = engine::Time::current().frameCount();
+  engine::Handle<engine::Rigidbody> body = _rigidbody;
+  engine::rx::EveryUpdate()
+      .First([calledIn](int64_t) { return engine::Time::current().frameCount() > calledIn; })
+      .Subscribe([body, explosionPoint](int64_t) {
+        if (engine::Rigidbody* rb = body.get())
+          rb->AddExplosionForce(kExplosionForce, explosionPoint, kExplosionRadius,
+                                kExplosionUpwardsModifier, engine::ForceMode::Impulse);
+      })
+      .AddTo(lifetime_);
+  co_return;
+}
+
+void Train::OnDestroy() { lifetime_.Dispose(); }
+
+}  // namespace Game

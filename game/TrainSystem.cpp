@@ -1,0 +1,202 @@
+#include "game/TrainSystem.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+#include <spdlog/spdlog.h>
+
+#include "engine/core/Time.h"
+#include "engine/rx/FrameStreams.h"
+#include "engine/tween/Tween.h"
+
+namespace Game {
+
+namespace {
+
+// Runs `action` once, in the Update phase of the frame after the current one.
+engine::rx::Subscription OnNextFrame(std::function<void()> action) {
+  const int64_t calledIn = engine::Time::current().frameCount();
+  return engine::rx::EveryUpdate()
+      .First([calledIn](int64_t) { return engine::Time::current().frameCount() > calledIn; })
+      .Subscribe([action = std::move(action)](int64_t) { action(); });
+}
+
+}  // namespace
+
+void TrainSystem::Reflect(engine::content::Fields<TrainSystem>& f) {
+  f.required("_trains", &TrainSystem::_trains)
+      .required("_getOnTarget", &TrainSystem::_getOnTarget)
+      .optional("_autoMoveVelocity", &TrainSystem::_autoMoveVelocity)
+      .optional("_trainPositionOffset", &TrainSystem::_trainPositionOffset)
+      .optional("_trainDistance", &TrainSystem::_trainDistance)
+      .optional("_velocityMax", &TrainSystem::_velocityMax);
+}
+
+void TrainSystem::OnValidate() {
+  trains_.clear();
+  for (const engine::Handle<Train>& car : _trains) trains_.push_back(car.get());
+}
+
+void TrainSystem::SetTrains(const std::vector<Train*>& trains) {
+  _trains.assign(trains.begin(), trains.end());
+  trains_ = trains;
+}
+
+void TrainSystem::SetMotionSettings(double autoMoveVelocity, double trainPositionOffset,
+                                    double velocityMax) {
+  _autoMoveVelocity = autoMoveVelocity;
+  _trainPositionOffset = trainPositionOffset;
+  _velocityMax = velocityMax;
+}
+
+void TrainSystem::Inject(engine::di::Container& container) {
+  _splineComputer = container.Resolve<engine::spline::SplineComputer>();
+}
+
+void TrainSystem::ResetValues() {
+  _velocity = 0;
+  _position = 0;
+  _completeDistance = 0;
+  _isReachDestStation = false;
+  _complete = false;
+}
+
+void TrainSystem::Clear() {
+  ResetValues();
+  _autoMoveDisposable.Dispose();
+  _pickupPeoples.clear();
+  for (const engine::Handle<Train>& car : _trains)
+    if (Train* train = car.get()) train->Clear();
+  for (const engine::Handle<Train>& car : _trains)
+    if (Train* train = car.get()) train->Spline(spline());
+  // The route gets its points on this frame's drawing set-up; measure it on the next one.
+  OnNextFrame([this] {
+    const engine::spline::SplineComputer* route = spline();
+    _startPosition = route && route->pointCount() > 1
+                         ? route->GetPointPercent(1) * route->CalculateLength()
+                         : 0.0;
+    _position = _startPosition;
+    UpdatePosition();
+  }).AddTo(lifetime_);
+}
+
+void TrainSystem::CalcLength() {
+  const engine::spline::SplineComputer* route = spline();
+  _completeDistance = route ? route->CalculateLength(0.0, 1.0) : 0.0;
+}
+
+void TrainSystem::ResetPosition() {
+  _velocity = 0;
+  _position = _startPosition;
+  UpdatePosition();
+}
+
+void TrainSystem::UpdatePosition() {
+  const double head = _position + _trainPositionOffset;
+  for (size_t i = 0; i < _trains.size(); ++i)
+    if (Train* train = _trains[i].get())
+      train->Position(head - _trainDistance * static_cast<double>(i));
+}
+
+void TrainSystem::MoveForward() {
+  if (_isReachDestStation) return;
+  const double dt = engine::Time::current().fixedDeltaTime();
+  _velocity = std::min(_velocityMax, _velocity + kAcceleration * dt);
+  _position += _velocity;
+  UpdatePosition();
+}
+
+void TrainSystem::SlowDown() {
+  if (_isReachDestStation) return;
+  const double dt = engine::Time::current().fixedDeltaTime();
+  _velocity -= kDeceleration * dt;
+  if (_velocity < kStopSpeed) {
+    _velocity = 0;
+    return;
+  }
+  _position += _velocity;
+  UpdatePosition();
+}
+
+void TrainSystem::AutoMoveToEnd() {
+  _isReachDestStation = true;
+  const double speed = std::max(_autoMoveVelocity, _velocity);
+  // One final run at a time.
+  _autoMoveDisposable.Dispose();
+  _autoMoveDisposable = engine::rx::EveryFixedUpdate().Subscribe([this, speed](int64_t) {
+    _position += speed;
+    if (_position > _completeDistance) {
+      _complete = true;
+      _autoMoveDisposable.Dispose();
+    }
+    UpdatePosition();
+  });
+  lifetime_.Add(_autoMoveDisposable);
+}
+
+void TrainSystem::PickUpPeople(std::vector<PeopleRef> peoples, std::function<void()> onComplete) {
+  _pickupPeoples.insert(_pickupPeoples.end(), peoples.begin(), peoples.end());
+  engine::Transform* target = _getOnTarget.get();
+  engine::tween::Sequence sequence = engine::tween::Sequence::Create();
+  for (const PeopleRef& people : peoples) {
+    IPeople* rider = people.get();
+    if (!rider) continue;
+    rider->SetParent(target);
+    sequence.Join(rider->GetOnAnimation(engine::Vec3(0, 0, 0)));
+  }
+  sequence.OnComplete([peoples = std::move(peoples), onComplete = std::move(onComplete)] {
+    for (const PeopleRef& people : peoples)
+      if (IPeople* rider = people.get()) rider->Hide();
+    if (onComplete) onComplete();
+  });
+}
+
+void TrainSystem::DropOffPeople(IStation& station, std::function<void()> onComplete) {
+  const std::vector<engine::Transform*>& locators = station.PeopleLocators();
+  const engine::Vec3 angle = station.Angle();
+  const engine::Vec3 facing(angle.x, angle.y - 90.0f, angle.z);
+  if (locators.size() < _pickupPeoples.size())
+    spdlog::error("TrainSystem: the destination has {} passenger places for {} riders",
+                  locators.size(), _pickupPeoples.size());
+  engine::tween::Sequence sequence = engine::tween::Sequence::Create();
+  for (size_t i = 0; i < _pickupPeoples.size(); ++i) {
+    IPeople* rider = _pickupPeoples[i].get();
+    if (!rider) continue;
+    rider->Show();
+    rider->SetParent(nullptr);
+    rider->SetAngle(facing);
+    if (i < locators.size() && locators[i])
+      sequence.Join(rider->GetOnAnimation(locators[i]->position()));
+  }
+  if (onComplete) sequence.OnComplete(std::move(onComplete));
+}
+
+engine::rx::Observable<engine::Collider*> TrainSystem::HitGimmick() const {
+  std::vector<engine::rx::Observable<engine::Collider*>> streams;
+  streams.reserve(_trains.size());
+  for (const engine::Handle<Train>& car : _trains)
+    if (const Train* train = car.get()) streams.push_back(train->TriggerEnter());
+  return engine::rx::Merge(std::move(streams));
+}
+
+engine::task::Task<> TrainSystem::ProcessExplodeAsync(engine::Vec3 explosionPoint) {
+  // Copied: awaiting a car must not depend on this system's list staying as it is.
+  const std::vector<engine::Handle<Train>> cars = _trains;
+  for (const engine::Handle<Train>& car : cars)
+    if (Train* train = car.get()) co_await train->ExplodeAsync(explosionPoint);
+}
+
+engine::Vec3 TrainSystem::GetOnPosition() const {
+  if (_trains.empty()) return engine::Vec3(0, 0, 0);
+  const Train* front = _trains.front().get();
+  const engine::Transform* target = front ? front->GetOnTarget() : nullptr;
+  return target ? target->position() : engine::Vec3(0, 0, 0);
+}
+
+void TrainSystem::OnDestroy() {
+  _autoMoveDisposable.Dispose();
+  lifetime_.Dispose();
+}
+
+}  // namespace Game

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <limits>
 #include <stdexcept>
 
 #include <spdlog/spdlog.h>
@@ -133,7 +134,10 @@ void Runtime::queueDestroy(GameObject* object, Component* component, double dela
     if (component->destroyPending_) return;
     if (delay <= 0) component->destroyPending_ = true;
   }
-  destroyQueue_.push_back({object, component, time_.time() + std::max(0.0, delay)});
+  // Without a delay the request is due at this frame's end whatever the clock says: inside a
+  // physics step the clock reads the step's time, which may be ahead of the frame's.
+  const double due = delay <= 0 ? -std::numeric_limits<double>::infinity() : time_.time() + delay;
+  destroyQueue_.push_back({object, component, due});
 }
 
 void Runtime::runEndOfFrame() {

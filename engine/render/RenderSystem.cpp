@@ -23,7 +23,7 @@ RenderSystem::RenderSystem(FrameLoop& loop, Runtime& runtime, const VideoOptions
     screen_.setSize(size.x, size.y);
     renderer_ = std::make_unique<GlRenderer>(*window_, options.fontFile);
   } else {
-    renderer_ = std::make_unique<NullRenderer>();
+    renderer_ = std::make_unique<NullRenderer>(!options.headlessWithoutImageEffects);
   }
   Screen::SetCurrent(&screen_);
 

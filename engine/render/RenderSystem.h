@@ -39,6 +39,9 @@ struct VideoOptions {
   std::optional<Rect> safeArea;  // simulated safe area in pixels (bottom-left origin)
   std::string title = "railsketch";
   std::string fontFile = kDefaultFontFile;
+  // Headless only: pretend to be a device without full-screen image effects (tests of the
+  // fallback paths).
+  bool headlessWithoutImageEffects = false;
 };
 
 class RenderSystem {

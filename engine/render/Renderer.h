@@ -64,15 +64,22 @@ class Renderer {
   FrameStats stats_;
 };
 
-// Image effects are supported by the renderer of this run (false headless or with none).
+// Image effects are supported by the renderer of this run (false when there is none).
 bool SupportsImageEffects();
 
+// Headless runs: a capable device that draws nothing. It answers yes to every capability so
+// that the game takes the same path as in a window (a fade that found no image effects would
+// switch its camera off), which keeps headless replays equal to window runs.
 class NullRenderer final : public Renderer {
  public:
-  bool supportsImageEffects() const override { return false; }
-  bool isShaderSupported(Shader) const override { return false; }
+  explicit NullRenderer(bool imageEffects = true) : imageEffects_(imageEffects) {}
+  bool supportsImageEffects() const override { return imageEffects_; }
+  bool isShaderSupported(Shader) const override { return imageEffects_; }
   void renderCameras() override { stats_ = {}; }
   void finishFrame(const UiDrawList&) override { captureRequested_ = false; }
+
+ private:
+  bool imageEffects_;
 };
 
 }  // namespace engine::render

@@ -42,14 +42,11 @@ class GameSystemTest : public ::testing::Test {
   bool ResetButtonVisible() {
     return h().container().Resolve<engine::ui::Button>("ButtonReset")->gameObject().activeSelf();
   }
-  engine::GameObject& StageObject(const std::string& path) {
-    engine::Transform* t = h().stage().transform().root().find(path);
-    if (t == nullptr) {
-      for (engine::GameObject* root : h().stage().gameObject().scene()->rootObjects())
-        if (root->name() == path) return *root;
-      ADD_FAILURE() << "no " << path;
-    }
-    return t->gameObject();
+  // A root object of the stage scene, by name.
+  engine::GameObject& StageObject(const std::string& name) {
+    for (engine::GameObject* root : h().stage().gameObject().scene()->rootObjects())
+      if (root->name() == name) return *root;
+    throw std::runtime_error("the stage has no " + name);
   }
 
   // The straight line up from the start platform's end, bending onto the destination.
@@ -78,7 +75,7 @@ TEST_F(GameSystemTest, StraightStageEndToEnd) {
   EXPECT_EQ(h().game().Peoples().size(), 10u) << "the station's ten passengers";
   EXPECT_EQ(h().drawer().Count(), 2) << "the start platform";
   EXPECT_TRUE(Visible("DrawTutorial"));
-  EXPECT_TRUE(StageObject("hint").activeSelf()) << "the stage's draw-line hint";
+  EXPECT_TRUE(StageObject("DrawHint").activeSelf()) << "the stage's draw-line hint";
   EXPECT_FALSE(ResetButtonVisible());
 
   // The first stroke points past the platform hide the tutorials and show the reset button.
@@ -86,7 +83,7 @@ TEST_F(GameSystemTest, StraightStageEndToEnd) {
   h().RunFrames(1);
   EXPECT_GE(h().drawer().Count(), 3);
   EXPECT_FALSE(Visible("DrawTutorial"));
-  EXPECT_FALSE(StageObject("hint").activeSelf());
+  EXPECT_FALSE(StageObject("DrawHint").activeSelf());
   EXPECT_TRUE(ResetButtonVisible());
 
   // Completing the route boards the ten passengers; the tutorial follows the last jump.
@@ -107,7 +104,7 @@ TEST_F(GameSystemTest, StraightStageEndToEnd) {
   EXPECT_FALSE(Visible("MoveTutorial"));
 
   // Hold until the goal, then let go: the train runs on to the end by itself.
-  ASSERT_GT(h().RunUntil([&] { return h().train().Position() > 150; }, 400), 0);
+  ASSERT_GT(h().RunUntil([&] { return h().train().IsReachDestStation(); }, 400), 0);
   h().Release();
   int riderDancing = -1;
   int successFrame = -1;
@@ -151,6 +148,7 @@ TEST_F(GameSystemTest, GimmickPassengerBoardsOnceAndRidesToTheDestination) {
   EXPECT_EQ(h().game().Peoples().size(), 11u);
   h().RunFrames(30);  // all cars pass the passenger: still one pick-up
   EXPECT_EQ(h().game().Peoples().size(), 11u);
+  ASSERT_GT(h().RunUntil([&] { return h().train().IsReachDestStation(); }, 400), 0);
   h().Release();
   ASSERT_GT(h().RunUntilState(kComplete, 600), 0);
   ASSERT_GT(h().RunUntil([&] { return Clip(*rider) == "PassengerDance"; }, 200), 0);
@@ -167,7 +165,7 @@ TEST_F(GameSystemTest, CrashFailsAndThrowsTheTrainAndTheCarOneFrameLater) {
   EXPECT_EQ(h().successes, 0);
   EXPECT_FALSE(ResetButtonVisible());
 
-  engine::GameObject& car = StageObject("car");
+  engine::GameObject& car = StageObject("Car");
   EXPECT_EQ(car.getComponent<engine::spline::SplineFollower>(), nullptr) << "stops at once";
   auto* carBody = car.getComponent<engine::Rigidbody>();
   ASSERT_NE(carBody, nullptr);
@@ -201,7 +199,7 @@ TEST_F(GameSystemTest, ResetWhileDrawingCutsTheRouteBackAndIgnoresQuickRepeats) 
   EXPECT_EQ(h().drawer().Count(), 2);
   EXPECT_FALSE(h().drawer().Complete());
   EXPECT_TRUE(Visible("DrawTutorial"));
-  EXPECT_TRUE(StageObject("hint").activeSelf());
+  EXPECT_TRUE(StageObject("DrawHint").activeSelf());
   h().RunFrames(1);
   EXPECT_FALSE(ResetButtonVisible()) << "hidden on the next frame";
   EXPECT_EQ(h().State(), kDraw);

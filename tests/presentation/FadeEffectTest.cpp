@@ -80,7 +80,9 @@ TEST(FadeEffect, EachFadeReportsItsEndOnALaterFrameAfterItsDuration) {
 }
 
 TEST(FadeEffect, WithoutImageEffectsTheCameraAndFadeAreDisabledButFadesKeepTime) {
-  engine::Engine engine;  // headless: the null renderer supports no image effects
+  engine::EngineOptions options;
+  options.video.headlessWithoutImageEffects = true;
+  engine::Engine engine(options);
   engine.scenes().createScene("Game");
   FadeEffect& fade = BuildFade(0.5f, 0.5f);
   EXPECT_FALSE(fade.IsSupported());

@@ -98,6 +98,23 @@ TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndReachesChildren) {
   EXPECT_FALSE(hc.alive());
 }
 
+TEST_F(LifecycleTest, DestroyRequestedInAPhysicsStepGoesAtThatFramesEnd) {
+  // The step's clock runs ahead of the frame's; the request must not wait for it.
+  GameObject& a = GameObject::Create("A");
+  a.addComponent<Probe>();
+  Component* probe = a.getComponent<Probe>();
+  Handle<Component> hc(probe);
+  int steps = 0;
+  const auto hook = engine_.loop().addHook(FrameLoop::Phase::PhysicsStep, [&] {
+    if (++steps == 1) Component::Destroy(probe);
+  });
+  for (int i = 0; i < 5 && steps == 0; ++i) engine_.runFrame();
+  ASSERT_EQ(steps, 1);
+  EXPECT_FALSE(hc.alive());
+  EXPECT_EQ(a.getComponent<Probe>(), nullptr);
+  engine_.loop().removeHook(hook);
+}
+
 TEST_F(LifecycleTest, DelayedDestroyWaitsForScaledTime) {
   GameObject& a = GameObject::Create("A");
   Handle<GameObject> h(&a);

@@ -20,8 +20,9 @@ TEST(HeadlessRender, ScreenUiListAndEffectsAnswerWithoutAWindow) {
   EXPECT_EQ(Screen::current().width(), 540);
   EXPECT_EQ(Screen::current().height(), 960);
   EXPECT_EQ(Screen::current().safeArea(), (Rect{0, 0, 540, 960}));
-  EXPECT_FALSE(render::SupportsImageEffects());
-  EXPECT_FALSE(Material(Shader::Fade).isSupported());
+  // Answered like a capable device, so the game behaves as it does in a window.
+  EXPECT_TRUE(render::SupportsImageEffects());
+  EXPECT_TRUE(Material(Shader::Fade).isSupported());
 
   GameObject::Create("Camera").addComponent<Camera>().addPostRenderPass(
       Material::Create(Shader::Fade));

@@ -72,7 +72,7 @@ BENCHMARK(BM_DrawingFrame)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMicro
 
 void BM_MoveStep(benchmark::State& state) {
   GameplayHarness h("StageStraight");
-  h.Stroke({{18, 0, 15.5f}, {18, 0, 200}, {0, 0, 229}});
+  h.Stroke({{18, 0, 15.5f}, {18, 0, 200}, {0, 0, 232}});
   h.RunUntilState("GameSystem#MoveTutorialState", 200);
   h.Press();
   h.RunUntilState("GameSystem#MoveState", 100);

@@ -22,12 +22,10 @@ namespace {
 
 bool PointerHeld() { return engine::input::Input::current().GetMouseButton(0); }
 
-// The passenger a contact collider belongs to: on the collider's own object, or on the
-// object that carries the collider's rigid body (a collider on a child of the figure).
+// The passenger on a contact collider: the tag that the contact filter reads and the tag
+// that a pick-up changes must be the same object's, or a passenger could board twice.
 People* FindPeople(engine::Collider& collider) {
-  for (engine::Transform* t = &collider.transform(); t != nullptr; t = t->parent())
-    if (People* people = t->gameObject().getComponent<People>()) return people;
-  return nullptr;
+  return collider.gameObject().getComponent<People>();
 }
 
 }  // namespace
@@ -99,7 +97,22 @@ void GameSystem::Clear() {
   _stationDest = nullptr;
 }
 
-void GameSystem::Dispose() { _compositeDisposable.Clear(); }
+void GameSystem::Dispose() {
+  _compositeDisposable.Clear();
+  _moveTutorialTask = {};
+}
+
+// An ad may stay open for frames while the play goes on: the train can reach its end, the
+// boarding can finish, the presenter can clear the stage. A reset that arrives after its
+// state (or its stage) has been left would act on a play that no longer exists, so it is
+// dropped then.
+std::function<void(bool)> GameSystem::WhileStillIn(FiniteStateMachine::State& state,
+                                                   std::function<void()> reset) {
+  return [this, &state, stage = _currentStage, reset = std::move(reset)](bool) {
+    if (_stateMachine.CurrentState() != &state || !stage || !(stage == _currentStage)) return;
+    reset();
+  };
+}
 
 // --- Init --------------------------------------------------------------------------------
 
@@ -155,7 +168,7 @@ void GameSystem::DrawStateEnter() {
   _uiSystem->ResetButtonClick()
       .ThrottleFirstFrame(kResetThrottleFrames)
       .Subscribe([this](const engine::rx::Unit&) {
-        _adService->ShowInterstitial([this](bool) { ResetDrawState(); });
+        _adService->ShowInterstitial(WhileStillIn(_drawState, [this] { ResetDrawState(); }));
       })
       .AddTo(_compositeDisposable);
 
@@ -219,10 +232,10 @@ void GameSystem::MoveStateEnter() {
   _uiSystem->ResetButtonClick()
       .ThrottleFirstFrame(kResetThrottleFrames)
       .Subscribe([this](const engine::rx::Unit&) {
-        _adService->ShowInterstitial([this](bool) {
+        _adService->ShowInterstitial(WhileStillIn(_moveState, [this] {
           ResetMoveState();
           _stateMachine.ChangeState(_drawState);
-        });
+        }));
       })
       .AddTo(_compositeDisposable);
 

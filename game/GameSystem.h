@@ -8,6 +8,7 @@
 // Control flow is six named states. Every subscription a state makes goes into one
 // collection that every state's exit empties, so changing state from inside a notification
 // silences the rest of the old state at once.
+#include <functional>
 #include <vector>
 
 #include "app/FiniteStateMachine/StateMachine.h"
@@ -83,6 +84,8 @@ class GameSystem final : public engine::di::IDisposable {
   void ShowDrawTutorials();
   void HideDrawTutorials();
   void SubscribeHideDrawTutorialsOnce();
+  std::function<void(bool)> WhileStillIn(FiniteStateMachine::State& state,
+                                         std::function<void()> reset);
   void ResetDrawState();
   void ResetMoveState();
   void OnTrainContact(engine::Collider* collider);

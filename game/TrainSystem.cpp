@@ -150,6 +150,14 @@ void TrainSystem::PickUpPeople(std::vector<PeopleRef> peoples, std::function<voi
       if (IPeople* rider = people.get()) rider->Hide();
     if (onComplete) onComplete();
   });
+  std::erase_if(boardings_, [](const engine::tween::Sequence& s) { return !s.IsActive(); });
+  boardings_.push_back(sequence);
+}
+
+void TrainSystem::ResetPickupPeoples() {
+  _pickupPeoples.clear();
+  for (engine::tween::Sequence& boarding : boardings_) boarding.Kill();
+  boardings_.clear();
 }
 
 void TrainSystem::DropOffPeople(IStation& station, std::function<void()> onComplete) {

@@ -24,6 +24,7 @@
 #include "engine/rx/Subscription.h"
 #include "engine/spline/SplineComputer.h"
 #include "engine/task/Task.h"
+#include "engine/tween/Tween.h"
 #include "game/IPeople.h"
 #include "game/IStation.h"
 #include "game/Train.h"
@@ -50,7 +51,9 @@ class TrainSystem final : public engine::Component, public engine::di::Injectabl
   void ResetVelocity() { _velocity = 0; }
   void ResetPosition();
   void ResetValues();
-  void ResetPickupPeoples() { _pickupPeoples.clear(); }
+  // Also stops boarding jumps still in the air, so a rider put back on the stage by a reset
+  // is not hidden afterwards by the end of its jump onto the train.
+  void ResetPickupPeoples();
   void UpdatePosition();
 
   void MoveForward();
@@ -110,6 +113,7 @@ class TrainSystem final : public engine::Component, public engine::di::Injectabl
   double _trainDistance = 10.0;
   double _velocityMax = 2.0;
   std::vector<PeopleRef> _pickupPeoples;
+  std::vector<engine::tween::Sequence> boardings_;  // running boarding jumps
   double _velocity = 0.0;
   double _position = 0.0;
   double _completeDistance = 0.0;

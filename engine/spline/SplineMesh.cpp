@@ -26,7 +26,8 @@ MeshFilter* SplineMesh::meshFilter() const {
 
 void SplineMesh::LateUpdate() {
   const SplineComputer* s = spline();
-  if (dirty_ || s != builtFrom_ || (s && s->version() != builtVersion_)) RebuildImmediate();
+  if (dirty_ || (autoUpdate_ && (s != builtFrom_ || (s && s->version() != builtVersion_))))
+    RebuildImmediate();
 }
 
 void SplineMesh::RebuildImmediate() {
@@ -126,7 +127,9 @@ void SplineMesh::Channel::Reflect(content::Fields<Channel>& f) {
 
 void SplineMesh::Reflect(content::Fields<SplineMesh>& f) {
   SplineField(f);
-  f.optional("channels", &SplineMesh::channels_).optional("meshFilter", &SplineMesh::meshFilter_);
+  f.optional("channels", &SplineMesh::channels_)
+      .optional("meshFilter", &SplineMesh::meshFilter_)
+      .optional("autoUpdate", &SplineMesh::autoUpdate_);
   content::EnabledField(f);
 }
 

@@ -41,6 +41,12 @@ class SplineMesh : public SplineUser {
 
   void RebuildImmediate();
   void Rebuild() { dirty_ = true; }
+  // On (the default), the mesh follows every change of its spline by itself in LateUpdate.
+  // Off, it changes only through Rebuild() or RebuildImmediate(): for an owner that rebuilds
+  // explicitly after adjusting the channels (a rail whose copy count follows the route's
+  // length), which would otherwise pay for a second rebuild with stale counts.
+  bool autoUpdate() const { return autoUpdate_; }
+  void setAutoUpdate(bool on) { autoUpdate_ = on; }
 
   // The target filter: the assigned one, else one on this object (added when missing at
   // the first rebuild).
@@ -51,7 +57,9 @@ class SplineMesh : public SplineUser {
 
  protected:
   void LateUpdate() override;
-  void onSplineChanged() override { dirty_ = true; }
+  void onSplineChanged() override {
+    if (autoUpdate_) dirty_ = true;
+  }
 
  private:
   // Segment meshes have few distinct Z values (a rail's ends, the sleepers' faces), so each
@@ -73,6 +81,7 @@ class SplineMesh : public SplineUser {
   std::shared_ptr<Mesh> ownMesh_;
   MeshData buffers_;
   bool dirty_ = true;
+  bool autoUpdate_ = true;
   const SplineComputer* builtFrom_ = nullptr;
   uint64_t builtVersion_ = 0;
 };

@@ -51,7 +51,7 @@ class GameSystemTest : public ::testing::Test {
 
   // The straight line up from the start platform's end, bending onto the destination.
   std::vector<Vec3> StraightRoute() {
-    return {{18, 0, 15.5f}, {18, 0, 200}, {0, 0, 229}};
+    return {{18, 0, 15.5f}, {18, 0, 200}, {0, 0, 232}};
   }
   // Draws the straight route and waits for the move tutorial.
   void DrawAndBoard() {
@@ -87,7 +87,7 @@ TEST_F(GameSystemTest, StraightStageEndToEnd) {
   EXPECT_TRUE(ResetButtonVisible());
 
   // Completing the route boards the ten passengers; the tutorial follows the last jump.
-  h().Stroke({{18, 0, 40}, {18, 0, 200}, {0, 0, 229}});
+  h().Stroke({{18, 0, 40}, {18, 0, 200}, {0, 0, 232}});
   ASSERT_TRUE(h().drawer().Complete());
   EXPECT_EQ(h().State(), kDraw) << "still boarding";
   const int boarding = h().RunUntilState(kMoveTutorial, 120);
@@ -262,6 +262,49 @@ TEST_F(GameSystemTest, ResetWhileMovingRestoresTheStageAndOnlyStationPassengersB
   DrawAndBoard();
   EXPECT_EQ(h().game().Peoples().size(), 10u);
   EXPECT_EQ(rider->Tag(), "People");
+}
+
+TEST_F(GameSystemTest, NoRailOverWaterTheRouteGoesAround) {
+  Play("StageNoDraw");
+  h().Stroke({{18, 0, 15.5f}, {18, 0, 200}});
+  const Vec3 stalled = h().drawer().LinePoints().back();
+  EXPECT_LT(stalled.z, 100.5f) << "no point on the water";
+  EXPECT_FALSE(h().drawer().Complete());
+
+  h().Stroke({{stalled.x, 0, stalled.z}, {-12, 0, stalled.z}, {-12, 0, 200}, {0, 0, 232}});
+  EXPECT_TRUE(h().drawer().Complete());
+  for (const Vec3& p : h().drawer().LinePoints())
+    EXPECT_FALSE(p.x > -2 && p.x < 38 && p.z > 100 && p.z < 140) << p.x << ", " << p.z;
+}
+
+TEST_F(GameSystemTest, ACarHittingTheStandingTrainExplodesButTheStagePlayGoesOn) {
+  Play("StageCrossing");
+  engine::GameObject& car = StageObject("Car");
+  ASSERT_GT(h().RunUntil([&] { return car.getComponent<engine::Rigidbody>() != nullptr; }, 400), 0);
+  h().RunFrames(30);
+  EXPECT_EQ(h().State(), kDraw) << "contacts before the move are not observed";
+  EXPECT_EQ(h().failures, 0);
+  EXPECT_GT(glm::length(car.getComponent<engine::Rigidbody>()->velocity()) +
+                glm::distance(car.transform().position(), Vec3(10, 0, 15.5f)),
+            1.0f)
+      << "thrown";
+  for (Game::Train* t : h().train().Trains())
+    EXPECT_TRUE(t->gameObject().getComponent<engine::Rigidbody>()->isKinematic());
+}
+
+TEST_F(GameSystemTest, AResetDuringAPickUpJumpLeavesThePassengerStandingOnTheStage) {
+  Play("StageGimmick");
+  auto* rider = static_cast<Game::People*>(h().game().GimmickPeoples()[0].get());
+  const Vec3 authored = rider->Position();
+  DrawAndBoard();
+  h().Press();
+  ASSERT_GT(h().RunUntil([&] { return rider->Tag() == "PickUpPeople"; }, 400), 0);
+  h().Release();
+  h().ClickReset();  // the rider is still in the air
+  h().RunFrames(60);
+  EXPECT_EQ(h().State(), kDraw);
+  EXPECT_TRUE(rider->gameObject().activeSelf()) << "not hidden by the end of its jump";
+  EXPECT_LT(glm::distance(rider->Position(), authored), 1e-3f);
 }
 
 }  // namespace

@@ -105,6 +105,20 @@ TEST_F(SplineMeshTest, RebuildsWhenTheRouteChanges) {
   EXPECT_NEAR(m.meshFilter()->mesh()->boundsMax().z, 34, 1e-3);
 }
 
+TEST_F(SplineMeshTest, WithoutAutoUpdateOnlyExplicitRebuildsChangeTheMesh) {
+  SplineComputer& route = MakeSpline(Points({{0, 0, 0}, {0, 0, 17}}));
+  SplineMesh& m = MakeGenerator(route, 1);
+  m.setAutoUpdate(false);
+  engine_.runFrame();  // the first build still happens
+  ASSERT_NEAR(m.meshFilter()->mesh()->boundsMax().z, 17, 1e-3);
+  route.SetPoints(Points({{0, 0, 0}, {0, 0, 34}}));
+  engine_.runFrame();
+  EXPECT_NEAR(m.meshFilter()->mesh()->boundsMax().z, 17, 1e-3) << "the spline alone moves nothing";
+  m.Rebuild();
+  engine_.runFrame();
+  EXPECT_NEAR(m.meshFilter()->mesh()->boundsMax().z, 34, 1e-3);
+}
+
 TEST_F(SplineMeshTest, SteadySizeRebuildAllocatesNothing) {
   std::vector<SplinePoint> route;
   for (int i = 0; i < 200; ++i)

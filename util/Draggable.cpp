@@ -8,6 +8,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 
@@ -42,6 +43,15 @@ bool Draggable::IsUnderPointer(engine::Vec2 pointer) const {
   const engine::Camera* camera = _camera.get();
   const engine::Transform* t = _transform.get();
   if (!camera || !t) return false;
+  // With a collider the object is under the pointer exactly when the pointer's ray hits it
+  // first; only objects without one fall back to their drawn bounds.
+  if (gameObject().getComponent<engine::Collider>() != nullptr) {
+    engine::RaycastHit hit;
+    if (!engine::Physics::Raycast(camera->ScreenPointToRay(pointer), hit, camera->farClipPlane(),
+                                  std::numeric_limits<int>::max()))  // every layer
+      return false;
+    return &hit.collider->gameObject() == &gameObject();
+  }
   const auto* renderer = gameObject().getComponent<engine::MeshRenderer>();
   const engine::Mesh* mesh = renderer ? renderer->drawMesh() : nullptr;
   if (!mesh || mesh->empty()) {

@@ -3,11 +3,12 @@
 // lasts, the pointer is projected to the depth of the object's current screen position and
 // the object moves to the projected point's x and z, keeping its own height y.
 //
-// The engine has no pointer-over-collider notification, so a drag begins on the object
-// when the pointer goes down over its drawn bounds: the screen-space box around the corners
-// of its MeshRenderer's mesh bounds, or, without a mesh, within kPickRadius pixels of its
-// projected position. The drag then follows the pointer until it is released, even when the
-// pointer leaves those bounds. The main camera and the object's node are taken at start.
+// A drag begins when the pointer goes down over the object: over its collider when it has
+// one (the pointer's ray hits that collider first), otherwise over its drawn bounds (the
+// screen-space box around the corners of its MeshRenderer's mesh bounds, or, without a
+// mesh, within kPickRadius pixels of its projected position). The drag then follows the
+// pointer until it is released, even when the pointer leaves the object. The main camera and
+// the object's node are taken at start.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"

@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedPointer.h"
 #include "engine/loop/Engine.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
@@ -82,6 +83,19 @@ TEST_F(DraggableTest, WithoutAMeshThePickIsASmallRadiusAroundItsPosition) {
   const Vec2 centre = onScreen({-3, 0, 2});
   EXPECT_TRUE(draggable.IsUnderPointer(centre + Vec2(Draggable::kPickRadius - 1, 0)));
   EXPECT_FALSE(draggable.IsUnderPointer(centre + Vec2(Draggable::kPickRadius + 1, 0)));
+}
+
+TEST_F(DraggableTest, WithAColliderThePickIsTheColliderNearestThePointer) {
+  // A collider wider than the mesh counts; another collider in front of it hides it.
+  box_->addComponent<engine::BoxCollider>().setSize({4, 1, 4});
+  GameObject& roof = GameObject::Create("Roof");
+  roof.transform().setPosition({1.5f, 3, 0});
+  roof.addComponent<engine::BoxCollider>().setSize({1, 1, 1});
+  engine_.runFrame();
+  const Draggable& draggable = *box_->getComponent<Draggable>();
+  EXPECT_TRUE(draggable.IsUnderPointer(onScreen({-1.5f, 0.5f, 0}))) << "outside the mesh";
+  EXPECT_FALSE(draggable.IsUnderPointer(onScreen({1.5f, 0.5f, 0}))) << "under the roof";
+  EXPECT_FALSE(draggable.IsUnderPointer(onScreen({3, 0.5f, 0})));
 }
 
 }  // namespace

@@ -38,12 +38,12 @@ void BM_DrawingFrame(benchmark::State& state) {
   const float spacing = points > 300 ? 2.5f : 4.0f;
   auto refill = [&] {
     drawer.ResetSpline();
-    for (int i = 0; drawer.Count() < points; ++i) drawer.AddPointIfNotTooClose(SerpentinePoint(i, spacing));
+    for (int i = 0; static_cast<int>(drawer.LinePoints().size()) < points; ++i)
+      drawer.AddPointIfNotTooClose(SerpentinePoint(i, spacing));
     drawer.UpdateSpline();
     h.engine().runFrame(kStep);
   };
-  // The finger stays on the ground next to the last point, going back and forth, so every
-  // step appends one point.
+  // The finger stays on the ground next to the last point, so every step appends one point.
   size_t allocations = 0;
   int added = 0;
   int64_t frames = 0;
@@ -56,9 +56,11 @@ void BM_DrawingFrame(benchmark::State& state) {
       added = 0;
       state.ResumeTiming();
     }
+    // Back and forth sideways in 3-unit steps, drifting up slowly: far from the destination
+    // and inside the view whatever the route's length.
     const engine::Vec3 last = drawer.LinePoints().back();
-    const float side = (added % 2 == 0) ? 1.0f : -1.0f;
-    h.pointer().moveTo(h.ScreenOf({last.x + side * 0.5f, 0, last.z + 3.0f}));
+    const float side = (added / 10) % 2 == 0 ? 3.0f : -3.0f;
+    h.pointer().moveTo(h.ScreenOf({last.x + side, 0, last.z + 0.3f}));
     engine::test::AllocationCounter counter;
     h.engine().runFrame(kStep);
     allocations += counter.count();

@@ -67,12 +67,13 @@ engine::Scene* LoadComposed(engine::Engine& engine, const std::string& name,
 
 }  // namespace
 
-GameplayHarness::GameplayHarness(const std::string& stageScene, uint64_t seed)
+GameplayHarness::GameplayHarness(const std::string& stageScene, uint64_t seed,
+                                 const engine::render::VideoOptions& video)
     : contentRoot_(MakeContentRoot()), previousRoot_(engine::Resources::Root()) {
   Velunor::ResetKitForTests();
   engine::Resources::SetRoot(contentRoot_);
   railsketch::RegisterContentTypes();
-  engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{.seed = seed});
+  engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{.seed = seed, .video = video});
   engine_->scenes().setBuilder(engine::content::SceneReader::BuildScene);
 
   // The interstitial cannot show in a test (no consent, no ad): it closes at once.

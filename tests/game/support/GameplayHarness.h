@@ -35,7 +35,9 @@ class Container;
 class GameplayHarness {
  public:
   // Loads the game scene and the fixture stage `stageScene`, then calls SetStage.
-  explicit GameplayHarness(const std::string& stageScene, uint64_t seed = 1);
+  // `video` as for the engine: headless by default; a window (offscreen) for screenshots.
+  explicit GameplayHarness(const std::string& stageScene, uint64_t seed = 1,
+                           const engine::render::VideoOptions& video = {});
   ~GameplayHarness();
   GameplayHarness(const GameplayHarness&) = delete;
   GameplayHarness& operator=(const GameplayHarness&) = delete;

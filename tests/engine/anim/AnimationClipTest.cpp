@@ -16,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/loop/ContentTypes.h"
 #include "engine/loop/Engine.h"
+#include "tests/support/ContentFolderTest.h"
 
 namespace engine::anim {
 namespace {
@@ -66,30 +67,7 @@ TEST(AnimationCurveTest, LocalTimeWrapsLoopsAndClampsOthers) {
   EXPECT_FLOAT_EQ(once->localTime(-1.0f), 0.0f);
 }
 
-class AnimationClipContentTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    root_ = std::filesystem::temp_directory_path() /
-            ("railsketch-anim-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(root_);
-    std::filesystem::create_directories(root_ / "animations");
-    std::filesystem::create_directories(root_ / "scenes");
-    Resources::SetRoot(root_);
-    RegisterEngineContentTypes();
-    engine_.scenes().setBuilder(content::SceneReader::BuildScene);
-  }
-  void TearDown() override {
-    Resources::ClearCache();
-    std::filesystem::remove_all(root_);
-  }
-  void write(const std::string& rel, const std::string& text) {
-    std::ofstream(root_ / rel) << text;
-  }
-
-  std::filesystem::path root_;
-  Engine engine_;
-};
+class AnimationClipContentTest : public engine::test::ContentFolderTest {};
 
 TEST_F(AnimationClipContentTest, FaultsNameTheFileAndTheCurve) {
   const std::string good = R"({"path": "Hips", "property": "position", "keys": [[0, 0, 1, 0]]})";

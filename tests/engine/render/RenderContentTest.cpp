@@ -15,39 +15,21 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "tests/support/ContentFolderTest.h"
 
 namespace engine {
 namespace {
 
-class RenderContentTest : public ::testing::Test {
+class RenderContentTest : public engine::test::ContentFolderTest {
  protected:
   void SetUp() override {
-    root_ = std::filesystem::temp_directory_path() /
-            ("railsketch-render-content-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(root_);
-    for (const char* d : {"scenes", "meshes", "materials"})
-      std::filesystem::create_directories(root_ / d);
-    Resources::SetRoot(root_);
-    RegisterEngineContentTypes();
-    content::Registry::instance().setKnownTags({});
-    engine_.scenes().setBuilder(content::SceneReader::BuildScene);
+    ContentFolderTest::SetUp();
     write("meshes/Wedge.json",
           R"({"type": "Mesh", "positions": [[0, 0, 0], [0, 1, 0], [1, 0, 0], [0, 0, 1]],
       "indices": [0, 1, 2, 0, 3, 1], "colors": ["#FF0000", "#00FF00", "#0000FF", "#FFFFFF"]})");
     write("materials/Roof.json", R"({"type": "Material", "shader": "Unlit", "color": "#546E7A",
       "floats": {"_Value": 0.25, "_Pulse": 2}, "doubleSided": true})");
   }
-  void TearDown() override {
-    Resources::ClearCache();
-    std::filesystem::remove_all(root_);
-  }
-  void write(const std::string& rel, const std::string& text) {
-    std::ofstream(root_ / rel) << text;
-  }
-
-  std::filesystem::path root_;
-  Engine engine_;
 };
 
 TEST_F(RenderContentTest, EveryRenderComponentReadsItsFields) {

@@ -17,34 +17,12 @@
 #include "engine/spline/SplineMesh.h"
 #include "engine/spline/SplinePositioner.h"
 #include "tests/engine/spline/SplineTestSupport.h"
+#include "tests/support/ContentFolderTest.h"
 
 namespace engine::spline::test {
 namespace {
 
-class SplineContentTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    root_ = std::filesystem::temp_directory_path() /
-            ("railsketch-spline-content-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(root_);
-    std::filesystem::create_directories(root_ / "scenes");
-    Resources::SetRoot(root_);
-    RegisterEngineContentTypes();
-    content::Registry::instance().setKnownTags({});
-    engine_.scenes().setBuilder(content::SceneReader::BuildScene);
-  }
-  void TearDown() override {
-    Resources::ClearCache();
-    std::filesystem::remove_all(root_);
-  }
-  void write(const std::string& rel, const std::string& text) {
-    std::ofstream(root_ / rel) << text;
-  }
-
-  std::filesystem::path root_;
-  Engine engine_;
-};
+class SplineContentTest : public engine::test::ContentFolderTest {};
 
 TEST_F(SplineContentTest, ComponentsReadTheirFieldsAndReferences) {
   write("scenes/Roads.json", R"({"objects": [

@@ -165,7 +165,11 @@ void GameSystem::DrawStateEnter() {
 
   SubscribeHideDrawTutorialsOnce();
 
+  // Once the route is complete the passengers are already jumping aboard; cutting the route
+  // under them would send the train out on the bare platform, so the reset waits for the
+  // move (where it is honoured).
   _uiSystem->ResetButtonClick()
+      .Where([this](const engine::rx::Unit&) { return !_splineDrawer->Complete(); })
       .ThrottleFirstFrame(kResetThrottleFrames)
       .Subscribe([this](const engine::rx::Unit&) {
         _adService->ShowInterstitial(WhileStillIn(_drawState, [this] { ResetDrawState(); }));
@@ -229,7 +233,10 @@ void GameSystem::MoveTutorialStateExit() {
 void GameSystem::MoveStateEnter() {
   _goalReached = false;
 
+  // After the goal the train runs on by itself and the play is as good as won: a reset then
+  // would leave that run going on a route cut back to the platform, so it is not offered.
   _uiSystem->ResetButtonClick()
+      .Where([this](const engine::rx::Unit&) { return !_goalReached; })
       .ThrottleFirstFrame(kResetThrottleFrames)
       .Subscribe([this](const engine::rx::Unit&) {
         _adService->ShowInterstitial(WhileStillIn(_moveState, [this] {

@@ -307,4 +307,24 @@ TEST_F(GameSystemTest, AResetDuringAPickUpJumpLeavesThePassengerStandingOnTheSta
   EXPECT_LT(glm::distance(rider->Position(), authored), 1e-3f);
 }
 
+TEST_F(GameSystemTest, ResetsDuringTheBoardingAndAfterTheGoalAreNotTaken) {
+  Play("StageStraight");
+  h().Stroke(StraightRoute());
+  ASSERT_TRUE(h().drawer().Complete());
+  h().RunFrames(2);
+  h().ClickReset();  // the passengers are in the air
+  h().RunFrames(1);
+  EXPECT_TRUE(h().drawer().Complete()) << "the route stays";
+  ASSERT_GT(h().RunUntilState(kMoveTutorial, 120), 0);
+
+  h().Press();
+  ASSERT_GT(h().RunUntil([&] { return h().train().IsReachDestStation(); }, 400), 0);
+  h().ClickReset();
+  h().RunFrames(1);
+  EXPECT_NE(h().State(), kDraw);
+  EXPECT_GT(h().drawer().Count(), 2);
+  ASSERT_GT(h().RunUntilState(kComplete, 300), 0);
+  EXPECT_EQ(h().successes, 1);
+}
+
 }  // namespace

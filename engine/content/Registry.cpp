@@ -51,7 +51,7 @@ bool Registry::isKnownTag(const std::string& tag) const {
 }
 
 void ReadFields(void* target, const std::vector<FieldInfo>& fields, const Json& object,
-                ReadContext& ctx, std::initializer_list<const char*> ignored) {
+                ReadContext& ctx, std::initializer_list<const char*> ignored, bool partial) {
   for (auto it = object.begin(); it != object.end(); ++it) {
     const std::string& key = it.key();
     if (std::any_of(ignored.begin(), ignored.end(), [&](const char* i) { return key == i; }))
@@ -65,7 +65,7 @@ void ReadFields(void* target, const std::vector<FieldInfo>& fields, const Json& 
     FieldScope scope(ctx, f.name);
     auto it = object.find(f.name);
     if (it == object.end()) {
-      if (f.required) ctx.fail("missing required field");
+      if (f.required && !partial) ctx.fail("missing required field");
       continue;
     }
     f.read(target, *it, ctx);

@@ -83,9 +83,11 @@ std::vector<FieldInfo> FieldsOf() {
 }
 
 // Reads the members of `object` into `target` with the field table; members listed in
-// `ignored` belong to the caller (a component's "type", an object's "name").
+// `ignored` belong to the caller (a component's "type", an object's "name"). `partial`
+// reads only what is there (an override of fields already set), so nothing is required.
 void ReadFields(void* target, const std::vector<FieldInfo>& fields, const Json& object,
-                ReadContext& ctx, std::initializer_list<const char*> ignored = {});
+                ReadContext& ctx, std::initializer_list<const char*> ignored = {},
+                bool partial = false);
 
 struct ComponentType {
   std::string name;

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <typeindex>
 
 #include "engine/content/Prefab.h"
 #include "engine/content/Registry.h"
@@ -45,7 +46,10 @@ class Builder {
     for (Pending& p : pending_) {
       ctx_.objectPath = p.path;
       FieldScope scope(ctx_, p.type->name);
-      ReadFields(p.component, p.type->fields, *p.json, ctx_, {"type"});
+      if (p.partial)
+        ReadFields(p.component, p.type->fields, *p.json, ctx_, {"type", "path"}, true);
+      else
+        ReadFields(p.component, p.type->fields, *p.json, ctx_, {"type"});
     }
     for (Pending& p : pending_) p.component->OnValidate();
   }
@@ -56,6 +60,7 @@ class Builder {
     const ComponentType* type;
     const Json* json;
     std::string path;
+    bool partial = false;  // an override: only the fields given
   };
 
   [[noreturn]] void fail(const std::string& path, const std::string& field, const std::string& what) {
@@ -146,8 +151,9 @@ class Builder {
   }
 
   GameObject& buildPrefabCopy(const Json& j, Transform* parent, Scene* scene, const std::string& parentPath) {
-    static const char* kKeys[] = {"prefab", "name",     "id",    "tag",        "layer",   "active",
-                                  "position", "rotation", "scale", "components", "children"};
+    static const char* kKeys[] = {"prefab",   "name",  "id",         "tag",      "layer",
+                                  "active",   "position", "rotation", "scale",
+                                  "components", "children", "overrides"};
     const Json& ref = j["prefab"];
     const std::string where = parentPath.empty() ? "<prefab copy>" : parentPath + "/<prefab copy>";
     if (!ref.is_string()) fail(where, "prefab", "expected a prefab name");
@@ -166,7 +172,40 @@ class Builder {
     const std::string path = parentPath.empty() ? go.name() : parentPath + "/" + go.name();
     checkKeys(j, kKeys, path);
     describe(go, j, scene, path);
+    addOverrides(go, j, path);
     return go;
+  }
+
+  void addOverrides(GameObject& copy, const Json& j, const std::string& path) {
+    auto it = j.find("overrides");
+    if (it == j.end()) return;
+    if (!it->is_array()) fail(path, "overrides", "expected an array");
+    for (size_t i = 0; i < it->size(); ++i) {
+      const Json& o = (*it)[i];
+      const std::string field = "overrides[" + std::to_string(i) + "]";
+      if (!o.is_object()) fail(path, field, "expected an object");
+      auto type = o.find("type");
+      if (type == o.end() || !type->is_string()) fail(path, field + ".type", "missing the component type");
+      const ComponentType* ct = Registry::instance().findComponent(type->get<std::string>());
+      if (!ct) fail(path, field + ".type", "unknown component type '" + type->get<std::string>() + "'");
+      GameObject* target = &copy;
+      if (auto p = o.find("path"); p != o.end()) {
+        if (!p->is_string()) fail(path, field + ".path", "expected a child path");
+        Transform* t = p->get<std::string>().empty() ? &copy.transform()
+                                                      : copy.transform().find(p->get<std::string>());
+        if (!t) fail(path, field + ".path", "the prefab has no child '" + p->get<std::string>() + "'");
+        target = &t->gameObject();
+      }
+      Component* component = nullptr;
+      for (Component* c : target->getComponents<Component>())
+        if (std::type_index(typeid(*c)) == ct->type) {
+          component = c;
+          break;
+        }
+      if (!component)
+        fail(path, field + ".type", "'" + target->name() + "' has no " + ct->name + " to override");
+      pending_.push_back({component, ct, &o, path + "/" + field, true});
+    }
   }
 
   ReadContext ctx_;

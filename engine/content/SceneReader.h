@@ -11,9 +11,12 @@
 //     "children": [ <object>, ... ] }
 //
 // or a prefab copy: { "prefab": "People", <any of id, name, tag, layer, active, position,
-// rotation, scale>, "components": [...extra], "children": [...extra] }. Only "name" (or
-// "prefab") is required. Ids are local to their file and are what reference fields name;
-// "id/Child/Path" reaches into a subtree, including a prefab copy's.
+// rotation, scale>, "components": [...extra], "children": [...extra],
+// "overrides": [ { "type": "People", "path": "Child/Path" (optional: the copy's root),
+// <fields> }, ... ] }. An override sets some fields of a component the prefab already has
+// (the first of that type on that object); references in it are read in the copying file.
+// Only "name" (or "prefab") is required. Ids are local to their file and are what reference
+// fields name; "id/Child/Path" reaches into a subtree, including a prefab copy's.
 //
 // Objects are created first and fields read second, so references may point forward.
 // Any fault throws ContentError, and the caller removes what was built.

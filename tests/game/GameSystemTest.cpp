@@ -139,6 +139,8 @@ TEST_F(GameSystemTest, GimmickPassengerBoardsOnceAndRidesToTheDestination) {
   ASSERT_EQ(gimmicks.size(), 1u);
   auto* rider = static_cast<Game::People*>(gimmicks[0].get());
   EXPECT_EQ(Clip(*rider), "PassengerWalk");
+  EXPECT_TRUE(rider->transform().find("Model/Hips/Body/Look2")->gameObject().activeSelf())
+      << "the stage gives this copy its own look";
   EXPECT_TRUE(rider->transform().find("Ring")->gameObject().activeSelf());
 
   DrawAndBoard();

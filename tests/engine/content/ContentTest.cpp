@@ -133,6 +133,22 @@ TEST_F(ContentTest, SceneWithReferencesPrefabCopiesAndAssetsLoadsAndWakesComplet
   EXPECT_EQ(riderMover->target->gameObject().name(), "Head") << "prefab ids are the prefab's own";
 }
 
+TEST_F(ContentTest, PrefabCopyOverridesSetSomeFieldsAndReferToTheCopyingFile) {
+  write("scenes/Copies.json", R"({"objects": [
+    {"name": "Friend", "id": "friend", "components": [{"type": "Mover", "target": "friend"}]},
+    {"prefab": "Person", "name": "Fast", "overrides": [{"type": "Mover", "speed": 9, "buddy": "friend"}]},
+    {"prefab": "Person", "name": "Plain"}]})");
+  Scene& scene = engine_.scenes().loadScene("Copies");
+  Mover* fast = scene.rootObjects()[1]->getComponent<Mover>();
+  Mover* plain = scene.rootObjects()[2]->getComponent<Mover>();
+  EXPECT_FLOAT_EQ(fast->speed, 9);
+  EXPECT_EQ(fast->buddy.get(), scene.rootObjects()[0]->getComponent<Mover>());
+  EXPECT_EQ(fast->target->gameObject().name(), "Head") << "fields not given keep the prefab's";
+  EXPECT_EQ(fast->validated, 2) << "validated again after the override";
+  EXPECT_FLOAT_EQ(plain->speed, 4) << "other copies keep the prefab's value";
+  EXPECT_EQ(fast->gameObject().getComponents<Mover>().size(), 1u) << "nothing added";
+}
+
 TEST_F(ContentTest, FaultsNameFileObjectAndFieldAndLeaveNothingBehind) {
   struct Case {
     const char* scene;
@@ -162,6 +178,14 @@ TEST_F(ContentTest, FaultsNameFileObjectAndFieldAndLeaveNothingBehind) {
       {R"({"objects": [{"name": "A", "tag": "Nope"}]})", "A", "tag", "unknown tag 'Nope'"},
       {R"({"objects": [{"name": "A", "colour": 1}]})", "A", "colour", "unknown field"},
       {R"({"objects": [{"prefab": "Ghost"}]})", "<prefab copy>", "prefab", "cannot load prefab"},
+      {R"({"objects": [{"prefab": "Person", "overrides": [{"type": "Nope"}]}]})", "Person",
+       "overrides[0].type", "unknown component type 'Nope'"},
+      {R"({"objects": [{"prefab": "Person", "overrides": [{"type": "Mover", "path": "Tail"}]}]})",
+       "Person", "overrides[0].path", "no child 'Tail'"},
+      {R"({"objects": [{"prefab": "Person", "overrides": [{"type": "Mover", "path": "Head"}]}]})",
+       "Person", "overrides[0].type", "'Head' has no Mover to override"},
+      {R"({"objects": [{"prefab": "Person", "overrides": [{"type": "Mover", "sped": 1}]}]})",
+       "Person/overrides[0]", "Mover.sped", "unknown field"},
       {R"({"objects": [{"name": "A"}], "extra": 1})", "", "extra", "unknown field"},
       {R"({"objects": [{"name": "A", )", "", "", "not valid JSON"},
   };

@@ -125,7 +125,16 @@ void AnimationClip::prepare(Fail&& fail) {
       return dt > 0 ? (k[b].value - k[a].value) / dt : Vec3(0);
     };
     curve.tangents.resize(n);
-    for (size_t i = 1; i + 1 < n; ++i) curve.tangents[i] = slope(i - 1, i + 1);
+    for (size_t i = 1; i + 1 < n; ++i) {
+      // Beside a step (two keys at one time) the tangent takes the slope away from the step,
+      // or the segments next to it would bulge past both sides of the jump.
+      if (k[i].time == k[i - 1].time)
+        curve.tangents[i] = slope(i, i + 1);
+      else if (k[i + 1].time == k[i].time)
+        curve.tangents[i] = slope(i - 1, i);
+      else
+        curve.tangents[i] = slope(i - 1, i + 1);
+    }
     // A loop whose curve closes on itself gets one tangent across the seam, so the motion
     // does not kink where the clip wraps.
     const bool seam =

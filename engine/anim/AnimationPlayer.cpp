@@ -32,7 +32,12 @@ AnimationState& AnimationPlayer::Play(const std::shared_ptr<AnimationClip>& clip
     const float goal = st.get() == &s ? 1.0f : 0.0f;
     const float distance = std::abs(goal - st->weight_);
     if (distance == 0) {
-      st->fading_ = false;
+      // Already there: the target plays on; another state at 0 (just started and faded out
+      // again within one frame) stops, as any state faded down to nothing does.
+      if (goal == 0)
+        stop(*st);
+      else
+        st->fading_ = false;
       continue;
     }
     st->fadeTarget_ = goal;

@@ -74,6 +74,7 @@ bool Transform::setParent(Transform* newParent, bool worldPositionStays) {
     scene->removeRoot(go);
   }
   parent_ = newParent;
+  ++hierarchyVersion_;
   if (newParent) {
     newParent->children_.push_back(this);
     // A child lives in its parent's scene.

@@ -268,6 +268,11 @@ void PhysicsSystem::updateTriggerFlag(Collider& c) {
 }
 
 void PhysicsSystem::syncPoses(bool aabbs) {
+  // A collider moved under another rigid body (or out from under one) belongs to it now.
+  if (seenHierarchy_ != Transform::hierarchyVersion()) {
+    seenHierarchy_ = Transform::hierarchyVersion();
+    refreshAttachments();
+  }
   for (size_t i = 0; i < colliders_.size(); ++i) {
     Collider& c = *colliders_[i];
     if (AbsScale(c) != c.shapeScale_) {

@@ -75,6 +75,7 @@ class PhysicsSystem {
   void updateTriggerFlag(Collider& collider);
   // A rigid body started or stopped: re-attach the colliders it concerns.
   void refreshAttachments();
+  uint64_t seenHierarchy_ = 0;  // Transform::hierarchyVersion() at the last refresh
   // Re-enters a body's object after a change Bullet reads only on insertion.
   void reinsert(Collider& primary);
 

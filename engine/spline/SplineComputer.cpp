@@ -35,6 +35,14 @@ void Frame(const Vec3& direction, const Vec3& upHint, SplineSample& s) {
 }  // namespace
 
 void SplineComputer::SetPoints(std::span<const SplinePoint> points, SplineSpace space) {
+  // Points that live in this spline's own buffer (GetPoints() handed back) would be
+  // overwritten while being read: take a copy first.
+  if (!points.empty() && !points_.empty() && points.data() >= points_.data() &&
+      points.data() < points_.data() + points_.size()) {
+    const std::vector<SplinePoint> copy(points.begin(), points.end());
+    SetPoints(copy, space);
+    return;
+  }
   if (space != space_) {
     space_ = space;
     points_.assign(points.begin(), points.end());

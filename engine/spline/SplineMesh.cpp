@@ -67,8 +67,9 @@ void SplineMesh::appendChannel(const Channel& c, ZTable& table, const SplineComp
                                const glm::mat3& normalToLocal) {
   if (!c.mesh || c.count <= 0 || c.mesh->empty()) return;
   const MeshData& src = c.mesh->data();
-  if (table.mesh != c.mesh.get() || table.meshVersion != c.mesh->version()) {
-    table.mesh = c.mesh.get();
+  if (table.mesh.lock() != c.mesh || table.meshVersion != c.mesh->version() ||
+      table.indexOf.size() != src.positions.size()) {
+    table.mesh = c.mesh;
     table.meshVersion = c.mesh->version();
     table.values.clear();
     for (const Vec3& p : src.positions) table.values.push_back(p.z);

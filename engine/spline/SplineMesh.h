@@ -65,7 +65,7 @@ class SplineMesh : public SplineUser {
   // Segment meshes have few distinct Z values (a rail's ends, the sleepers' faces), so each
   // copy evaluates the spline once per distinct Z rather than once per vertex.
   struct ZTable {
-    const Mesh* mesh = nullptr;
+    std::weak_ptr<const Mesh> mesh;  // weak: a new mesh at a freed one's address is not it
     uint64_t meshVersion = 0;
     std::vector<float> values;      // distinct Z values, ascending
     std::vector<uint32_t> indexOf;  // per vertex, its Z value's index

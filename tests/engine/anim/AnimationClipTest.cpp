@@ -39,6 +39,9 @@ TEST(AnimationCurveTest, LinearAndSmoothSamplesMatchHandComputedValues) {
   // A closed loop gets one tangent across the seam: 0 at both ends here.
   const auto seam = AnimationClip::Create(
       "Seam", 1, true, {Curve1D(CurveInterpolation::Smooth, {{0, 0}, {0.5f, 1}, {1, 0}})});
+  // A smooth step holds each side: no bulge below 0 before it or above 10 after it.
+  const auto step = AnimationClip::Create(
+      "Step", 2, false, {Curve1D(CurveInterpolation::Smooth, {{0, 0}, {1, 0}, {1, 10}, {2, 10}})});
   struct Case {
     const AnimationClip* clip;
     float time, expected;
@@ -47,6 +50,7 @@ TEST(AnimationCurveTest, LinearAndSmoothSamplesMatchHandComputedValues) {
       {linear.get(), 1.99f, 0.01f}, {linear.get(), 2, 5},         {linear.get(), 9, 5},
       {smooth.get(), 0, 0},         {smooth.get(), 1, 1},         {smooth.get(), 0.5f, 0.625f},
       {smooth.get(), 1.5f, 0.625f}, {smooth.get(), 2, 0},         {seam.get(), 0.25f, 0.5f},
+      {step.get(), 0.67f, 0},       {step.get(), 1.33f, 10},
   };
   // One cursor across all samples, in an order that jumps back and forth between segments.
   uint32_t cursor = 0;

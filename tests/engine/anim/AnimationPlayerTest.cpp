@@ -128,6 +128,16 @@ TEST_F(AnimationPlayerTest, FixedDurationFadeTakesTheDurationWhereverItStarts) {
   EXPECT_FALSE(player_->isPlaying(*b));
 }
 
+TEST_F(AnimationPlayerTest, AStateStartedAndFadedOutWithinOneFrameStops) {
+  const auto walk = Hold("Walk", 1), idle = Hold("Idle", 2);
+  player_->Play(idle);
+  player_->Play(walk, 0.2f);  // starts at weight 0 ...
+  player_->Play(idle, 0.2f);  // ... and is sent back to 0 before it moved
+  EXPECT_FALSE(player_->isPlaying(*walk));
+  engine_.runFrames(30);
+  EXPECT_EQ(player_->Play(walk, 0.2f).time(), 0.0f) << "a later play starts from the beginning";
+}
+
 TEST_F(AnimationPlayerTest, FadingInFromNothingBlendsWithTheRestPose) {
   const auto turn = Hold("Turn", 20, 90);
   player_->Play(turn, 1.0f);

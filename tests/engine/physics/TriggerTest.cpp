@@ -167,5 +167,20 @@ TEST_F(TriggerTest, ColliderAndBodyMayBeAddedInEitherOrderAndChildCollidersJoinT
       << "a child collider counts as having its parent's body";
 }
 
+TEST_F(TriggerTest, ReparentingMovesAColliderUnderItsNewParentsBody) {
+  GameObject& station = box("Station", {0, 0, 0}, {2, 2, 2}, true, Body::None);
+  listen(station);
+  GameObject& car = box("Car", {30, 0, 0}, {1, 1, 1}, false, Body::Kinematic);
+  GameObject& flag = box("Flag", {0, 0, 0}, {1, 1, 1}, true, Body::None);
+  steps(1);
+  EXPECT_TRUE(log_.empty()) << "two triggers without a body report nothing";
+  EXPECT_EQ(flag.getComponent<Collider>()->attachedRigidbody(), nullptr);
+
+  flag.transform().setParent(&car.transform());  // stays where it is, now on the car
+  steps(1);
+  EXPECT_EQ(flag.getComponent<Collider>()->attachedRigidbody(), car.getComponent<Rigidbody>());
+  EXPECT_EQ(log_, (Strings{"Station sees Flag", "Station hears Flag"}));
+}
+
 }  // namespace
 }  // namespace engine::physics::test

@@ -169,6 +169,16 @@ TEST_F(SplineComputerTest, LocalPointsFollowTheTransform) {
   EXPECT_VEC3_NEAR(s.EvaluatePosition(1), {10, 0, 0});
 }
 
+TEST_F(SplineComputerTest, ItsOwnPointsCanBeHandedBack) {
+  SplineComputer& s = MakeSpline(Points({{0, 0, 0}, {0, 0, 10}, {0, 0, 20}}));
+  s.SetPoints(std::span(s.GetPoints()).subspan(1));
+  ASSERT_EQ(s.pointCount(), 2);
+  EXPECT_VEC3_NEAR(s.GetPoints()[0].position, {0, 0, 10});
+  s.SetPoints(s.GetPoints(), SplineSpace::Local);  // the object is at the origin
+  ASSERT_EQ(s.pointCount(), 2);
+  EXPECT_VEC3_NEAR(s.EvaluatePosition(1), {0, 0, 20});
+}
+
 TEST_F(SplineComputerTest, BezierUsesTheHandlesAndPointNormalsTiltTheFrame) {
   std::vector<SplinePoint> points = Points({{0, 0, 0}, {10, 0, 0}});
   points[0].tangent2 = {0, 0, 10};

@@ -1,5 +1,6 @@
 #include "game/SplineDrawer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -52,6 +53,7 @@ void SplineDrawer::Inject(engine::di::Container& container) {
 void SplineDrawer::Initialize() {
   if (_linePoints.capacity() < kReservedPoints) _linePoints.reserve(kReservedPoints);
   if (controlPoints_.capacity() < kReservedPoints) controlPoints_.reserve(kReservedPoints);
+  if (pendingRebuilds_.capacity() < 8) pendingRebuilds_.reserve(8);
   if (engine::spline::SplineMesh* mesh = _splineMesh.get()) mesh->setSpline(_splineComputer.get());
 }
 
@@ -111,14 +113,23 @@ void SplineDrawer::UpdateSpline() {
   }
   spline->SetPoints(controlPoints_, engine::spline::SplineSpace::World);
   // The mesh follows on the next frame; every change schedules its own rebuild.
-  const int64_t calledIn = engine::Time::current().frameCount();
-  engine::rx::EveryUpdate()
-      .First([calledIn](int64_t) { return engine::Time::current().frameCount() > calledIn; })
-      .Subscribe([this](int64_t) {
-        UpdateMeshCount();
-        if (engine::spline::SplineMesh* mesh = _splineMesh.get()) mesh->RebuildImmediate();
-      })
-      .AddTo(rebuilds_);
+  if (rebuildTick_.IsDisposed())
+    rebuildTick_ = engine::rx::EveryUpdate()
+                       .Subscribe([this](int64_t) { RunDueRebuilds(); })
+                       .AddTo(*this);  // ends with the drawer
+  pendingRebuilds_.push_back(engine::Time::current().frameCount());
+}
+
+void SplineDrawer::RunDueRebuilds() {
+  const int64_t now = engine::Time::current().frameCount();
+  const auto due = std::partition(pendingRebuilds_.begin(), pendingRebuilds_.end(),
+                                  [now](int64_t askedIn) { return askedIn >= now; });
+  const auto count = std::distance(due, pendingRebuilds_.end());
+  pendingRebuilds_.erase(due, pendingRebuilds_.end());
+  for (std::ptrdiff_t i = 0; i < count; ++i) {
+    UpdateMeshCount();
+    if (engine::spline::SplineMesh* mesh = _splineMesh.get()) mesh->RebuildImmediate();
+  }
 }
 
 void SplineDrawer::UpdateMeshCount() {
@@ -183,6 +194,9 @@ void SplineDrawer::Update() {
   }
 }
 
-void SplineDrawer::OnDestroy() { rebuilds_.Dispose(); }
+void SplineDrawer::OnDestroy() {
+  rebuildTick_.Dispose();
+  pendingRebuilds_.clear();
+}
 
 }  // namespace Game

@@ -109,7 +109,12 @@ class SplineDrawer final : public engine::Component, public engine::di::Injectab
   bool _complete = false;
 
   std::vector<engine::spline::SplinePoint> controlPoints_;  // reused by every UpdateSpline
-  engine::rx::CompositeDisposable rebuilds_;                // pending mesh rebuilds
+  // Mesh rebuilds scheduled by UpdateSpline, by the frame that asked; one per call. A single
+  // per-frame subscription for the drawer's life runs the due ones, so scheduling a rebuild
+  // allocates nothing while the player draws.
+  void RunDueRebuilds();
+  std::vector<int64_t> pendingRebuilds_;
+  engine::rx::Subscription rebuildTick_;
   engine::rx::Subject<engine::Vec2> drag_, beginDrag_, endDrag_;
   bool dragging_ = false;
   engine::Vec2 lastDragPosition_{0, 0};

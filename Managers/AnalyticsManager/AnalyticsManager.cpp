@@ -9,6 +9,7 @@
 #include "Managers/AnalyticsManager/ApplicationInfoPlugin.h"
 #include "Managers/AnalyticsManager/InstallTime.h"
 #include "Managers/Core/Clock.h"
+#include "Managers/Core/KitPreferences.h"
 #include "Managers/GDPRConsentManager/GDPRConsentManager.h"
 #include "engine/core/Preferences.h"
 
@@ -16,12 +17,7 @@ namespace Velunor {
 namespace {
 
 engine::Preferences* preferences() {
-  try {
-    return &engine::Preferences::current();
-  } catch (const std::logic_error& e) {
-    spdlog::warn("AnalyticsManager: {}; install properties are not recorded", e.what());
-    return nullptr;
-  }
+  return KitPreferences("AnalyticsManager", "install properties are not recorded");
 }
 
 }  // namespace

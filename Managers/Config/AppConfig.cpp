@@ -7,12 +7,7 @@ namespace Velunor {
 namespace {
 
 ConfigCache<AppConfig>& cache() {
-  static ConfigCache<AppConfig>* c = [] {
-    auto* created = new ConfigCache<AppConfig>();
-    AddKitResetHook([created] { created->reset(); });
-    return created;
-  }();
-  return *c;
+  return KitStatic<ConfigCache<AppConfig>>([](auto& state) { state.reset(); });
 }
 
 }  // namespace

@@ -7,12 +7,7 @@ namespace Velunor {
 namespace {
 
 ConfigCache<AudioConfig>& cache() {
-  static ConfigCache<AudioConfig>* c = [] {
-    auto* created = new ConfigCache<AudioConfig>();
-    AddKitResetHook([created] { created->reset(); });
-    return created;
-  }();
-  return *c;
+  return KitStatic<ConfigCache<AudioConfig>>([](auto& state) { state.reset(); });
 }
 
 }  // namespace

@@ -11,4 +11,17 @@ namespace Velunor {
 // Adds a hook that ResetKitForTests runs. Call once per piece of state (first use).
 void AddKitResetHook(std::function<void()> hook);
 
+// Process-lived kit state: made on first use and never freed (the vendor SDKs' threads may
+// still reach it while the process ends); ResetKitForTests runs `reset` on it. Each call
+// site holds its own piece of state, told apart by the type of its reset lambda.
+template <class T, class Reset>
+T& KitStatic(Reset reset) {
+  static T* const state = [&] {
+    T* created = new T();
+    AddKitResetHook([created, reset] { reset(*created); });
+    return created;
+  }();
+  return *state;
+}
+
 }  // namespace Velunor

@@ -87,20 +87,15 @@ class MainThreadBehaviour : public engine::Component {
   };
 
   static State& state() {
-    static State* s = [] {
-      auto* created = new State();  // never freed: SDK threads may post until the process ends
-      AddKitResetHook([created] {
-        {
-          std::lock_guard lock(created->mutex);
-          created->actionList.clear();
-        }
-        if (Derived* behaviour = created->instance.get())
-          engine::GameObject::DestroyImmediate(&behaviour->gameObject());
-        created->instance.reset();
-      });
-      return created;
-    }();
-    return *s;
+    return KitStatic<State>([](auto& state) {
+      {
+        std::lock_guard lock(state.mutex);
+        state.actionList.clear();
+      }
+      if (Derived* behaviour = state.instance.get())
+        engine::GameObject::DestroyImmediate(&behaviour->gameObject());
+      state.instance.reset();
+    });
   }
 };
 

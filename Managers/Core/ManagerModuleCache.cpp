@@ -14,15 +14,10 @@ struct CacheState {
 };
 
 CacheState& state() {
-  static CacheState* s = [] {
-    auto* created = new CacheState();  // lives for the process, like the modules
-    AddKitResetHook([created] {
-      created->moduleCache.clear();
-      created->isInitializedModule.clear();
-    });
-    return created;
-  }();
-  return *s;
+  return KitStatic<CacheState>([](auto& state) {
+    state.moduleCache.clear();
+    state.isInitializedModule.clear();
+  });
 }
 
 }  // namespace

@@ -17,17 +17,12 @@ struct BehaviourState {
 };
 
 BehaviourState& state() {
-  static BehaviourState* s = [] {
-    auto* created = new BehaviourState();
-    AddKitResetHook([created] {
-      created->callbackObjects.clear();
-      if (ManagersBehaviour* behaviour = created->instance.get())
-        engine::GameObject::DestroyImmediate(&behaviour->gameObject());
-      created->instance.reset();
-    });
-    return created;
-  }();
-  return *s;
+  return KitStatic<BehaviourState>([](auto& state) {
+    state.callbackObjects.clear();
+    if (ManagersBehaviour* behaviour = state.instance.get())
+      engine::GameObject::DestroyImmediate(&behaviour->gameObject());
+    state.instance.reset();
+  });
 }
 
 }  // namespace

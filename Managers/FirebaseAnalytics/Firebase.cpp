@@ -10,12 +10,7 @@ namespace Velunor {
 namespace {
 
 std::atomic<bool>& initialized() {
-  static std::atomic<bool>* flag = [] {
-    auto* created = new std::atomic<bool>(false);
-    AddKitResetHook([created] { created->store(false); });
-    return created;
-  }();
-  return *flag;
+  return KitStatic<std::atomic<bool>>([](auto& state) { state.store(false); });
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <spdlog/spdlog.h>
 
 #include "Managers/Config/AppConfig.h"
+#include "Managers/Core/KitPreferences.h"
 #include "Managers/Core/KitReset.h"
 #include "Managers/GDPRConsentManager/GDPRConsentModule.h"
 #include "Managers/GDPRConsentManager/GDPRConsentModuleRegistry.h"
@@ -27,29 +28,18 @@ struct ConsentState {
 };
 
 ConsentState& state() {
-  static ConsentState* s = [] {
-    auto* created = new ConsentState();
-    AddKitResetHook([created] {
-      std::lock_guard lock(created->lockObj);
-      created->consentedCallbackQueue.clear();
-      created->module.reset();
-      created->initialized = false;
-      created->consentStatus = false;
-      created->initializeRan = false;
-    });
-    return created;
-  }();
-  return *s;
+  return KitStatic<ConsentState>([](auto& state) {
+    std::lock_guard lock(state.lockObj);
+    state.consentedCallbackQueue.clear();
+    state.module.reset();
+    state.initialized = false;
+    state.consentStatus = false;
+    state.initializeRan = false;
+  });
 }
 
-// The installed preferences, or nullptr (logged) when the program has none.
 engine::Preferences* preferences() {
-  try {
-    return &engine::Preferences::current();
-  } catch (const std::logic_error& e) {
-    spdlog::warn("GDPRConsentManager: {}; the consent answer is not kept", e.what());
-    return nullptr;
-  }
+  return KitPreferences("GDPRConsentManager", "the consent answer is not kept");
 }
 
 }  // namespace

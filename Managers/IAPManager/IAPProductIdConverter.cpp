@@ -10,12 +10,8 @@ namespace Velunor {
 namespace {
 
 std::vector<std::pair<IAPProduct, std::string>>& dict() {
-  static auto* map = [] {
-    auto* created = new std::vector<std::pair<IAPProduct, std::string>>();
-    AddKitResetHook([created] { created->clear(); });
-    return created;
-  }();
-  return *map;
+  return KitStatic<std::vector<std::pair<IAPProduct, std::string>>>(
+      [](auto& state) { state.clear(); });
 }
 
 }  // namespace

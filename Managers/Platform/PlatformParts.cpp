@@ -15,12 +15,7 @@ namespace Velunor {
 namespace {
 
 PlatformPartFactories& overrides() {
-  static PlatformPartFactories* factories = [] {
-    auto* created = new PlatformPartFactories();
-    AddKitResetHook([created] { *created = PlatformPartFactories{}; });
-    return created;
-  }();
-  return *factories;
+  return KitStatic<PlatformPartFactories>([](auto& state) { state = PlatformPartFactories{}; });
 }
 
 // True when the stub stands in for a missing Android part.

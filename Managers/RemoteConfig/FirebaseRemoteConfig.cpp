@@ -6,6 +6,7 @@
 #include <spdlog/spdlog.h>
 
 #include "Managers/AnalyticsManager/AnalyticsManager.h"
+#include "Managers/Core/KitPreferences.h"
 #include "Managers/Core/KitReset.h"
 #include "Managers/FirebaseAnalytics/Firebase.h"
 #include "Managers/RemoteConfig/RemoteConfigPlatformParts.h"
@@ -15,22 +16,10 @@ namespace Velunor {
 namespace {
 
 std::unique_ptr<FirebaseRemoteConfig>& instance() {
-  static auto* holder = [] {
-    auto* created = new std::unique_ptr<FirebaseRemoteConfig>();
-    AddKitResetHook([created] { created->reset(); });
-    return created;
-  }();
-  return *holder;
+  return KitStatic<std::unique_ptr<FirebaseRemoteConfig>>([](auto& state) { state.reset(); });
 }
 
-engine::Preferences* preferences() {
-  try {
-    return &engine::Preferences::current();
-  } catch (const std::logic_error& e) {
-    spdlog::warn("FirebaseRemoteConfig: {}", e.what());
-    return nullptr;
-  }
-}
+engine::Preferences* preferences() { return KitPreferences("FirebaseRemoteConfig"); }
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <spdlog/spdlog.h>
 
 #include "Managers/AdManager/MAXAds/MAXAdsInitializer.h"
+#include "Managers/Core/KitPreferences.h"
 #include "Managers/Core/KitReset.h"
 #include "Managers/RemoteConfig/RemoteConfigPlatformParts.h"
 #include "Managers/RemoteConfig/RemoteConfigText.h"
@@ -15,22 +16,10 @@ namespace Velunor {
 namespace {
 
 std::unique_ptr<MAXRemoteConfig>& instance() {
-  static auto* holder = [] {
-    auto* created = new std::unique_ptr<MAXRemoteConfig>();
-    AddKitResetHook([created] { created->reset(); });
-    return created;
-  }();
-  return *holder;
+  return KitStatic<std::unique_ptr<MAXRemoteConfig>>([](auto& state) { state.reset(); });
 }
 
-engine::Preferences* preferences() {
-  try {
-    return &engine::Preferences::current();
-  } catch (const std::logic_error& e) {
-    spdlog::warn("MAXRemoteConfig: {}", e.what());
-    return nullptr;
-  }
-}
+engine::Preferences* preferences() { return KitPreferences("MAXRemoteConfig"); }
 
 // The parsed number; the default for text that is no number; an error when it does not fit.
 template <class T>

@@ -20,15 +20,8 @@ using engine::Vec3;
 using Game::MotionType;
 using Game::People;
 
-constexpr float kEps = 1e-4f;
-
-void ExpectNear(const Vec3& actual, const Vec3& expected, const char* what) {
-  EXPECT_NEAR(glm::distance(actual, expected), 0.0f, kEps)
-      << what << ": (" << actual.x << ", " << actual.y << ", " << actual.z << ")";
-}
-void ExpectSameRotation(const Quat& a, const Quat& b, const char* what) {
-  EXPECT_NEAR(std::abs(glm::dot(a, b)), 1.0f, kEps) << what;
-}
+using stationtest::ExpectNear;
+using stationtest::ExpectSameRotation;
 
 class PeopleTest : public stationtest::StationTestWorld {
  protected:

@@ -22,12 +22,7 @@ using stationtest::SceneJson;
 using stationtest::StationCopy;
 using stationtest::StationJson;
 
-constexpr float kEps = 1e-4f;
-
-void ExpectNear(const Vec3& actual, const Vec3& expected, const char* what) {
-  EXPECT_NEAR(glm::distance(actual, expected), 0.0f, kEps)
-      << what << ": (" << actual.x << ", " << actual.y << ", " << actual.z << ")";
-}
+using stationtest::ExpectNear;
 
 // The index of the one active look of a passenger, -1 for none, -2 for several.
 int ActiveLook(const People& people) {

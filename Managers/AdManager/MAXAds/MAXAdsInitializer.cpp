@@ -16,16 +16,12 @@ struct InitializerState {
 };
 
 InitializerState& state() {
-  static InitializerState* s = [] {
-    auto* created = new InitializerState();
-    AddKitResetHook([created] {
-      created->plugin.reset();
-      created->initializeStarted = false;
-    });
-    return created;
-  }();
-  if (!s->plugin) s->plugin = CreateMAXAdsInitializerPlugin();
-  return *s;
+  InitializerState& s = KitStatic<InitializerState>([](auto& state) {
+    state.plugin.reset();
+    state.initializeStarted = false;
+  });
+  if (!s.plugin) s.plugin = CreateMAXAdsInitializerPlugin();
+  return s;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -22,6 +23,17 @@
 #include "engine/loop/Engine.h"
 
 namespace stationtest {
+
+inline constexpr float kEps = 1e-4f;
+
+// World positions and rotations compared within kEps, naming what is compared.
+inline void ExpectNear(const engine::Vec3& actual, const engine::Vec3& expected, const char* what) {
+  EXPECT_NEAR(glm::distance(actual, expected), 0.0f, kEps)
+      << what << ": (" << actual.x << ", " << actual.y << ", " << actual.z << ")";
+}
+inline void ExpectSameRotation(const engine::Quat& a, const engine::Quat& b, const char* what) {
+  EXPECT_NEAR(std::abs(glm::dot(a, b)), 1.0f, kEps) << what;
+}
 
 class StationTestWorld : public ::testing::Test {
  protected:

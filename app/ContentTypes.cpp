@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "app/ApplicationInstaller.h"
 #include "app/Constants/ScenesConstant.h"
+#include "app/GameSceneInstaller.h"
+#include "app/StageTemplateInstaller.h"
 #include "app/Constants/TagsConstant.h"
 #include "engine/content/Prefab.h"
 #include "engine/loop/ContentTypes.h"
@@ -43,6 +46,10 @@ void RegisterContentTypes() {
   engine::RegisterEngineContentTypes();
   auto& registry = engine::content::Registry::instance();
   registry.asset<StageInfoRepository>("StageInfoRepository");
+  // The composition: the application's and the game scene's installers, the templates.
+  registry.component<Game::ApplicationInstaller>("ApplicationInstaller");
+  registry.component<GameSceneInstaller>("GameSceneInstaller");
+  registry.asset<Game::StageTemplateInstaller>("StageTemplateInstaller");
   registry.asset<ColorPalette>("ColorPalette");
   registry.component<DevelopmentOnlyObject>("DevelopmentOnlyObject");
   registry.component<FrameRateMeter>("FrameRateMeter");

@@ -4,19 +4,25 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <sstream>
 #include <thread>
 
 #include <spdlog/spdlog.h>
 
+#include "app/ApplicationComposition.h"
 #include "app/ContentTypes.h"
+#include "app/GameScenePresenter.h"
 #include "engine/content/ContentError.h"
 #include "engine/content/Resources.h"
 #include "engine/content/SceneReader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Preferences.h"
 #include "engine/di/ProjectContext.h"
+#include "engine/platform/Window.h"
+#include "stages/StageProgressInfoRepository.h"
+#include "stages/StageService.h"
 #include "engine/loop/Engine.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderSystem.h"
@@ -66,9 +72,9 @@ int RunProgram(const ProgramOptions& options) {
     ~Uninstall() { engine::Preferences::SetCurrent(nullptr); }
   } uninstall;
   // Declared before the engine, so the application level outlives every scene's composition.
-  struct EndProject {
-    ~EndProject() { engine::di::ProjectContext::Reset(); }
-  } endProject;
+  struct EndApplication {
+    ~EndApplication() { StopApplication(); }
+  } endApplication;
   engine::EngineOptions engineOptions;
   engineOptions.seed = options.seed;
   engineOptions.audioDevice = !options.headless;
@@ -90,9 +96,17 @@ int RunProgram(const ProgramOptions& options) {
   engine.scenes().setBuilder(engine::content::SceneReader::BuildScene);
   ApplySceneList(engine.scenes());
 
-  // The application-level composition; its installers arrive with the game's start-up.
-  engine::di::ProjectContext::Start({});
   try {
+    StartApplication();
+    if (options.resetProgress) StageProgressInfoRepository::GetOrCreate()->Reset();
+    if (options.stage > 0) {
+      auto* stages = engine::di::ProjectContext::InstanceContainer()->Resolve<StageService>();
+      if (!stages->OverrideNextRestore(IndexInfo(0, 0, options.stage - 1))) {
+        std::fprintf(stderr, "railsketch: --stage %d: the stage catalogue has no such stage\n",
+                     options.stage);
+        return 2;
+      }
+    }
     engine.scenes().loadScene(options.scene);
   } catch (const engine::content::ContentError& e) {
     std::fprintf(stderr, "railsketch: cannot load content: %s\n", e.what());
@@ -101,6 +115,8 @@ int RunProgram(const ProgramOptions& options) {
     std::fprintf(stderr, "railsketch: cannot start: %s\n", e.what());
     return 2;
   }
+  if (engine::platform::Window* window = engine.render().window())
+    window->setVSync(engine.time().vSyncCount() > 0);
 
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
@@ -115,8 +131,9 @@ int RunProgram(const ProgramOptions& options) {
       engine.runFrame();
       continue;
     }
-    // A window run follows the wall clock at the target of 60 frames a second.
-    const auto next = last + std::chrono::microseconds(16667);
+    // A window run follows the wall clock at the target frame rate.
+    const int fps = engine.time().targetFrameRate() > 0 ? engine.time().targetFrameRate() : 60;
+    const auto next = last + std::chrono::microseconds(1000000 / fps);
     std::this_thread::sleep_until(next);
     const auto now = Clock::now();
     engine.runFrame(std::chrono::duration<double>(now - last).count());

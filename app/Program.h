@@ -22,6 +22,11 @@ struct ProgramOptions {
   int screenHeight = 960;
   std::optional<engine::Rect> safeArea;  // simulated safe area, pixels, bottom-left origin
   std::string screenshotPath;            // write the last frame there as PNG (needs the window)
+  bool autoplay = false;                 // the built-in player plays
+  int stages = 0;                        // with autoplay: stop after this many finished plays
+  int stage = 0;                         // start at this stage (1-based); 0: where progress says
+  bool resetProgress = false;            // forget the stored progress before starting
+  bool checkContent = false;             // check every stage's content and exit
 };
 
 // Frames a --screenshot run renders when --frames does not say.
@@ -31,7 +36,8 @@ inline constexpr int kScreenshotFrames = 60;
 bool ParseSafeArea(const std::string& text, engine::Rect& out);
 
 // Returns the process exit code: 0 on success, 2 for bad content or set-up (no window, no
-// GL), 1 when the screenshot cannot be written.
+// GL, a binding that cannot be resolved), 1 when the screenshot cannot be written or the
+// content check finds a problem, 3 when an autoplayed stage failed.
 int RunProgram(const ProgramOptions& options);
 
 }  // namespace railsketch

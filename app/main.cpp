@@ -31,6 +31,17 @@ int main(int argc, char** argv) {
   cli.add_option("--scene", options.scene, "first scene to load");
   cli.add_option("--screenshot", options.screenshotPath,
                  "render the frames (60 unless --frames says) and write the last one as PNG");
+  cli.add_flag("--autoplay", options.autoplay,
+               "the built-in player draws the routes, drives the train and taps through panels");
+  cli.add_option("--stages", options.stages,
+                 "with --autoplay: stop after this many finished plays (a retry counts)")
+      ->check(CLI::NonNegativeNumber);
+  cli.add_option("--stage", options.stage,
+                 "start at this stage (1-based) whatever the stored progress says")
+      ->check(CLI::PositiveNumber);
+  cli.add_flag("--reset-progress", options.resetProgress, "forget the stored progress first");
+  cli.add_flag("--check-content", options.checkContent,
+               "check that every stage's content is complete, print the problems and exit");
   std::string screenSize, safeArea;
   cli.add_option("--screen-size", screenSize,
                  "window size WxH in points (headless: the screen size)")

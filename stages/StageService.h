@@ -15,7 +15,13 @@ class StageService {
   // Recorded and stored at once, unless already recorded.
   void SaveProgress(const StageInfo& stageInfo);
 
+  // For the command line (--stage N): the next RestoreStageInfo answers this stage once,
+  // whatever the stored progress says, and leaves the stored progress as it is. False when
+  // the catalogue has no such stage.
+  bool OverrideNextRestore(const IndexInfo& index);
+
  private:
   StageInfoRepository* _stageInfoRepository = nullptr;
   StageProgressInfoRepository* _progressInfoRepository = nullptr;
+  const StageInfo* _restoreOverride = nullptr;
 };

@@ -140,7 +140,8 @@ void* Container::instanceOf(detail::Binding& binding, std::type_index contract) 
   if (binding.scope == Scope::Cached) {
     object = binding.cached;
   } else if (binding.scope == Scope::Single) {
-    if (auto it = singles_.find(binding.concrete); it != singles_.end()) object = it->second;
+    if (auto it = singles_.find({binding.concrete, binding.id}); it != singles_.end())
+      object = it->second;
   }
   if (!object) object = build(binding, contract);
 
@@ -165,13 +166,13 @@ void* Container::build(detail::Binding& binding, std::type_index contract) {
   for (const Frame& f : t_frames) {
     const bool sameSingle = binding.scope == Scope::Single && f.owner == this && f.binding &&
                             f.binding->scope == Scope::Single &&
-                            f.binding->concrete == binding.concrete;
+                            f.binding->concrete == binding.concrete && f.binding->id == binding.id;
     if (f.binding == &binding || sameSingle)
       throw ResolveError(
           fmt::format("dependency cycle: {} is being built already{}", what(), Chain()));
   }
   void* object = nullptr;
-  if (binding.scope == Scope::Single) object = singleInstance(binding.concrete, contract);
+  if (binding.scope == Scope::Single) object = singleInstance(binding, contract);
   if (!object) object = binding.instance;
   if (!object) {
     if (!binding.make)
@@ -190,20 +191,22 @@ void* Container::build(detail::Binding& binding, std::type_index contract) {
     object = made.object;
   }
   if (binding.scope == Scope::Cached) binding.cached = object;
-  if (binding.scope == Scope::Single) singles_[binding.concrete] = object;
+  if (binding.scope == Scope::Single) singles_[{binding.concrete, binding.id}] = object;
   return object;
 }
 
-void* Container::singleInstance(std::type_index concrete, std::type_index contract) const {
+void* Container::singleInstance(const detail::Binding& single, std::type_index contract) const {
   // A single binding from an instance decides the object for every single binding of the
-  // same concrete type, whichever of them is asked first.
+  // same concrete type and id, whichever of them is asked first.
   void* found = nullptr;
   for (const auto& b : bindings_) {
-    if (b->scope != Scope::Single || b->concrete != concrete || !b->instance) continue;
+    if (b->scope != Scope::Single || b->concrete != single.concrete || b->id != single.id ||
+        !b->instance)
+      continue;
     if (found && found != b->instance)
-      throw ResolveError(
-          fmt::format("single bindings of '{}' name two different instances (resolving '{}'){}",
-                      TypeNames::Of(concrete), TypeNames::Of(contract), Chain()));
+      throw ResolveError(fmt::format(
+          "single bindings of '{}' {} name two different instances (resolving '{}'){}",
+          TypeNames::Of(single.concrete), IdText(single.id), TypeNames::Of(contract), Chain()));
     found = b->instance;
   }
   return found;

@@ -7,8 +7,8 @@
 //   chain. A binding with an id answers only requests with that id; one without an id only
 //   requests without one. Two bindings of the same contract and id in one container are an
 //   error, not a silent pick.
-// - Scopes: AsSingle shares one object per concrete type among all single bindings of the
-//   container; AsCached keeps one object per binding; AsTransient (the default) runs the
+// - Scopes: AsSingle shares one object per concrete type and id among all single bindings
+//   of the container; AsCached keeps one object per binding; AsTransient (the default) runs the
 //   source on every request.
 // - The container keeps alive everything it constructs or receives as a shared_ptr, every
 //   object a per-request factory returns included, and releases them in reverse order of
@@ -22,6 +22,7 @@
 //   and the chain of objects being built; a cycle never recurses without bound.
 // Main thread only.
 #include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -337,7 +338,7 @@ class Container {
   void* asContract(detail::Binding& binding, size_t index);
   void* instanceOf(detail::Binding& binding, std::type_index contract);
   void* build(detail::Binding& binding, std::type_index contract);
-  void* singleInstance(std::type_index concrete, std::type_index contract) const;
+  void* singleInstance(const detail::Binding& single, std::type_index contract) const;
   std::string boundElsewhereHint(std::type_index contract, std::string_view id) const;
   void keep(std::shared_ptr<void> owner);
   void queue(const void* key, std::type_index type, std::function<void(Container&)> inject);
@@ -347,7 +348,9 @@ class Container {
 
   Container* parent_;
   std::vector<std::unique_ptr<detail::Binding>> bindings_;
-  std::unordered_map<std::type_index, void*> singles_;  // concrete type -> the single object
+  // (concrete type, id) -> the single object: singles of one type under different ids (two
+  // templates, say) are different objects.
+  std::map<std::pair<std::type_index, std::string>, void*> singles_;
   std::vector<std::shared_ptr<void>> owned_;            // in order of arrival
   std::vector<Pending> pending_;
 };

@@ -1,6 +1,8 @@
 // Runs the real binary, as a player or CI would.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "tests/app/RunBinary.h"
 
 #include <sys/wait.h>
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 namespace {
@@ -83,3 +86,31 @@ TEST_F(ProgramTest, GarbagePreferencesAreKeptAsideAndAValidFileIsWrittenAgain) {
 }
 
 }  // namespace
+
+TEST_F(ProgramTest, ABindingTheSceneDoesNotProvideStopsStartUpNamingContractAndId) {
+  const std::filesystem::path scene = dir_ / "content/scenes/Game.json";
+  nlohmann::ordered_json json = nlohmann::ordered_json::parse(std::ifstream(scene));
+  size_t removed = 0;
+  const std::function<void(nlohmann::ordered_json&)> strip = [&](nlohmann::ordered_json& object) {
+    if (object.contains("components")) {
+      auto& components = object["components"];
+      const auto before = components.size();
+      components.erase(std::remove_if(components.begin(), components.end(),
+                                      [](const nlohmann::ordered_json& c) {
+                                        return c.value("id", "") == "DebugStageIndex";
+                                      }),
+                       components.end());
+      removed += before - components.size();
+    }
+    if (object.contains("children"))
+      for (auto& child : object["children"]) strip(child);
+  };
+  for (auto& object : json["objects"]) strip(object);
+  ASSERT_EQ(removed, 1u);
+  std::ofstream(scene) << json.dump(1);
+  const RunResult run = RunBinary(common() + " --frames 10");
+  EXPECT_EQ(run.exitCode, 2) << run.output;
+  EXPECT_NE(run.output.find("cannot start"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("no binding for 'Text' with id 'DebugStageIndex'"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("DebugStageIndex"), std::string::npos) << run.output;
+}

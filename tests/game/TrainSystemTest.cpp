@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/game/support/GameplayHarness.h"
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -300,14 +302,8 @@ namespace {
 // The shipped game scene: its route, drawer and train are authored and bound as the
 // gameplay expects.
 TEST(TrainSystemContent, TheGameSceneAuthorsTheRouteTheDrawerAndAThreeCarTrain) {
-  engine::Engine engine;
-  railsketch::RegisterContentTypes();
-  const std::filesystem::path previousRoot = engine::Resources::Root();
-  engine::Resources::SetRoot(RAILSKETCH_CONTENT_DIR);
-  engine.scenes().setBuilder(engine::content::SceneReader::BuildScene);
-  engine::Scene& scene = engine.scenes().loadScene("Game");
-  engine::di::Container* container = engine.sceneContexts().containerOf(scene);
-  ASSERT_NE(container, nullptr);
+  GameplayHarness h("StageStraight");
+  engine::di::Container* container = &h.container();
   auto* train = container->Resolve<Game::TrainSystem>();
   auto* drawer = container->Resolve<Game::SplineDrawer>();
   auto* route = container->Resolve<engine::spline::SplineComputer>();
@@ -333,14 +329,12 @@ TEST(TrainSystemContent, TheGameSceneAuthorsTheRouteTheDrawerAndAThreeCarTrain) 
   }
   route_test::RouteStation start({0, 0, 10}, {0, 0, 0}, {0, 0, 20});
   route_test::RouteStation dest({0, 0, 200}, {0, 0, 190}, {0, 0, 210});
+  drawer->Clear();
   drawer->SetStation(start, dest);
   train->Clear();
-  engine.runFrames(2);
+  h.RunFrames(2);
   EXPECT_EQ(drawer->Count(), 2);
   EXPECT_NEAR(train->Position(), 20, 1e-3) << "the head starts on the platform's far end";
-  engine.scenes().destroyAll();
-  engine::di::ProjectContext::Reset();
-  engine::Resources::SetRoot(previousRoot);
 }
 
 }  // namespace

@@ -265,6 +265,18 @@ TEST(Container, SingleBindingsShareTheirInstanceWhicheverIsAskedFirst) {
   fresh.Bind<IB>().To<Both>().FromInstance(&other).AsSingle();
   EXPECT_THAT(ErrorOf<ResolveError>([&] { fresh.Resolve<IB>(); }),
               HasSubstr("two different instances"));
+
+  // Singles of one type under different ids are separate objects (two templates).
+  Container templates;
+  templates.Bind<Both>().FromInstance(&existing).AsSingle().WithId("People");
+  templates.Bind<Both>().FromInstance(&other).AsSingle().WithId("Effect");
+  templates.Bind<Both>().AsSingle().WithId("Made");
+  EXPECT_EQ(templates.Resolve<Both>("People"), &existing);
+  EXPECT_EQ(templates.Resolve<Both>("Effect"), &other);
+  Both* made = templates.Resolve<Both>("Made");
+  EXPECT_NE(made, &existing);
+  EXPECT_NE(made, &other);
+  EXPECT_EQ(templates.Resolve<Both>("Made"), made);
 }
 
 struct Counted {

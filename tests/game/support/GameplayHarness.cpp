@@ -5,10 +5,14 @@
 #include <atomic>
 #include <stdexcept>
 
-#include "Managers/AdManager/AdManager.h"
-#include "Managers/AdManager/DummyAdModule.h"
+#include <nlohmann/json.hpp>
+
 #include "Managers/Core/KitTestSupport.h"
+#include "app/ApplicationComposition.h"
+#include "app/ApplicationInitializer.h"
+#include "app/Constants/ScenesConstant.h"
 #include "app/ContentTypes.h"
+#include "app/GameScenePresenter.h"
 #include "engine/content/Prefab.h"
 #include "engine/content/Resources.h"
 #include "engine/content/SceneReader.h"
@@ -21,6 +25,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UIRect.h"
 #include "game/IStation.h"
 #include "game/SplineDrawer.h"
@@ -28,16 +33,17 @@
 #include "game/TrainSystem.h"
 #include "presentation/EffectSystem.h"
 #include "presentation/UISystem.h"
-#include "services/AdService.h"
-#include "services/HapticFeedbackService.h"
+#include "stages/StageProgressInfoRepository.h"
+#include "tests/Managers/AnalyticsManager/KitAnalyticsTestSupport.h"
+#include "util/PreferencesSerializer.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A content root made of the shipped content with the fixture stages beside the shipped
-// game scene. Directories are linked, not copied, so the test always sees current content.
-fs::path MakeContentRoot() {
+// A content root made of the shipped content with the fixture stages as the stage scenes
+// beside the shipped game scene. Linked, not copied, so the test always sees current content.
+fs::path MakeContentRoot(const GameplayHarness::Options& options) {
   static std::atomic<int> counter{0};
   const fs::path root = fs::temp_directory_path() / ("railsketch-gameplay-" +
                                                      std::to_string(::getpid()) + "-" +
@@ -50,74 +56,74 @@ fs::path MakeContentRoot() {
       fs::create_directory_symlink(entry.path(), root / entry.path().filename());
   fs::create_symlink(shipped / "scenes" / "Game.json", root / "scenes" / "Game.json");
   const fs::path fixtures = fs::path(RAILSKETCH_TEST_FIXTURES) / "gameplay" / "scenes";
-  for (const fs::directory_entry& entry : fs::directory_iterator(fixtures))
-    fs::create_symlink(entry.path(), root / "scenes" / entry.path().filename());
+  for (const auto& scene : ScenesConstant::All) {
+    const std::string name(scene.Name);
+    if (name == "Game") continue;
+    const auto it = options.stages.find(name);
+    const std::string fixture = it == options.stages.end() ? options.defaultStage : it->second;
+    fs::create_symlink(fixtures / (fixture + ".json"), root / "scenes" / (name + ".json"));
+  }
   return root;
 }
 
-engine::Scene* LoadComposed(engine::Engine& engine, const std::string& name,
-                            std::function<void(engine::di::Container&)> extra) {
-  engine::di::SceneLoader loader(engine::di::ProjectContext::InstanceContainer());
-  auto op = loader.LoadSceneAsync(name, engine::di::LoadSceneRelationship::None, std::move(extra));
-  for (int i = 0; i < 10 && !op->done; ++i) engine.runFrame();
-  if (!op->done || !op->error.empty())
-    throw std::runtime_error("loading " + name + " failed: " + op->error);
-  return op->scene.get();
+void ResetProcessState() {
+  Velunor::ResetKitForTests();
+  Game::ApplicationInitializer::ResetForTests();
+  StageProgressInfoRepository::ResetForTests();
+  PreferencesSerializer::ResetForTests();
+  kittest::AnalyticsLog::Get().Clear();
 }
 
 }  // namespace
 
 GameplayHarness::GameplayHarness(const std::string& stageScene, uint64_t seed,
                                  const engine::render::VideoOptions& video)
-    : contentRoot_(MakeContentRoot()), previousRoot_(engine::Resources::Root()) {
-  Velunor::ResetKitForTests();
+    : GameplayHarness(Options{.stages = {},
+                              .defaultStage = stageScene,
+                              .cleared = {},
+                              .seed = seed,
+                              .video = video}) {}
+
+GameplayHarness::GameplayHarness(Options options)
+    : contentRoot_(MakeContentRoot(options)), previousRoot_(engine::Resources::Root()) {
+  ResetProcessState();
+  prefs_ = std::make_unique<engine::Preferences>(contentRoot_ / "preferences.json");
+  engine::Preferences::SetCurrent(prefs_.get());
   engine::Resources::SetRoot(contentRoot_);
   railsketch::RegisterContentTypes();
-  engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{.seed = seed, .video = video});
+  engine_ = std::make_unique<engine::Engine>(
+      engine::EngineOptions{.seed = options.seed, .video = options.video});
   engine_->scenes().setBuilder(engine::content::SceneReader::BuildScene);
+  railsketch::ApplySceneList(engine_->scenes());
 
-  // The interstitial cannot show in a test (no consent, no ad): it closes at once.
-  Velunor::AdManager* adManager = Velunor::AdManager::Initialize<Velunor::DummyAdModule>();
-  std::vector<std::unique_ptr<engine::di::Installer>> app;
-  app.push_back(std::make_unique<engine::di::FunctionInstaller>([adManager](
-                                                                    engine::di::Container& c) {
-    c.Bind<Velunor::AdManager>().FromInstance(adManager);
-    c.Bind<AdService>().AsSingle();
-    c.Bind<HapticFeedbackService>().AsSingle();
-    c.Bind<engine::Prefab>()
-        .FromInstance(engine::Resources::Load<engine::Prefab>("People"))
-        .WithId("PeopleTemplate");
-  }));
-  engine::di::ProjectContext::Start(std::move(app));
+  auto progress = StageProgressInfoRepository::GetOrCreate();
+  for (int stage : options.cleared) progress->Add(StageProgressInfo(IndexInfo(0, 0, stage)), true);
+  Velunor::MultiModuleManagerBase<Velunor::AnalyticsManager, Velunor::AnalyticsModule>::Initialize<
+      kittest::RecordingModule>();
 
-  engine::Scene* game = LoadComposed(*engine_, "Game", [](engine::di::Container& c) {
-    c.Bind<engine::Prefab>()
-        .FromInstance(engine::Resources::Load<engine::Prefab>("SuccessEffect"))
-        .WithId("SuccessEffectTemplate");
-    c.Bind<Game::EffectSystem>().AsCached();
-    c.Bind<UISystem>().AsCached();
-    c.Bind<Game::GameSystem>().AsCached();
-  });
-  container_ = engine_->sceneContexts().containerOf(*game);
+  railsketch::StartApplication();
+  engine_->scenes().loadScene("Game");
+  engine::Scene* game = engine_->scenes().sceneByName("Game");
+  container_ = game ? engine_->sceneContexts().containerOf(*game) : nullptr;
+  if (container_ == nullptr) throw std::runtime_error("the Game scene has no composition");
   game_ = container_->Resolve<Game::GameSystem>();
+  presenter_ = container_->Resolve<Game::GameScenePresenter>();
   drawer_ = container_->Resolve<Game::SplineDrawer>();
   train_ = container_->Resolve<Game::TrainSystem>();
   ui_ = container_->Resolve<UISystem>();
   subscriptions_.push_back(game_->Success().Subscribe([this](const auto&) { ++successes; }));
   subscriptions_.push_back(game_->Fail().Subscribe([this](const auto&) { ++failures; }));
-
-  engine::Scene* stage = LoadComposed(*engine_, stageScene, {});
-  engine::GameObject* root = stage->findRootWithTag("Stage");
-  if (root == nullptr || (stage_ = root->getComponent<Game::Stage>()) == nullptr)
-    throw std::runtime_error(stageScene + " has no Stage root");
-  game_->SetStage(*stage_);
+  if (RunUntil([&] { return PresenterState() == "play"; }, 30) < 0)
+    throw std::runtime_error("the presenter did not start the first stage");
 }
 
 GameplayHarness::~GameplayHarness() {
   for (engine::rx::Subscription& s : subscriptions_) s.Dispose();
   engine_.reset();
-  engine::di::ProjectContext::Reset();
-  Velunor::ResetKitForTests();
+  railsketch::StopApplication();
+  engine::Preferences::SetCurrent(nullptr);
+  prefs_.reset();
+  ResetProcessState();
   engine::Resources::SetRoot(previousRoot_);
   std::error_code ignored;
   fs::remove_all(contentRoot_, ignored);
@@ -125,6 +131,54 @@ GameplayHarness::~GameplayHarness() {
 
 engine::input::ScriptedPointer& GameplayHarness::pointer() {
   return engine::input::Input::current().scripted();
+}
+
+Game::Stage& GameplayHarness::stage() {
+  Game::Stage* stage = presenter_->CurrentStage();
+  if (stage == nullptr) throw std::logic_error("no stage is loaded now");
+  return *stage;
+}
+
+bool GameplayHarness::HasStage() const { return presenter_->CurrentStage() != nullptr; }
+
+std::string GameplayHarness::PresenterState() const {
+  const FiniteStateMachine::State* state = presenter_->CurrentState();
+  return state ? state->Name() : std::string();
+}
+
+std::string GameplayHarness::StageSceneName() const {
+  const Game::Stage* stage = presenter_->CurrentStage();
+  return stage ? stage->gameObject().scene()->name() : std::string();
+}
+
+std::string GameplayHarness::Label() const {
+  return container_->Resolve<engine::ui::Text>("DebugStageIndex")->text();
+}
+
+bool GameplayHarness::Visible(const std::string& id) const {
+  return container_->Resolve<engine::ui::UIRect>(id)->gameObject().activeInHierarchy();
+}
+
+std::vector<int> GameplayHarness::StoredCleared() const {
+  const std::string text = engine::Preferences(contentRoot_ / "preferences.json")
+                               .GetString(StageProgressInfoRepository::SaveKey, "");
+  std::vector<int> out;
+  if (text.empty()) return out;
+  const auto repo = StageProgressInfoRepository::FromJson(nlohmann::ordered_json::parse(text));
+  for (const StageProgressInfo& info : repo.StageProgressInfos())
+    out.push_back(info.Index().Stage());
+  return out;
+}
+
+std::vector<std::string> GameplayHarness::StageReports() const {
+  std::vector<std::string> out;
+  for (const std::string& line : kittest::AnalyticsLog::Get().Lines()) {
+    const std::string text = line.substr(line.find(':') + 1);
+    if (text.rfind("LogStartLevel", 0) == 0) out.push_back(text);
+    if (text.rfind("LogAchieveLevel", 0) == 0)
+      out.push_back(text.substr(0, text.find(',')) + ")");
+  }
+  return out;
 }
 
 std::string GameplayHarness::State() const {
@@ -175,12 +229,12 @@ int GameplayHarness::Stroke(const std::vector<engine::Vec3>& path, float unitsPe
   return frames;
 }
 
-void GameplayHarness::Press() { pointer().pressAt(ScreenOf(stage_->StationStart()->Position())); }
+void GameplayHarness::Press() { pointer().pressAt(ScreenOf(stage().StationStart()->Position())); }
 
 void GameplayHarness::Release() { pointer().release(); }
 
 void GameplayHarness::Tap() {
-  pointer().tap(ScreenOf(stage_->StationStart()->Position()));
+  pointer().tap(ScreenOf(stage().StationStart()->Position()));
 }
 
 void GameplayHarness::ClickReset() {
@@ -190,14 +244,26 @@ void GameplayHarness::ClickReset() {
 }
 
 std::vector<engine::Vec3> GameplayHarness::RouteToDestination(
-    const std::vector<engine::Vec3>& via) const {
-  auto ground = [](engine::Vec3 p) { return engine::Vec3(p.x, 0, p.z); };
-  const auto [startFirst, startSecond] = stage_->StationStart()->StationSplinePositions();
-  const auto [destFirst, destSecond] = stage_->StationDest()->StationSplinePositions();
-  std::vector<engine::Vec3> path{ground(startSecond)};
-  for (const engine::Vec3& v : via) path.push_back(ground(v));
-  path.push_back(ground(destFirst));
-  (void)startFirst;
-  (void)destSecond;
+    const std::vector<engine::Vec3>& via) {
+  const auto ground = [](engine::Vec3 p) { return engine::Vec3(p.x, 0, p.z); };
+  std::vector<engine::Vec3> path{ground(stage().StationStart()->StationSplinePositions().second)};
+  path.insert(path.end(), via.begin(), via.end());
+  // The drawer completes the route within its assist distance of the station's middle.
+  path.push_back(ground(stage().StationDest()->Position()) - engine::Vec3(0, 0, 6));
   return path;
+}
+
+int GameplayHarness::PlayRoute(const std::vector<engine::Vec3>& via, int maxFrames) {
+  Stroke(RouteToDestination(via));
+  // The train leaves under a held finger once the move tutorial is up.
+  if (RunUntilState("GameSystem#MoveTutorialState", 600) < 0) return -1;
+  Press();
+  const int frames = RunUntil(
+      [&] {
+        const std::string s = State();
+        return s == "GameSystem#CompleteState" || s == "GameSystem#FailState";
+      },
+      maxFrames);
+  Release();
+  return frames;
 }

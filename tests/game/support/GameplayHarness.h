@@ -1,28 +1,35 @@
 #pragma once
-// Plays one stage the way the shipped game does, frame by frame, with a scripted finger:
-// the shipped "Game" scene and content, plus stage scenes from the tests' fixtures, composed
-// as the application composes them (the passenger template at application level, the
-// gameplay objects in the game scene's container, stages without a link to the game scene).
+// Runs the game the way the program starts it, frame by frame, with a scripted finger: the
+// load-time initialisers, the application's composition from content, the shipped "Game"
+// scene with its installer and presenter, and the stage scenes "Stage1".."Stage15" taken
+// from the tests' fixture stages. The presenter loads the stage the stored progress names,
+// so a test can play one stage or go on from stage to stage.
+//
+// Preferences live in a temporary file of the harness's own. Analytics reach a recording
+// module (installed before the start-up's own, which then finds the manager running); the
+// ad kit is the shipped one on its desktop stub, whose interstitial never shows, so every
+// ad closes at once.
 //
 // Positions for the finger are given in world space on the ground and converted through the
 // main camera, so the tests read like the stage's layout.
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Preferences.h"
 #include "engine/input/ScriptedPointer.h"
 #include "engine/loop/Engine.h"
 #include "engine/rx/Subscription.h"
 #include "game/GameSystem.h"
 
-class AdService;
-class HapticFeedbackService;
 class UISystem;
 
 namespace Game {
+class GameScenePresenter;
 class SplineDrawer;
 class Stage;
 class TrainSystem;
@@ -34,10 +41,22 @@ class Container;
 
 class GameplayHarness {
  public:
-  // Loads the game scene and the fixture stage `stageScene`, then calls SetStage.
-  // `video` as for the engine: headless by default; a window (offscreen) for screenshots.
+  struct Options {
+    // Stage scene name ("Stage3") -> fixture stage file stem; unnamed stages play
+    // `defaultStage`.
+    std::map<std::string, std::string> stages;
+    std::string defaultStage = "StageStraight";
+    // Stage numbers (from 0) stored as cleared before the start.
+    std::vector<int> cleared;
+    uint64_t seed = 1;
+    // As for the engine: headless by default; a window (offscreen) for screenshots.
+    engine::render::VideoOptions video;
+  };
+  // Starts the game with every stage scene playing the fixture `stageScene` and runs until
+  // the presenter has handed the first one to the game system.
   explicit GameplayHarness(const std::string& stageScene, uint64_t seed = 1,
                            const engine::render::VideoOptions& video = {});
+  explicit GameplayHarness(Options options);
   ~GameplayHarness();
   GameplayHarness(const GameplayHarness&) = delete;
   GameplayHarness& operator=(const GameplayHarness&) = delete;
@@ -45,7 +64,11 @@ class GameplayHarness {
   engine::Engine& engine() { return *engine_; }
   engine::input::ScriptedPointer& pointer();
   Game::GameSystem& game() { return *game_; }
-  Game::Stage& stage() { return *stage_; }
+  Game::GameScenePresenter& presenter() { return *presenter_; }
+  // The loaded stage; only while one is loaded (not between a retry's or a next stage's
+  // unload and load).
+  Game::Stage& stage();
+  bool HasStage() const;
   Game::SplineDrawer& drawer() { return *drawer_; }
   Game::TrainSystem& train() { return *train_; }
   UISystem& ui() { return *ui_; }
@@ -53,6 +76,19 @@ class GameplayHarness {
 
   // The game system's current state name ("GameSystem#DrawState"), or "" before the first.
   std::string State() const;
+  // The presenter's ("play", "success", ...).
+  std::string PresenterState() const;
+  // The loaded stage scene's name ("Stage1"), or "" while none is loaded.
+  std::string StageSceneName() const;
+  // The stage label's text.
+  std::string Label() const;
+  // Whether the UI rectangle bound under `id` ("Succeeded", "Failed", ...) is shown.
+  bool Visible(const std::string& id) const;
+  // Stage numbers (from 0) the stored progress holds, as a fresh read of the file sees them.
+  std::vector<int> StoredCleared() const;
+  // The stage reports that reached analytics, in order: "LogStartLevel(001)",
+  // "LogAchieveLevel(001)".
+  std::vector<std::string> StageReports() const;
   void RunFrames(int frames) { engine_->runFrames(frames); }
   // Runs frames until `done` holds (checked after each frame); the frames it took, or -1
   // when it did not hold within `maxFrames`.
@@ -71,9 +107,12 @@ class GameplayHarness {
   // Clicks the reset button (through the UI, as a finger would).
   void ClickReset();
 
-  // The route from the start platform's far end to the destination's near rail point,
-  // in world space on the ground: a straight line, or through `via` points.
-  std::vector<engine::Vec3> RouteToDestination(const std::vector<engine::Vec3>& via = {}) const;
+  // A route on the ground from the start platform's far end through `via` to just short of
+  // the destination's middle, where the drawer completes it.
+  std::vector<engine::Vec3> RouteToDestination(const std::vector<engine::Vec3>& via = {});
+  // Draws that route, waits for the boarding, and holds the train until the play ends in
+  // success or failure, then lets go. The frames the drive took, or -1.
+  int PlayRoute(const std::vector<engine::Vec3>& via = {}, int maxFrames = 3000);
 
   int successes = 0;
   int failures = 0;
@@ -81,10 +120,11 @@ class GameplayHarness {
  private:
   std::filesystem::path contentRoot_;
   std::filesystem::path previousRoot_;
+  std::unique_ptr<engine::Preferences> prefs_;
   std::unique_ptr<engine::Engine> engine_;
   engine::di::Container* container_ = nullptr;
   Game::GameSystem* game_ = nullptr;
-  Game::Stage* stage_ = nullptr;
+  Game::GameScenePresenter* presenter_ = nullptr;
   Game::SplineDrawer* drawer_ = nullptr;
   Game::TrainSystem* train_ = nullptr;
   UISystem* ui_ = nullptr;

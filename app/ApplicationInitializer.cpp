@@ -1,0 +1,36 @@
+#include "app/ApplicationInitializer.h"
+
+#include "Managers/AdManager/AdManager.h"
+#include "Managers/AdManager/MAXAds/MAXAdsModule.h"
+#include "Managers/AnalyticsManager/AnalyticsManager.h"
+#include "Managers/FirebaseAnalytics/FirebaseAnalyticsModule.h"
+#include "Managers/TrackingManager/AdjustModule.h"
+#include "Managers/TrackingManager/TrackingManager.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+
+namespace Game {
+namespace {
+bool g_hasRun = false;
+}
+
+void ApplicationInitializer::Initialize() {
+  if (g_hasRun) return;
+  g_hasRun = true;
+  engine::Time& time = engine::Time::current();
+  time.setVSyncCount(0);
+  time.setTargetFrameRate(60);
+  engine::input::Input::current().setMultiTouchEnabled(false);
+  Velunor::ModuleManagerBase<Velunor::AdManager, Velunor::AdModule>::Initialize<
+      Velunor::MAXAdsModule>();
+  Velunor::MultiModuleManagerBase<Velunor::AnalyticsManager, Velunor::AnalyticsModule>::Initialize<
+      Velunor::FirebaseAnalyticsModule>();
+  Velunor::MultiModuleManagerBase<Velunor::TrackingManager, Velunor::TrackingModule>::Initialize<
+      Velunor::AdjustModule>();
+}
+
+bool ApplicationInitializer::HasRun() { return g_hasRun; }
+
+void ApplicationInitializer::ResetForTests() { g_hasRun = false; }
+
+}  // namespace Game

@@ -7,6 +7,7 @@
 #include "Managers/GDPRConsentManager/GDPRConsentManager.h"
 #include "app/ApplicationInitializer.h"
 #include "app/ApplicationInstaller.h"
+#include "app/Constants/ResourcesConstant.h"
 #include "app/StageTemplateInstaller.h"
 #include "engine/content/Prefab.h"
 #include "engine/content/Resources.h"
@@ -49,7 +50,8 @@ void StartApplication() {
     engine::GameObject::DestroyImmediate(&object);
     throw std::runtime_error(prefab->file() + ": the object has no ApplicationInstaller");
   }
-  auto templates = engine::Resources::Load<Game::StageTemplateInstaller>("StageTemplateInstaller");
+  auto templates = engine::Resources::Load<Game::StageTemplateInstaller>(
+      std::string(ResourcesConstant::StageTemplateInstaller));
 
   std::vector<std::unique_ptr<engine::di::Installer>> installers;
   installers.push_back(std::make_unique<ForwardingInstaller>(*application, nullptr));

@@ -28,8 +28,8 @@ class ProgramTest : public ::testing::Test {
     std::filesystem::copy(RAILSKETCH_CONTENT_DIR, dir_ / "content", std::filesystem::copy_options::recursive);
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string common() const {
-    return "--headless --log-level warn --prefs " + (dir_ / "prefs.json").string() + " --content " +
+  std::string common(const std::string& logLevel = "warn") const {
+    return "--headless --log-level " + logLevel + " --prefs " + (dir_ / "prefs.json").string() + " --content " +
            (dir_ / "content").string();
   }
   std::filesystem::path dir_;
@@ -113,4 +113,25 @@ TEST_F(ProgramTest, ABindingTheSceneDoesNotProvideStopsStartUpNamingContractAndI
   EXPECT_NE(run.output.find("cannot start"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("no binding for 'Text' with id 'DebugStageIndex'"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("DebugStageIndex"), std::string::npos) << run.output;
+}
+
+TEST_F(ProgramTest, StageOptionChoosesTheFirstStageOnceAndLeavesStoredProgressAlone) {
+  // Fixture stages stand in for the shipped ones: this is about the start, not the stages.
+  for (int i = 1; i <= 15; ++i)
+    std::filesystem::copy_file(
+        std::filesystem::path(RAILSKETCH_TEST_FIXTURES) / "gameplay/scenes/StageStraight.json",
+        dir_ / "content/scenes" / ("Stage" + std::to_string(i) + ".json"),
+        std::filesystem::copy_options::overwrite_existing);
+  const std::string debug = common("debug") + " --frames 20";
+  const RunResult chosen = RunBinary(debug + " --stage 5");
+  EXPECT_EQ(chosen.exitCode, 0) << chosen.output;
+  EXPECT_NE(chosen.output.find("event level_start level=\"005\""), std::string::npos)
+      << chosen.output;
+  const RunResult restored = RunBinary(debug);
+  EXPECT_NE(restored.output.find("event level_start level=\"001\""), std::string::npos)
+      << restored.output;
+
+  const RunResult missing = RunBinary(common() + " --frames 5 --stage 16");
+  EXPECT_EQ(missing.exitCode, 2) << missing.output;
+  EXPECT_NE(missing.output.find("no such stage"), std::string::npos) << missing.output;
 }

@@ -36,7 +36,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A content root made of the shipped content with the fixture stages beside the shipped
-// game scene. Directories are linked, not copied, so the test always sees current content.
+// scenes. Directories are linked, not copied, so the test always sees current content.
 fs::path MakeContentRoot() {
   static std::atomic<int> counter{0};
   const fs::path root = fs::temp_directory_path() / ("railsketch-gameplay-" +
@@ -48,7 +48,9 @@ fs::path MakeContentRoot() {
   for (const fs::directory_entry& entry : fs::directory_iterator(shipped))
     if (entry.path().filename() != "scenes")
       fs::create_directory_symlink(entry.path(), root / entry.path().filename());
-  fs::create_symlink(shipped / "scenes" / "Game.json", root / "scenes" / "Game.json");
+  // The shipped scenes (the game and its stages), then the fixture stages.
+  for (const fs::directory_entry& entry : fs::directory_iterator(shipped / "scenes"))
+    fs::create_symlink(entry.path(), root / "scenes" / entry.path().filename());
   const fs::path fixtures = fs::path(RAILSKETCH_TEST_FIXTURES) / "gameplay" / "scenes";
   for (const fs::directory_entry& entry : fs::directory_iterator(fixtures))
     fs::create_symlink(entry.path(), root / "scenes" / entry.path().filename());

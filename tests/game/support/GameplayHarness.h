@@ -1,8 +1,9 @@
 #pragma once
 // Plays one stage the way the shipped game does, frame by frame, with a scripted finger:
-// the shipped "Game" scene and content, plus stage scenes from the tests' fixtures, composed
-// as the application composes them (the passenger template at application level, the
-// gameplay objects in the game scene's container, stages without a link to the game scene).
+// the shipped "Game" scene and content, the shipped stages and stage scenes from the tests'
+// fixtures, composed as the application composes them (the passenger template at application
+// level, the gameplay objects in the game scene's container, stages without a link to the
+// game scene).
 //
 // Positions for the finger are given in world space on the ground and converted through the
 // main camera, so the tests read like the stage's layout.
@@ -34,7 +35,7 @@ class Container;
 
 class GameplayHarness {
  public:
-  // Loads the game scene and the fixture stage `stageScene`, then calls SetStage.
+  // Loads the game scene and the stage `stageScene` (shipped or fixture), then calls SetStage.
   // `video` as for the engine: headless by default; a window (offscreen) for screenshots.
   explicit GameplayHarness(const std::string& stageScene, uint64_t seed = 1,
                            const engine::render::VideoOptions& video = {});

@@ -60,10 +60,33 @@ fs::path MakeContentRoot(const GameplayHarness::Options& options) {
     const std::string name(scene.Name);
     if (name == "Game") continue;
     const auto it = options.stages.find(name);
-    const std::string fixture = it == options.stages.end() ? options.defaultStage : it->second;
-    fs::create_symlink(fixtures / (fixture + ".json"), root / "scenes" / (name + ".json"));
+    std::string source = it == options.stages.end() ? options.defaultStage : it->second;
+    if (source.empty()) source = name;
+    const fs::path fixture = fixtures / (source + ".json");
+    fs::create_symlink(fs::exists(fixture) ? fixture : shipped / "scenes" / (source + ".json"),
+                       root / "scenes" / (name + ".json"));
   }
   return root;
+}
+
+// A shipped stage's number (from 1) for "StageN", or 0 for anything else.
+int ShippedStageNumber(const std::string& scene) {
+  for (const auto& s : ScenesConstant::All)
+    if (s.Name == scene && s.Index > 0) return s.Index;
+  return 0;
+}
+
+GameplayHarness::Options OptionsFor(const std::string& stageScene, uint64_t seed,
+                                    const engine::render::VideoOptions& video) {
+  GameplayHarness::Options options;
+  options.seed = seed;
+  options.video = video;
+  options.defaultStage = stageScene;
+  if (const int number = ShippedStageNumber(stageScene)) {
+    options.defaultStage.clear();
+    for (int i = 0; i + 1 < number; ++i) options.cleared.push_back(i);
+  }
+  return options;
 }
 
 void ResetProcessState() {
@@ -78,11 +101,7 @@ void ResetProcessState() {
 
 GameplayHarness::GameplayHarness(const std::string& stageScene, uint64_t seed,
                                  const engine::render::VideoOptions& video)
-    : GameplayHarness(Options{.stages = {},
-                              .defaultStage = stageScene,
-                              .cleared = {},
-                              .seed = seed,
-                              .video = video}) {}
+    : GameplayHarness(OptionsFor(stageScene, seed, video)) {}
 
 GameplayHarness::GameplayHarness(Options options)
     : contentRoot_(MakeContentRoot(options)), previousRoot_(engine::Resources::Root()) {

@@ -42,8 +42,9 @@ class Container;
 class GameplayHarness {
  public:
   struct Options {
-    // Stage scene name ("Stage3") -> fixture stage file stem; unnamed stages play
-    // `defaultStage`.
+    // Stage scene name ("Stage3") -> the scene it plays: a fixture stage's file stem
+    // ("StageCar") or a shipped scene's name; unnamed stages play `defaultStage`, and an
+    // empty `defaultStage` means each plays its shipped scene.
     std::map<std::string, std::string> stages;
     std::string defaultStage = "StageStraight";
     // Stage numbers (from 0) stored as cleared before the start.
@@ -52,8 +53,9 @@ class GameplayHarness {
     // As for the engine: headless by default; a window (offscreen) for screenshots.
     engine::render::VideoOptions video;
   };
-  // Starts the game with every stage scene playing the fixture `stageScene` and runs until
-  // the presenter has handed the first one to the game system.
+  // Starts the game and runs until the presenter has handed the first stage to the game
+  // system. A fixture `stageScene` ("StageCar") is played by every stage scene; a shipped one
+  // ("Stage3") starts the shipped stages there (the stages before it stored as cleared).
   explicit GameplayHarness(const std::string& stageScene, uint64_t seed = 1,
                            const engine::render::VideoOptions& video = {});
   explicit GameplayHarness(Options options);

@@ -1,0 +1,29 @@
+#pragma once
+// The content check: loads stage scenes through the real content loader, composed as the game
+// composes a stage, and reports what would stop a stage from playing. Every message names the
+// scene file and the object ("<file>: object 'start': ..."). A problem is a message, never a
+// crash or an exception.
+//
+// Each check runs on an engine of its own, headless, so none may exist when it is called;
+// afterwards no engine and no application-level context is left, and the content root is
+// the one it found (its asset cache emptied, so nothing loaded for the check lingers).
+// Main thread only.
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace railsketch {
+
+// The problems of one stage scene under the current content root; empty when it is sound.
+std::vector<std::string> CheckStageScene(const std::string& sceneName);
+
+// The problems of the stage catalogue: it loads, and every stage's scene exists and is in the
+// scene list.
+std::vector<std::string> CheckStageCatalogue();
+
+// Checks every stage scene of the scene list ("Stage1".."Stage15") and the catalogue, writes
+// one line per problem and then a summary ("content check: 15 stages, no problems", or
+// "content check: 15 stages, 2 problems"). Returns 0 when there was none, 1 otherwise.
+int RunContentCheck(std::ostream& out);
+
+}  // namespace railsketch

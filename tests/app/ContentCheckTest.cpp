@@ -1,0 +1,225 @@
+// The content check on the shipped stages and on broken copies of them: each fault is one
+// message naming the file, the object and what is wrong, and the check leaves nothing behind.
+#include "app/ContentCheck.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/content/Resources.h"
+#include "engine/core/Runtime.h"
+#include "engine/di/ProjectContext.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& l : lines) out += l + "\n";
+  return out;
+}
+
+// The shipped content in a temporary folder whose files are linked one by one, so a test can
+// replace any single file (a stage, the catalogue) without touching the others.
+class ContentCheckTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previousRoot_ = engine::Resources::Root();
+    root_ = fs::temp_directory_path() /
+            ("railsketch-contentcheck-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    for (const fs::directory_entry& folder : fs::directory_iterator(RAILSKETCH_CONTENT_DIR)) {
+      if (!folder.is_directory()) continue;
+      fs::create_directories(root_ / folder.path().filename());
+      for (const fs::directory_entry& file : fs::directory_iterator(folder.path()))
+        fs::create_symlink(file.path(), root_ / folder.path().filename() / file.path().filename());
+    }
+    engine::Resources::SetRoot(root_);
+  }
+  void TearDown() override {
+    engine::Resources::SetRoot(previousRoot_);
+    fs::remove_all(root_);
+  }
+
+  static Json ShippedStage(const std::string& name) {
+    std::ifstream in(fs::path(RAILSKETCH_CONTENT_DIR) / "scenes" / (name + ".json"));
+    return Json::parse(in, nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/true);
+  }
+  void Write(const std::string& relative, const Json& json) {
+    fs::remove(root_ / relative);
+    std::ofstream(root_ / relative) << json.dump(1);
+  }
+  // The root object named `name` of a scene.
+  static Json& Object(Json& scene, const std::string& name) {
+    for (Json& o : scene["objects"])
+      if (o.value("name", "") == name) return o;
+    throw std::runtime_error("no object " + name);
+  }
+  static Json& FirstComponent(Json& object, const std::string& type) {
+    for (Json& c : object["components"])
+      if (c["type"] == type) return c;
+    throw std::runtime_error("no component " + type);
+  }
+
+  fs::path root_;
+  fs::path previousRoot_;
+};
+
+TEST_F(ContentCheckTest, EveryShippedStageAndTheCataloguePass) {
+  engine::Resources::SetRoot(RAILSKETCH_CONTENT_DIR);
+  std::ostringstream out;
+  const int status = railsketch::RunContentCheck(out);
+  EXPECT_EQ(out.str(), "content check: 15 stages, no problems\n");
+  EXPECT_EQ(status, 0);
+
+  // Nothing of the check is left running, and the content root is the one it found.
+  EXPECT_FALSE(engine::Runtime::exists());
+  EXPECT_EQ(engine::di::ProjectContext::Instance(), nullptr);
+  EXPECT_EQ(engine::Resources::Root(), fs::path(RAILSKETCH_CONTENT_DIR));
+}
+
+struct BrokenCase {
+  const char* what;
+  const char* stage;  // the shipped stage the broken copy is made from
+  std::function<void(Json&)> breakIt;
+  std::vector<std::string> expected;  // all in the one message
+};
+
+TEST_F(ContentCheckTest, EachBrokenCopyGivesOneClearMessage) {
+  const std::vector<BrokenCase> cases = {
+      {"no Stage root", "Stage1",
+       [](Json& s) { Object(s, "Stage")["tag"] = "Untagged"; },
+       {"no root object tagged 'Stage'"}},
+      {"nine start places", "Stage1",
+       [](Json& s) {
+         FirstComponent(Object(s, "start"), "Station")["_peopleLocators"].erase(9);
+       },
+       {"object 'start'", "9 passenger places, it needs 10"}},
+      {"a missing arrow", "Stage5",
+       [](Json& s) { FirstComponent(Object(s, "start"), "Station").erase("_arrowBackward"); },
+       {"object 'start'", "both direction arrows"}},
+      {"too few destination places for the waiting passengers", "Stage3",
+       [](Json& s) { FirstComponent(Object(s, "dest"), "Station")["_peopleLocators"].erase(11); },
+       {"object 'dest'", "11 passenger places, it needs 12", "2 waiting passengers"}},
+      {"a drawing surface on the wrong layer", "Stage2",
+       [](Json& s) { Object(s, "DrawingSurface")["layer"] = 0; },
+       {"object 'DrawingSurface'", "on layer 0, it must be on layer 9"}},
+      {"a drawing surface without collider", "Stage2",
+       [](Json& s) { Object(s, "DrawingSurface")["components"] = Json::array(); },
+       {"object 'DrawingSurface'", "has no collider"}},
+      {"no drawing surface", "Stage2",
+       [](Json& s) { Object(s, "DrawingSurface")["tag"] = "Untagged"; },
+       {"no drawing surface"}},
+      {"no goal", "Stage1",
+       [](Json& s) {
+         auto& objects = s["objects"];
+         for (size_t i = 0; i < objects.size(); ++i)
+           if (objects[i]["name"] == "Goal") objects.erase(i);
+       },
+       {"no goal (an object tagged 'Goal')"}},
+      {"a goal that is not a trigger", "Stage1",
+       [](Json& s) { FirstComponent(Object(s, "Goal"), "BoxCollider")["isTrigger"] = false; },
+       {"object 'Goal'", "not a trigger"}},
+      {"a car without trigger", "Stage4",
+       [](Json& s) {
+         Object(s, "Car1")["overrides"] = Json::array({{{"type", "BoxCollider"},
+                                                        {"isTrigger", false}}});
+       },
+       {"object 'Car1'", "the car's collider is not a trigger"}},
+      {"a car not tagged Obstacle", "Stage4",
+       [](Json& s) { Object(s, "Car1")["tag"] = "Untagged"; },
+       {"object 'Car1'", "tagged 'Obstacle', not 'Untagged'"}},
+      {"a car on no spline", "Stage4",
+       [](Json& s) { FirstComponent(Object(s, "Car1"), "SplineFollower").erase("spline"); },
+       {"object 'Car1'", "on no spline"}},
+      {"a waiting passenger the train cannot pick up", "Stage3",
+       [](Json& s) { Object(s, "Rider1")["tag"] = "PickUpPeople"; },
+       {"object 'Rider1'", "tagged 'People'", "not 'PickUpPeople'"}},
+      {"a passenger the Stage does not list", "Stage3",
+       [](Json& s) {
+         FirstComponent(Object(s, "Stage"), "Stage")["_pickupPeoples"].erase(1);
+       },
+       {"object 'Rider2'", "does not list in '_pickupPeoples'"}},
+      {"a dangling reference", "Stage1",
+       [](Json& s) { FirstComponent(Object(s, "Stage"), "Stage")["_stationDest"] = "nowhere"; },
+       {"object 'Stage'", "_stationDest'", "no object with id 'nowhere'"}},
+  };
+  for (const BrokenCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Json scene = ShippedStage(c.stage);
+    c.breakIt(scene);
+    Write("scenes/Broken.json", scene);
+    const std::vector<std::string> problems = railsketch::CheckStageScene("Broken");
+    ASSERT_EQ(problems.size(), 1u) << Joined(problems);
+    EXPECT_NE(problems[0].find((root_ / "scenes" / "Broken.json").string()), std::string::npos)
+        << problems[0];
+    for (const std::string& part : c.expected)
+      EXPECT_NE(problems[0].find(part), std::string::npos) << problems[0];
+    EXPECT_FALSE(engine::Runtime::exists());
+    EXPECT_EQ(engine::di::ProjectContext::Instance(), nullptr);
+    EXPECT_EQ(engine::Resources::Root(), root_);
+  }
+}
+
+TEST_F(ContentCheckTest, AMissingSceneAndABrokenPassengerTemplateAreMessagesNotCrashes) {
+  std::vector<std::string> problems = railsketch::CheckStageScene("Stage99");
+  ASSERT_EQ(problems.size(), 1u) << Joined(problems);
+  EXPECT_NE(problems[0].find("Stage99.json"), std::string::npos) << problems[0];
+
+  fs::remove(root_ / "prefabs" / "People.json");
+  std::ofstream(root_ / "prefabs" / "People.json") << R"({"object": {"name": 3}})";
+  problems = railsketch::CheckStageScene("Stage1");
+  ASSERT_EQ(problems.size(), 1u) << Joined(problems);
+  EXPECT_NE(problems[0].find("People.json"), std::string::npos) << problems[0];
+  EXPECT_EQ(engine::di::ProjectContext::Instance(), nullptr);
+}
+
+TEST_F(ContentCheckTest, TheRunCountsEveryProblemOfTheStagesAndTheCatalogue) {
+  Json scene = ShippedStage("Stage7");
+  Object(scene, "Goal")["tag"] = "Untagged";
+  Write("scenes/Stage7.json", scene);
+  fs::remove(root_ / "scenes" / "Stage12.json");
+  // A sixteenth stage whose scene neither exists nor is in the scene list.
+  Json catalogue = Json::parse(std::ifstream(fs::path(RAILSKETCH_CONTENT_DIR) / "resources" /
+                                             "StageInfoRepository.json"));
+  catalogue["_stageInfos"].push_back({{"_index", {{"_world", 0}, {"_level", 0}, {"_stage", 15}}}});
+  Write("resources/StageInfoRepository.json", catalogue);
+
+  std::ostringstream out;
+  EXPECT_EQ(railsketch::RunContentCheck(out), 1);
+  std::vector<std::string> lines;
+  std::istringstream in(out.str());
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 6u) << out.str();
+  EXPECT_NE(lines[0].find("Stage7.json: no goal"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("Stage12.json"), std::string::npos) << lines[1];
+  // The catalogue: Stage12 is missing, and the sixteenth entry twice over.
+  EXPECT_NE(lines[2].find("stage 12 (world 0, level 0, stage 11) plays in 'Stage12', which does "
+                          "not exist"),
+            std::string::npos)
+      << lines[2];
+  EXPECT_NE(lines[3].find("'Stage16', which does not exist"), std::string::npos) << lines[3];
+  EXPECT_NE(lines[4].find("'Stage16', which is not in the scene list"), std::string::npos)
+      << lines[4];
+  EXPECT_EQ(lines[5], "content check: 15 stages, 5 problems");
+}
+
+TEST_F(ContentCheckTest, ACheckWhileAnEngineRunsIsRefusedWithAMessage) {
+  engine::Runtime running;
+  const std::vector<std::string> problems = railsketch::CheckStageScene("Stage1");
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find("already running"), std::string::npos) << problems[0];
+}
+
+}  // namespace

@@ -531,7 +531,7 @@ void Autoplayer::PlanRoute() {
   // Head: the platform's end and a short straight run on.
   autoplay::RouteRequest request;
   request.head.push_back(startFar);
-  for (const float run : {kDeparture, kDeparture * 0.5f}) {
+  for (const float run : {kDeparture * 2, kDeparture * 1.5f, kDeparture, kDeparture * 0.5f}) {
     const Vec2 d = startFar + leave * run;
     if (clearSegment(startFar, d)) {
       request.head.push_back(d);
@@ -590,7 +590,7 @@ void Autoplayer::PlanRoute() {
   const int level = std::min(attempt_, 2);
   request.minClearance = kMinClearance[level];
   request.preferredClearance = kPreferred[level];
-  request.smoothClearance = std::min(6.0f, kPreferred[level]);
+  request.pullClearance = kPreferred[level];
 
   std::vector<Vec2> points;
   autoplay::RoutePlanner planner(grid);

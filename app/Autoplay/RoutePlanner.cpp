@@ -18,6 +18,10 @@ constexpr int kDj[kHeadings] = {0, 1, 1, 1, 0, -1, -1, -1};
 constexpr float kSqrt2 = 1.41421356f;
 // Orders of pick-ups tried exhaustively up to this many.
 constexpr int kMaxPermuted = 7;
+// Radii of the arcs that round corners, and how near a rounded corner passes its pick-up.
+constexpr float kMaxRadius = 24.0f;
+constexpr float kMinRadius = 1.5f;
+constexpr float kPassDistance = 1.5f;
 
 int TurnSteps(int a, int b) {
   if (a < 0 || b < 0) return 0;
@@ -275,7 +279,7 @@ std::vector<engine::Vec2> RoutePlanner::Pull(const std::vector<engine::Vec2>& po
     float interiorMin = kInf;
     while (j < m) {
       const float candidateMin = std::min(interiorMin, grid_.ClearanceAt(points[j]));
-      const float threshold = std::min(request_.smoothClearance, candidateMin) - 0.25f;
+      const float threshold = std::min(request_.pullClearance, candidateMin) - 0.25f;
       const float allowed = paid[j + 1] - paid[i] + grid_.CellSize();
       if (!Visible(points[i], points[j + 1], threshold, allowed, anchorA, anchorB)) break;
       interiorMin = candidateMin;
@@ -284,6 +288,70 @@ std::vector<engine::Vec2> RoutePlanner::Pull(const std::vector<engine::Vec2>& po
     out.push_back(points[j]);
     i = j;
   }
+  return out;
+}
+
+std::vector<engine::Vec2> RoutePlanner::Round(const std::vector<engine::Vec2>& polyline,
+                                               const std::vector<unsigned char>& kind) const {
+  const size_t n = polyline.size();
+  if (n < 3) return polyline;
+  // How much of each segment the arc at either end may use: all of it next to an end the
+  // route starts at, little of the final approach, half of it between two corners.
+  std::vector<float> budgetStart(n, 0), budgetEnd(n, 0);  // per segment k = (k, k + 1)
+  for (size_t k = 0; k + 1 < n; ++k) {
+    const float length = glm::distance(polyline[k], polyline[k + 1]);
+    if (k == 0) {
+      budgetEnd[k] = length;
+    } else if (k + 2 == n) {
+      budgetStart[k] = length * 0.6f;
+    } else {
+      budgetStart[k] = budgetEnd[k] = length * 0.5f;
+    }
+  }
+  std::vector<engine::Vec2> out{polyline.front()};
+  for (size_t k = 1; k + 1 < n; ++k) {
+    const engine::Vec2 a = polyline[k - 1], v = polyline[k], b = polyline[k + 1];
+    const engine::Vec2 in = glm::normalize(v - a), outDir = glm::normalize(b - v);
+    const float turn = std::acos(std::clamp(glm::dot(in, outDir), -1.0f, 1.0f));
+    if (!(turn > 0.02f) || kind[k] == kEnd) {
+      out.push_back(v);
+      continue;
+    }
+    const float half = std::tan(turn * 0.5f);
+    const float reach = std::min(budgetEnd[k - 1], budgetStart[k]);
+    float radius = std::min(kMaxRadius, reach / half);
+    // A pick-up is passed within reach of the train's side.
+    if (kind[k] == kPass) radius = std::min(radius, kPassDistance / (1 / std::cos(turn * 0.5f) - 1));
+    const float side = in.x * outDir.y - in.y * outDir.x > 0 ? 1.0f : -1.0f;
+    const engine::Vec2 normal = engine::Vec2(-in.y, in.x) * side;
+    std::vector<engine::Vec2> arc;
+    bool placed = false;
+    for (; radius >= kMinRadius && !placed; radius *= 0.8f) {
+      const float t = radius * half;
+      const engine::Vec2 from = v - in * t, to = v + outDir * t;
+      const engine::Vec2 centre = from + normal * radius;
+      const float threshold =
+          std::min({request_.minClearance, grid_.ClearanceAt(from), grid_.ClearanceAt(to)}) -
+          0.25f;
+      const int pieces = std::max(2, static_cast<int>(std::ceil(radius * turn / request_.spacing)));
+      const engine::Vec2 r0 = from - centre;
+      arc.clear();
+      placed = true;
+      for (int p = 0; p <= pieces && placed; ++p) {
+        const float angle = side * turn * static_cast<float>(p) / static_cast<float>(pieces);
+        const float c = std::cos(angle), s = std::sin(angle);
+        const engine::Vec2 q = centre + engine::Vec2(r0.x * c - r0.y * s, r0.x * s + r0.y * c);
+        if (grid_.ClearanceAt(q) < threshold || grid_.CostAt(q) > grid_.CostAt(v) + 1e-3f)
+          placed = false;
+        arc.push_back(q);
+      }
+    }
+    if (placed)
+      out.insert(out.end(), arc.begin(), arc.end());
+    else
+      out.push_back(v);
+  }
+  out.push_back(polyline.back());
   return out;
 }
 
@@ -335,43 +403,14 @@ std::optional<PlannedRoute> RoutePlanner::Plan(const RouteRequest& request) {
     fixed.push_back(1);
   }
 
-  // Resample every segment, keeping its ends, so the relaxation has points to move.
-  std::vector<engine::Vec2> points{polyline.front()};
-  std::vector<unsigned char> pinned{1};
-  const size_t headCount = request_.head.size();
-  const size_t tailStart = polyline.size() - request_.tail.size();
-  for (size_t k = 1; k < polyline.size(); ++k) {
-    const engine::Vec2 a = polyline[k - 1], b = polyline[k];
-    // The head's and the tail's own segments stay straight.
-    const bool straight = k < headCount || k > tailStart;
-    const int pieces =
-        straight ? 1
-                 : std::max(1, static_cast<int>(std::ceil(glm::distance(a, b) / request_.spacing)));
-    for (int p = 1; p <= pieces; ++p) {
-      points.push_back(a + (b - a) * (static_cast<float>(p) / static_cast<float>(pieces)));
-      pinned.push_back(p == pieces ? fixed[k] : 0);
-    }
-  }
-
-  // Relax towards the neighbours' midpoint where that stays as clear and as cheap.
-  constexpr int kIterations = 80;
-  constexpr float kRate = 0.5f;
-  for (int it = 0; it < kIterations; ++it)
-    for (size_t k = 1; k + 1 < points.size(); ++k) {
-      if (pinned[k]) continue;
-      const engine::Vec2 target = (points[k - 1] + points[k + 1]) * 0.5f;
-      const engine::Vec2 candidate = points[k] + (target - points[k]) * kRate;
-      const float now = grid_.ClearanceAt(points[k]);
-      if (grid_.ClearanceAt(candidate) < std::min(request_.smoothClearance, now)) continue;
-      if (grid_.CostAt(candidate) > grid_.CostAt(points[k])) continue;
-      points[k] = candidate;
-    }
-
-  route.points = std::move(points);
-  // Guard against a relaxation that left the surface (it cannot, by the checks above, but a
-  // route off the surface would stall the drawing for good).
+  // Round every corner with the widest arc that fits its segments and keeps clear.
+  std::vector<unsigned char> kind(polyline.size(), kCorner);
+  kind.front() = kind.back() = kEnd;
+  for (size_t k = request_.head.size(); k + request_.tail.size() < polyline.size(); ++k)
+    if (fixed[k]) kind[k] = kPass;
+  route.points = Round(polyline, kind);
   for (const engine::Vec2& p : route.points)
-    if (!grid_.DrawableAt(p)) {
+    if (!grid_.DrawableAt(p)) {  // cannot happen by the checks, but never draw off the surface
       route.points = polyline;
       break;
     }

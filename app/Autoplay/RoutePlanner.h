@@ -7,9 +7,9 @@
 // closed ground (near a fixed point it need only be open), each unit of length costs more
 // the closer it runs to closed ground and on a cell's own extra cost (roads), and every turn
 // costs more the sharper it is. The cell path is then string-pulled (a shortcut is taken
-// only when it is as clear and as cheap as the cells it replaces) and smoothed by relaxing
-// the points towards their neighbours where that keeps them as clear and as cheap, so the
-// rail bends in curves rather than kinks. Deterministic: ties break by insertion order.
+// only when it is as clear and as cheap as the cells it replaces) and every corner is
+// replaced by the widest circular arc that fits and keeps clear, so the rail bends in curves
+// rather than kinks. Deterministic: ties break by insertion order.
 #include <optional>
 #include <vector>
 
@@ -30,9 +30,9 @@ struct RouteRequest {
   float turnCost = 1.5f;
   // Within this distance of a fixed point a cell need only be open.
   float anchorRadius = 6.0f;
-  // Smoothing keeps points at least this clear (or as clear as they were, if less).
-  float smoothClearance = 6.0f;
-  // Greatest spacing of the returned points.
+  // A shortcut keeps at least this clearance (or as much as the cells it replaces had).
+  float pullClearance = 8.0f;
+  // Greatest spacing of the points along a rounded corner.
   float spacing = 2.0f;
 };
 
@@ -66,6 +66,11 @@ class RoutePlanner {
   bool Visible(engine::Vec2 a, engine::Vec2 b, float threshold, float allowedCost,
                engine::Vec2 anchorA, engine::Vec2 anchorB) const;
   std::vector<int> OrderPickups(engine::Vec2 start, engine::Vec2 end);
+  // Replaces each corner by an arc, as wide as its segments allow and the ground keeps
+  // clear; ends stay sharp, pick-up corners pass close to their point.
+  enum : unsigned char { kCorner = 0, kPass = 1, kEnd = 2 };
+  std::vector<engine::Vec2> Round(const std::vector<engine::Vec2>& polyline,
+                                  const std::vector<unsigned char>& kind) const;
 
   const GroundGrid& grid_;
   RouteRequest request_;

@@ -62,6 +62,8 @@ TEST_F(AutoplayerTest, ClearsTheFixtureStages) {
     EXPECT_EQ(h().failures, 0);
     EXPECT_EQ(h().successes, 1);
     printf("%s: frames %d routes %d\n", stage, results_[0].frames, player_->RoutesDrawn());
+    for (size_t k = 0; k < player_->PlannedRoute().size(); k += 4) printf("(%.0f,%.0f) ", player_->PlannedRoute()[k].x, player_->PlannedRoute()[k].z);
+    printf("\n");
   }
 }
 

@@ -52,7 +52,7 @@ class AutoplayerTest : public ::testing::Test {
 
 TEST_F(AutoplayerTest, ClearsTheFixtureStages) {
   for (const char* stage : {"StageStraight", "StageGimmick", "StageNoDraw", "StageCar",
-                            "StageCrossing"}) {
+                            "StageCrossing", "StageTwoRoads", "StageRiverGap"}) {
     SCOPED_TRACE(stage);
     results_.clear();
     Play(stage);

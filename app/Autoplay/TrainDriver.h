@@ -1,0 +1,104 @@
+#pragma once
+// Decides once a frame whether the finger holds (the train speeds up) or lets go (it
+// brakes), by simulating the train's own speed model and every moving car's drive along its
+// lane over the next three seconds, physics step by physics step.
+//
+// A trajectory is safe when no car of the train comes near a moving car or a standing
+// obstacle on it, and, should the train come to a stand on it, that it stands off every
+// lane a car is driving (a stand on a road only waits for the next car). The train holds
+// when holding on for good is safe, or when holding now still leaves a safe way to stop
+// later (hold k more steps, then brake: some k); otherwise it brakes when braking is safe;
+// when nothing is safe it takes whichever meets trouble later. Because the plan checked
+// in one frame is still open in the next, a train that held never loses its way to stop.
+// Past the goal the train runs on by itself and the simulation follows suit.
+// Setup allocates; Decide allocates nothing.
+#include <span>
+#include <vector>
+
+#include "app/Autoplay/PathTable.h"
+#include "engine/core/Math.h"
+
+namespace railsketch::autoplay {
+
+// The train's speed model in route units per physics step.
+struct TrainModel {
+  double accelerationPerStep = 0.04;
+  double decelerationPerStep = 0.12;
+  double maxSpeed = 2;
+  double stopSpeed = 0.001;
+  // The least speed of the final run after the goal.
+  double autoSpeed = 1;
+  double stepSeconds = 0.02;
+  // Each car's place relative to the head, along the route (0, -10, -20).
+  std::vector<double> carOffsets{0, -10, -20};
+  float halfLength = 4;
+  float halfWidth = 2;
+};
+
+enum class LaneWrap { Clamp, Loop, PingPong };
+
+// A car driving now: where on which lane, and how.
+struct CarState {
+  int lane = 0;           // index into the lanes given to Setup
+  double distance = 0;    // along the lane
+  double speed = 0;       // units per second along the lane; negative going backward
+  LaneWrap wrap = LaneWrap::Clamp;
+  float halfLength = 4;
+  float halfWidth = 2;
+};
+
+// Something standing still that the train must not touch.
+struct StandingObstacle {
+  engine::Vec2 center{0, 0};
+  float radius = 0;
+};
+
+class TrainDriver {
+ public:
+  static constexpr int kHorizonSteps = 150;
+  // Added around the train's cars and the cars on the roads.
+  static constexpr float kTrainMargin = 1.5f;
+  static constexpr float kCarMargin = 0.5f;
+
+  enum class Reason { Commit, Escape, Brake, LeastBad };
+
+  // `route` and every lane must outlive the driver's use. The goal is where the final run
+  // takes over; past `endDistance` the play is over.
+  void Setup(const PathTable& route, double goalDistance, double endDistance,
+             const TrainModel& model, const std::vector<const PathTable*>& lanes,
+             size_t maxCars);
+  bool Ready() const { return route_ != nullptr; }
+
+  // True to hold. `head` and `velocity` are the train system's position and speed now.
+  bool Decide(double head, double velocity, std::span<const CarState> cars,
+              std::span<const StandingObstacle> obstacles);
+  Reason LastReason() const { return reason_; }
+  // Whether a train whose head stands at `head` is on the lane of a moving car.
+  bool StandsOnLane(double head, std::span<const CarState> cars) const;
+
+ private:
+  struct Box {
+    engine::Vec2 center, forward;
+    float halfLength, halfWidth;
+  };
+  static bool Overlap(const Box& a, const Box& b);
+  static float Distance(const Box& box, engine::Vec2 point);
+  Box TrainBox(double distance) const;
+  double CarDistanceAt(const CarState& car, double seconds) const;
+  // The first step of trouble along "hold for `holdSteps` steps, then brake", or -1.
+  int FirstConflict(double head, double velocity, int holdSteps, std::span<const CarState> cars,
+                    std::span<const StandingObstacle> obstacles) const;
+
+  const PathTable* route_ = nullptr;
+  double goalDistance_ = 0;
+  double endDistance_ = 0;
+  TrainModel model_;
+  std::vector<const PathTable*> lanes_;
+  // onLane_[lane][i]: a train car at route entry i touches that lane's corridor.
+  std::vector<std::vector<unsigned char>> onLane_;
+  // Predicted boxes of the cars: car c at step k (1-based) is carBoxes_[c * kHorizonSteps + k - 1].
+  std::vector<Box> carBoxes_;
+  Reason reason_ = Reason::Brake;
+};
+
+}  // namespace railsketch::autoplay

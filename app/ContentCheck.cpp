@@ -23,6 +23,8 @@
 #include "engine/di/Container.h"
 #include "engine/di/Installer.h"
 #include "engine/di/ProjectContext.h"
+#include "app/Constants/ResourcesConstant.h"
+#include "app/StageTemplateInstaller.h"
 #include "engine/di/SceneLoader.h"
 #include "engine/loop/Engine.h"
 #include "engine/physics/Collider.h"
@@ -83,14 +85,13 @@ class CheckSession {
     RegisterContentTypes();
     engine_ = std::make_unique<engine::Engine>();
     engine_->scenes().setBuilder(engine::content::SceneReader::BuildScene);
-    // The passenger template at application level, as the game binds it.
+    // The templates at application level, from the asset the game installs them from (a
+    // stage needs nothing else of the application level).
+    auto templates = engine::Resources::Load<Game::StageTemplateInstaller>(
+        std::string(ResourcesConstant::StageTemplateInstaller));
     std::vector<std::unique_ptr<engine::di::Installer>> installers;
-    installers.push_back(
-        std::make_unique<engine::di::FunctionInstaller>([](engine::di::Container& c) {
-          c.Bind<engine::Prefab>()
-              .FromInstance(engine::Resources::Load<engine::Prefab>("People"))
-              .WithId("PeopleTemplate");
-        }));
+    installers.push_back(std::make_unique<engine::di::FunctionInstaller>(
+        [templates](engine::di::Container& c) { templates->InstallBindings(c); }));
     engine::di::ProjectContext::Start(std::move(installers));
     return *engine_;
   }

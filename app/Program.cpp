@@ -12,6 +12,8 @@
 #include <spdlog/spdlog.h>
 
 #include "app/ApplicationComposition.h"
+#include "app/Autoplayer.h"
+#include "app/ContentCheck.h"
 #include "app/ContentTypes.h"
 #include "app/GameScenePresenter.h"
 #include "engine/content/ContentError.h"
@@ -61,6 +63,13 @@ int RunProgram(const ProgramOptions& options) {
   }
   const std::filesystem::path contentDir =
       std::filesystem::path(options.contentDir.empty() ? RAILSKETCH_CONTENT_DIR : options.contentDir);
+
+  if (options.checkContent) {
+    engine::InitLogging(options.logLevel, {});
+    engine::Resources::SetRoot(contentDir);
+    RegisterContentTypes();
+    return RunContentCheck(std::cout);
+  }
 
   const std::filesystem::path prefsPath =
       options.prefsPath.empty() ? engine::Preferences::DefaultPath() : std::filesystem::path(options.prefsPath);
@@ -118,6 +127,20 @@ int RunProgram(const ProgramOptions& options) {
   if (engine::platform::Window* window = engine.render().window())
     window->setVSync(engine.time().vSyncCount() > 0);
 
+  // The built-in player, and one line per finished play.
+  std::unique_ptr<Autoplayer> autoplayer;
+  int finished = 0, failed = 0;
+  if (options.autoplay) {
+    autoplayer = std::make_unique<Autoplayer>(engine);
+    autoplayer->onStageFinished = [&](const AutoplayStageResult& result) {
+      ++finished;
+      if (!result.cleared) ++failed;
+      std::printf("stage %d: %s in %d frames\n", result.stage,
+                  result.cleared ? "cleared" : "failed", result.frames);
+      std::fflush(stdout);
+    };
+  }
+
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   const bool screenshot = !options.screenshotPath.empty();
@@ -125,7 +148,10 @@ int RunProgram(const ProgramOptions& options) {
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   for (int frame = 0;
-       !g_stop && !engine.render().quitRequested() && (frames == 0 || frame < frames); ++frame) {
+       !g_stop && !engine.render().quitRequested() && (frames == 0 || frame < frames) &&
+       (options.stages == 0 || finished < options.stages);
+       ++frame) {
+    if (autoplayer) autoplayer->BeforeFrame();
     if (screenshot && frame == frames - 1) engine.render().requestCapture();
     if (options.headless) {
       engine.runFrame();
@@ -152,7 +178,7 @@ int RunProgram(const ProgramOptions& options) {
     }
     spdlog::info("screenshot written to {}", options.screenshotPath);
   }
-  return 0;
+  return failed > 0 ? 3 : 0;
 }
 
 }  // namespace railsketch

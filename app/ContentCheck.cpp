@@ -132,9 +132,9 @@ void CheckStations(const Game::Stage& stage, Report& report) {
   if (start) {
     const size_t places = start->PeopleLocators().size();
     if (places < kStationPassengers)
-      report.Object(start->gameObject(),
-                    "the start station has " + Plural(places, "passenger place", "passenger places") +
-                        ", it needs " + std::to_string(kStationPassengers));
+      report.Object(start->gameObject(), "the start station has " +
+                                             Plural(places, "passenger place", "passenger places") +
+                                             ", it needs " + std::to_string(kStationPassengers));
     if (!start->IsStartStation())
       report.Object(start->gameObject(),
                     "the start station needs both direction arrows ('_arrowForward' and "
@@ -160,18 +160,18 @@ void CheckPassengers(const engine::Scene& scene, const Game::Stage& stage, Repor
     if (people && !people->gameObject().compareTag(TagsConstant::People))
       report.Object(people->gameObject(),
                     "a waiting passenger must be tagged '" + std::string(TagsConstant::People) +
-                        "' for the train to pick it up, not '" + people->gameObject().tag() +
-                        "'");
+                        "' for the train to pick it up, not '" + people->gameObject().tag() + "'");
   }
   // One the Stage does not know would board but find no place at the destination.
   ForEachObject(scene, [&](engine::GameObject& object) {
     auto* people = object.getComponent<Game::People>();
     if (!people) return;
-    const bool isListed = std::find(listed.begin(), listed.end(), Game::PeopleRef(people)) !=
-                          listed.end();
+    const bool isListed =
+        std::find(listed.begin(), listed.end(), Game::PeopleRef(people)) != listed.end();
     if (!isListed)
-      report.Object(object, "a passenger on the stage that the Stage does not list in "
-                            "'_pickupPeoples'");
+      report.Object(object,
+                    "a passenger on the stage that the Stage does not list in "
+                    "'_pickupPeoples'");
   });
 }
 
@@ -262,8 +262,8 @@ std::vector<std::string> CheckStageScene(const std::string& sceneName) {
   if (!root)
     report.Scene("no root object tagged '" + std::string(TagsConstant::Stage) + "'");
   else if (!stage)
-    report.Object(*root, "tagged '" + std::string(TagsConstant::Stage) +
-                             "' but has no Stage component");
+    report.Object(*root,
+                  "tagged '" + std::string(TagsConstant::Stage) + "' but has no Stage component");
   if (stage) {
     CheckStations(*stage, report);
     CheckPassengers(*scene, *stage, report);
@@ -298,8 +298,9 @@ std::vector<std::string> CheckStageCatalogue() {
                               std::to_string(info.Index().Stage()) + ") plays in '" + scene + "'";
     if (!std::filesystem::exists(SceneFile(scene)))
       problems.push_back(where + ", which does not exist (" + SceneFile(scene) + ")");
-    const bool listed = std::any_of(ScenesConstant::All.begin(), ScenesConstant::All.end(),
-                                    [&](const ScenesConstant::Entry& e) { return e.Name == scene; });
+    const bool listed =
+        std::any_of(ScenesConstant::All.begin(), ScenesConstant::All.end(),
+                    [&](const ScenesConstant::Entry& e) { return e.Name == scene; });
     if (!listed) problems.push_back(where + ", which is not in the scene list");
   }
   return problems;

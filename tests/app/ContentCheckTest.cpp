@@ -98,60 +98,71 @@ struct BrokenCase {
 
 TEST_F(ContentCheckTest, EachBrokenCopyGivesOneClearMessage) {
   const std::vector<BrokenCase> cases = {
-      {"no Stage root", "Stage1",
+      {"no Stage root",
+       "Stage1",
        [](Json& s) { Object(s, "Stage")["tag"] = "Untagged"; },
        {"no root object tagged 'Stage'"}},
-      {"nine start places", "Stage1",
-       [](Json& s) {
-         FirstComponent(Object(s, "start"), "Station")["_peopleLocators"].erase(9);
-       },
+      {"nine start places",
+       "Stage1",
+       [](Json& s) { FirstComponent(Object(s, "start"), "Station")["_peopleLocators"].erase(9); },
        {"object 'start'", "9 passenger places, it needs 10"}},
-      {"a missing arrow", "Stage5",
+      {"a missing arrow",
+       "Stage5",
        [](Json& s) { FirstComponent(Object(s, "start"), "Station").erase("_arrowBackward"); },
        {"object 'start'", "both direction arrows"}},
-      {"too few destination places for the waiting passengers", "Stage3",
+      {"too few destination places for the waiting passengers",
+       "Stage3",
        [](Json& s) { FirstComponent(Object(s, "dest"), "Station")["_peopleLocators"].erase(11); },
        {"object 'dest'", "11 passenger places, it needs 12", "2 waiting passengers"}},
-      {"a drawing surface on the wrong layer", "Stage2",
+      {"a drawing surface on the wrong layer",
+       "Stage2",
        [](Json& s) { Object(s, "DrawingSurface")["layer"] = 0; },
        {"object 'DrawingSurface'", "on layer 0, it must be on layer 9"}},
-      {"a drawing surface without collider", "Stage2",
+      {"a drawing surface without collider",
+       "Stage2",
        [](Json& s) { Object(s, "DrawingSurface")["components"] = Json::array(); },
        {"object 'DrawingSurface'", "has no collider"}},
-      {"no drawing surface", "Stage2",
+      {"no drawing surface",
+       "Stage2",
        [](Json& s) { Object(s, "DrawingSurface")["tag"] = "Untagged"; },
        {"no drawing surface"}},
-      {"no goal", "Stage1",
+      {"no goal",
+       "Stage1",
        [](Json& s) {
          auto& objects = s["objects"];
          for (size_t i = 0; i < objects.size(); ++i)
            if (objects[i]["name"] == "Goal") objects.erase(i);
        },
        {"no goal (an object tagged 'Goal')"}},
-      {"a goal that is not a trigger", "Stage1",
+      {"a goal that is not a trigger",
+       "Stage1",
        [](Json& s) { FirstComponent(Object(s, "Goal"), "BoxCollider")["isTrigger"] = false; },
        {"object 'Goal'", "not a trigger"}},
-      {"a car without trigger", "Stage4",
+      {"a car without trigger",
+       "Stage4",
        [](Json& s) {
-         Object(s, "Car1")["overrides"] = Json::array({{{"type", "BoxCollider"},
-                                                        {"isTrigger", false}}});
+         Object(s, "Car1")["overrides"] =
+             Json::array({{{"type", "BoxCollider"}, {"isTrigger", false}}});
        },
        {"object 'Car1'", "the car's collider is not a trigger"}},
-      {"a car not tagged Obstacle", "Stage4",
+      {"a car not tagged Obstacle",
+       "Stage4",
        [](Json& s) { Object(s, "Car1")["tag"] = "Untagged"; },
        {"object 'Car1'", "tagged 'Obstacle', not 'Untagged'"}},
-      {"a car on no spline", "Stage4",
+      {"a car on no spline",
+       "Stage4",
        [](Json& s) { FirstComponent(Object(s, "Car1"), "SplineFollower").erase("spline"); },
        {"object 'Car1'", "on no spline"}},
-      {"a waiting passenger the train cannot pick up", "Stage3",
+      {"a waiting passenger the train cannot pick up",
+       "Stage3",
        [](Json& s) { Object(s, "Rider1")["tag"] = "PickUpPeople"; },
        {"object 'Rider1'", "tagged 'People'", "not 'PickUpPeople'"}},
-      {"a passenger the Stage does not list", "Stage3",
-       [](Json& s) {
-         FirstComponent(Object(s, "Stage"), "Stage")["_pickupPeoples"].erase(1);
-       },
+      {"a passenger the Stage does not list",
+       "Stage3",
+       [](Json& s) { FirstComponent(Object(s, "Stage"), "Stage")["_pickupPeoples"].erase(1); },
        {"object 'Rider2'", "does not list in '_pickupPeoples'"}},
-      {"a dangling reference", "Stage1",
+      {"a dangling reference",
+       "Stage1",
        [](Json& s) { FirstComponent(Object(s, "Stage"), "Stage")["_stationDest"] = "nowhere"; },
        {"object 'Stage'", "_stationDest'", "no object with id 'nowhere'"}},
   };
@@ -191,8 +202,8 @@ TEST_F(ContentCheckTest, TheRunCountsEveryProblemOfTheStagesAndTheCatalogue) {
   Write("scenes/Stage7.json", scene);
   fs::remove(root_ / "scenes" / "Stage12.json");
   // A sixteenth stage whose scene neither exists nor is in the scene list.
-  Json catalogue = Json::parse(std::ifstream(fs::path(RAILSKETCH_CONTENT_DIR) / "resources" /
-                                             "StageInfoRepository.json"));
+  Json catalogue = Json::parse(
+      std::ifstream(fs::path(RAILSKETCH_CONTENT_DIR) / "resources" / "StageInfoRepository.json"));
   catalogue["_stageInfos"].push_back({{"_index", {{"_world", 0}, {"_level", 0}, {"_stage", 15}}}});
   Write("resources/StageInfoRepository.json", catalogue);
 

@@ -8,9 +8,10 @@ writing, every stage is checked the way a player (and the built-in autoplay) mee
     waiting passengers to the destination, keeping MARGIN units from every no-draw area
     (water, buildings, rocks, trees, each with the strip behind it that the pitched camera
     cannot see past its top);
-  * every road keeps clear of the stations, roads keep apart so the train can wait
-    between them, and the cars on a road leave a gap of at least MIN_GAP seconds at
-    every point of it on screen;
+  * every road keeps clear of the stations and leaves FIRST_CROSSING units of route to
+    wait on after the start platform, roads keep apart so the train can wait between them,
+    and the cars on a road leave a gap of at least MIN_GAP seconds at every point of it on
+    screen;
   * waiting passengers stand clear of roads and of no-draw areas.
 
 Usage: tools/stages/make_stages.py [--check] (from anywhere; --check writes nothing).
@@ -37,6 +38,7 @@ ASSIST = 12  # the drawer completes within this distance of the destination's ce
 
 MARGIN = 8  # what the autoplay keeps from no-draw areas
 MIN_GAP = 1.5  # seconds of clear road at a crossing
+FIRST_CROSSING = 40  # route the train has to wait on before the first road
 CAR_LENGTH = 8
 ROAD_HALF_WIDTH = 8
 LANE = 5
@@ -88,7 +90,7 @@ STAGES = [
         pickups=[(34, 86, 1), (6, 160, 2)],
         water=[(42, 182, 24, 18)],
         buildings=[(-40, 120, 18, 16, 10, "pink"), (-46, 62, 14, 12, 6, "grey")],
-        trees=[(-48, 196), (52, 130), (-30, 214)],
+        trees=[(-48, 196), (52, 130), (-40, 212)],
     ),
     dict(  # 4
         teaches="One road across the route and one slow car: let go to let it pass.",
@@ -165,7 +167,7 @@ STAGES = [
         roads=[road([(-32, -80), (-32, 100), (-20, 140), (10, 166), (50, 180), (110, 190)],
                     [car(30, 0.0), car(30, 0.5), car(30, 0.25, "Backward"),
                      car(30, 0.75, "Backward")])],
-        buildings=[(-50, 60, 14, 30, 10, "grey"), (-50, 130, 14, 24, 8, "orange")],
+        buildings=[(-53, 60, 12, 30, 10, "grey"), (-53, 128, 12, 24, 8, "orange")],
         water=[(52, 96, 16, 44)],
         trees=[(-40, 210), (50, 222)],
     ),
@@ -191,14 +193,14 @@ STAGES = [
     dict(  # 15
         teaches="A bit of everything: leave backward, pick up, cross two roads, arrive backward.",
         start=(15, "Backward"), dest=(-10, "Backward"),
-        pickups=[(-28, 62, 2), (36, 136, 0)],
+        pickups=[(-28, 70, 2), (30, 140, 0)],
         roads=[
-            road([(-100, 96), (100, 96)], [car(30, 0.2), car(30, 0.7)]),
+            road([(-100, 92), (100, 92)], [car(30, 0.2), car(30, 0.7)]),
             road([(100, 176), (-100, 176)], [car(44, 0.5)]),
         ],
-        water=[(0, 136, 36, 22), (-50, 140, 24, 30)],
-        buildings=[(47, 52, 22, 26, 10, "orange"), (-47, 214, 18, 16, 10, "grey"),
-                   (48, 214, 16, 16, 8, "pink")],
+        water=[(-8, 138, 36, 22)],
+        buildings=[(47, 52, 22, 26, 10, "orange"), (-50, 140, 16, 24, 8, "purple"),
+                   (-47, 214, 18, 16, 10, "grey"), (48, 214, 16, 16, 8, "pink")],
         trees=[(52, 136), (-52, 40)],
     ),
 ]
@@ -371,6 +373,12 @@ def check(stage, n):
     problems.append(f"{name}: no route with a margin of {MARGIN} (legs {legs})")
   else:
     notes.append(f"grid route {sum(legs):.0f}")
+  # Where a planner starts and aims: the start's far rail point, the destination's first.
+  for label, point in (("start's far rail point", start_points(stage)[1]),
+                       ("destination's first rail point", dest_points(stage)[0])):
+    near = min((rect_distance(*point, a) for a in no_draw_areas(stage)), default=math.inf)
+    if near < MARGIN + 2:
+      problems.append(f"{name}: the {label} is {near:.1f} from a no-draw area")
   for r_index, r in enumerate(stage.get("roads", [])):
     line = road_line(r)
     for label, (sx, sz) in (("start", (stage["start"][0], START_Z)),
@@ -379,6 +387,12 @@ def check(stage, n):
       near = min(rect_distance(x, z, rect) for x, z in line)
       if near < ROAD_HALF_WIDTH + 12:
         problems.append(f"{name}: road {r_index + 1} passes {near:.0f} from the {label}")
+    # The train must be able to wait before its first crossing: the route from the platform's
+    # end to a road is at least as long as the straight line.
+    far = start_points(stage)[1]
+    reach = min(math.dist(far, p) for p in line) - ROAD_HALF_WIDTH
+    if reach < FIRST_CROSSING:
+      problems.append(f"{name}: road {r_index + 1} is only {reach:.0f} from the start platform")
     gap = crossing_gaps(r)
     notes.append(f"road {r_index + 1} gap {gap:.1f}s")
     if gap < MIN_GAP:

@@ -1,0 +1,283 @@
+// Every shipped stage can be cleared the way a person clears it: a hand-drawn route (its
+// corners rounded so the curves stay gentle) through the waiting passengers to the
+// destination, then holding to drive and letting go before a crossing that a car will reach
+// while the train is on it. The driver looks at the cars as a player looks at the screen: it
+// extrapolates each car along its road and the train along its route, and holds only while
+// holding, or holding one step more and then braking, keeps the whole train clear of them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/spline/SplineComputer.h"
+#include "engine/spline/SplineFollower.h"
+#include "game/Car.h"
+#include "game/SplineDrawer.h"
+#include "game/Stage.h"
+#include "game/Train.h"
+#include "game/TrainSystem.h"
+#include "tests/game/support/GameplayHarness.h"
+
+namespace {
+
+using engine::Vec3;
+using engine::spline::SplineComputer;
+using engine::spline::SplineFollower;
+
+const std::string kMoveTutorial = "GameSystem#MoveTutorialState";
+
+// A corner of the hand-drawn route, on the ground. A passenger's corner is passed exactly
+// (not rounded), so the train's car runs through the passenger.
+struct Waypoint {
+  float x;
+  float z;
+  bool passenger = false;
+};
+Waypoint Passenger(float x, float z) { return {x, z, true}; }
+
+// The polyline with each ordinary corner replaced by a curve of about `radius`, never using
+// more than 45% of either side, so a passenger in the middle of a side stays on it.
+std::vector<Vec3> Rounded(const std::vector<Waypoint>& corners, float radius = 15.0f) {
+  auto at = [&](size_t i) { return Vec3(corners[i].x, 0, corners[i].z); };
+  std::vector<Vec3> out{at(0)};
+  for (size_t i = 1; i + 1 < corners.size(); ++i) {
+    const Vec3 a = at(i - 1), b = at(i), c = at(i + 1);
+    const Vec3 in = glm::normalize(b - a), outDir = glm::normalize(c - b);
+    const float turn = std::acos(std::clamp(glm::dot(in, outDir), -1.0f, 1.0f));
+    if (corners[i].passenger || turn < 1e-3f) {
+      out.push_back(b);
+      continue;
+    }
+    const float cut = std::min(
+        {radius * std::tan(turn / 2), 0.45f * glm::distance(a, b), 0.45f * glm::distance(b, c)});
+    const Vec3 p0 = b - in * cut, p1 = b + outDir * cut;
+    const int steps = std::max(2, static_cast<int>(std::ceil(2 * cut / 3)));
+    for (int k = 0; k <= steps; ++k) {
+      const float s = static_cast<float>(k) / static_cast<float>(steps);
+      out.push_back((1 - s) * (1 - s) * p0 + 2 * (1 - s) * s * b + s * s * p1);
+    }
+  }
+  out.push_back(at(corners.size() - 1));
+  return out;
+}
+
+// Decides, frame by frame, whether to hold the pointer.
+class CrossingDriver {
+ public:
+  explicit CrossingDriver(GameplayHarness& h) : h_(h) {
+    for (engine::GameObject* root : h.stage().gameObject().scene()->rootObjects())
+      if (Game::Car* car = root->getComponent<Game::Car>()) cars_.push_back(car);
+  }
+
+  bool ShouldHold() {
+    Refresh();
+    return Clear(/*holdThroughout=*/true, kGoSteps) || Clear(/*holdThroughout=*/false, kStopSteps);
+  }
+
+ private:
+  // Fixed steps looked ahead: going on at full hold, and stopping (one step held, then
+  // braking and standing) for long enough to see the next car come.
+  static constexpr int kGoSteps = 75;
+  static constexpr int kStopSteps = 125;
+  // Closer than this (car centres on the ground) counts as a crash: two 8 x 4 bodies at any
+  // angle, with some room.
+  static constexpr float kClash = 10.0f;
+
+  struct Track {
+    const SplineComputer* road;
+    double at;        // distance along the road now
+    double velocity;  // signed, units per second
+    double length;
+    bool loop;
+    engine::Vec2 offset;
+  };
+
+  void Refresh() {
+    tracks_.clear();
+    for (Game::Car* car : cars_) {
+      const SplineFollower* f = car->Follower();
+      const SplineComputer* road = f ? f->spline() : nullptr;
+      if (!road || !f->follow()) continue;
+      const double sign = f->direction() == engine::spline::SplineDirection::Forward ? 1 : -1;
+      tracks_.push_back({road, road->DistanceAtPercent(f->percent()), sign * f->followSpeed(),
+                         road->CalculateLength(), f->wrapMode() == SplineFollower::WrapMode::Loop,
+                         f->motionOffset()});
+    }
+  }
+
+  static Vec3 CarAt(const Track& t, double seconds) {
+    double d = t.at + t.velocity * seconds;
+    if (t.loop) {
+      d = std::fmod(d, t.length);
+      if (d < 0) d += t.length;
+    }
+    const engine::spline::SplineSample s = t.road->EvaluateAtDistance(d);
+    return s.position + s.right * t.offset.x + s.up * t.offset.y;
+  }
+
+  bool Clear(bool holdThroughout, int steps) const {
+    const Game::TrainSystem& train = h_.train();
+    const SplineComputer* route = train.Trains().front()->Spline();
+    const double dt = 0.02;
+    const double length = route->CalculateLength();
+    double position = train.Position();
+    double velocity = train.Velocity();
+    for (int k = 1; k <= steps; ++k) {
+      if (holdThroughout || k == 1) {
+        velocity = std::min(train.VelocityMax(), velocity + Game::TrainSystem::kAcceleration * dt);
+        position += velocity;
+      } else {
+        velocity -= Game::TrainSystem::kDeceleration * dt;
+        if (velocity < Game::TrainSystem::kStopSpeed)
+          velocity = 0;
+        else
+          position += velocity;
+      }
+      for (size_t i = 0; i < train.Trains().size(); ++i) {
+        const double along =
+            std::clamp(position - train.TrainDistance() * static_cast<double>(i), 0.0, length);
+        const Vec3 p = route->EvaluateAtDistance(along).position;
+        for (const Track& t : tracks_) {
+          const Vec3 c = CarAt(t, k * dt);
+          if (std::hypot(p.x - c.x, p.z - c.z) < kClash) return false;
+        }
+      }
+    }
+    return true;
+  }
+
+  GameplayHarness& h_;
+  std::vector<Game::Car*> cars_;
+  std::vector<Track> tracks_;
+};
+
+struct StagePlay {
+  const char* scene;
+  std::vector<Waypoint> route;  // from the start platform's far rail point
+  size_t passengers;            // waiting passengers the route picks up
+  bool cars = false;            // played a second time, later, to meet the cars elsewhere
+  int delayFrames = 0;          // how long the player looks before drawing
+};
+
+// Routes as a person would draw them; each ends well inside the destination's completion
+// reach, so the last sampled point completes it.
+const std::vector<StagePlay> kPlays = {
+    {"Stage1", {{18, 15.5f}, {28, 15.5f}, {28, 60}, {22, 170}, {-8, 205}, {-5, 229}}, 0},
+    // Around the pond on its wide left side.
+    {"Stage2", {{18, 15.5f}, {24, 28}, {-36, 80}, {-36, 160}, {-8, 205}, {-5, 229}}, 0},
+    {"Stage3",
+     {{18, 15.5f}, {30, 30}, Passenger(34, 86), Passenger(6, 160), {-8, 205}, {-5, 229}},
+     2},
+    {"Stage4", {{18, 15.5f}, {28, 28}, {24, 120}, {-8, 205}, {-5, 229}}, 0, true},
+    // Leaving backward, to the left, away from the lake.
+    {"Stage5", {{-6, 15.5f}, {-20, 15.5f}, {-34, 40}, {-34, 150}, {-16, 205}, {-13, 229}}, 0},
+    {"Stage6",
+     {{18, 15.5f},
+      {20, 28},
+      Passenger(-28, 80),
+      {-20, 110},
+      {24, 150},
+      Passenger(26, 182),
+      {-8, 215},
+      {-5, 229}},
+     2,
+     true},
+    {"Stage7", {{8, 15.5f}, {18, 24}, {16, 100}, {10, 180}, {2, 205}, {5, 229}}, 0, true},
+    // Through the river's one gap.
+    {"Stage8", {{28, 15.5f}, {34, 26}, {-21, 95}, {-21, 150}, {5, 205}, {10, 229}}, 0},
+    // Up the open right side and into the backward destination from its right end.
+    {"Stage9", {{8, 15.5f}, {20, 24}, {32, 60}, {32, 150}, {34, 190}, {26, 212}, {15, 229}}, 0},
+    {"Stage10", {{18, 15.5f}, {24, 28}, {16, 100}, {6, 180}, {-8, 206}, {-5, 229}}, 0, true},
+    // Right of the first lake, left of the second, right of the third.
+    {"Stage11",
+     {{18, 15.5f},
+      {36, 30},
+      {36, 90},
+      Passenger(12, 97),
+      {-36, 100},
+      {-36, 155},
+      Passenger(-12, 161),
+      {36, 166},
+      {38, 200},
+      Passenger(34, 216),
+      {-7, 229}},
+     3},
+    {"Stage12", {{30, 15.5f}, {34, 26}, {32, 140}, {24, 200}, {-8, 215}, {-5, 229}}, 0, true},
+    {"Stage13", {{3, 15.5f}, {14, 26}, {28, 100}, {28, 150}, {12, 200}, {10, 229}}, 0, true},
+    // Through the gap between the rocks, over the fast road, through the gap in the water.
+    {"Stage14",
+     {{18, 15.5f}, {14, 30}, {10, 60}, {10, 100}, {-15, 150}, {-15, 185}, {-18, 205}, {-15, 229}},
+     0,
+     true},
+    {"Stage15",
+     {{-3, 15.5f},
+      {-16, 15.5f},
+      {-28, 35},
+      Passenger(-28, 70),
+      {28, 118},
+      Passenger(30, 140),
+      {30, 160},
+      {18, 205},
+      {-5, 229}},
+     2,
+     true},
+};
+
+// Every stage once; those with cars a second time with the player 1.5 s slower to start, so
+// the train meets the cars at other times.
+std::vector<StagePlay> Plays() {
+  std::vector<StagePlay> plays = kPlays;
+  for (const StagePlay& play : kPlays)
+    if (play.cars) {
+      plays.push_back(play);
+      plays.back().delayFrames = 90;
+    }
+  return plays;
+}
+
+std::string PlayName(const StagePlay& play) {
+  return std::string(play.scene) + (play.delayFrames > 0 ? "_Later" : "");
+}
+
+void PrintTo(const StagePlay& play, std::ostream* os) { *os << PlayName(play); }
+
+class StagesPlayableTest : public ::testing::TestWithParam<StagePlay> {};
+
+TEST_P(StagesPlayableTest, AHandDrawnRouteAndHoldingAtTheRightTimesClearTheStage) {
+  const StagePlay& play = GetParam();
+  GameplayHarness h(play.scene);
+  h.RunFrames(1 + play.delayFrames);
+  const auto [first, farEnd] = h.stage().StationStart()->StationSplinePositions();
+  ASSERT_LT(std::hypot(farEnd.x - play.route.front().x, farEnd.z - play.route.front().z), 0.5f)
+      << "the route starts at the platform's far end";
+
+  h.Stroke(Rounded(play.route));
+  ASSERT_TRUE(h.drawer().Complete()) << "the route stalled at " << h.drawer().LinePoints().back().x
+                                     << ", " << h.drawer().LinePoints().back().z;
+  ASSERT_GT(h.RunUntilState(kMoveTutorial, 240), 0);
+
+  CrossingDriver driver(h);
+  bool holding = false;
+  int frames = 0;
+  for (; frames < 3000 && h.successes == 0 && h.failures == 0; ++frames) {
+    const bool hold = !h.train().IsReachDestStation() && driver.ShouldHold();
+    if (hold && !holding) h.Press();
+    if (!hold && holding) h.Release();
+    holding = hold;
+    h.RunFrames(1);
+  }
+  EXPECT_EQ(h.failures, 0) << "crashed";
+  ASSERT_EQ(h.successes, 1) << "not cleared within " << frames << " frames";
+  EXPECT_EQ(h.game().Peoples().size(), 10 + play.passengers) << "every waiting passenger rode";
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedStages, StagesPlayableTest, ::testing::ValuesIn(Plays()),
+                         [](const ::testing::TestParamInfo<StagePlay>& info) {
+                           return PlayName(info.param);
+                         });
+
+}  // namespace

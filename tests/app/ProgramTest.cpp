@@ -1,6 +1,7 @@
 // Runs the real binary, as a player or CI would.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "tests/app/RunBinary.h"
@@ -13,7 +14,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -134,4 +137,35 @@ TEST_F(ProgramTest, StageOptionChoosesTheFirstStageOnceAndLeavesStoredProgressAl
   const RunResult missing = RunBinary(common() + " --frames 5 --stage 16");
   EXPECT_EQ(missing.exitCode, 2) << missing.output;
   EXPECT_NE(missing.output.find("no such stage"), std::string::npos) << missing.output;
+}
+
+TEST_F(ProgramTest, AutoplayClearsEveryStageThenStartsOverAndAnotherRunResumes) {
+  const RunResult run = RunBinary(common("debug") + " --autoplay --stages 16");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  std::vector<std::string> results, events;
+  std::istringstream lines(run.output);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("stage ", 0) == 0) results.push_back(line.substr(0, line.find(" in ")));
+    for (const char* event : {"level_start", "level_end"})
+      if (const size_t at = line.find(std::string("event ") + event + " level=\"");
+          at != std::string::npos)
+        events.push_back(std::string(event) + " " +
+                         line.substr(line.find('"', at) + 1, 3));
+  }
+  std::vector<std::string> expectedResults, expectedEvents;
+  for (int stage = 1; stage <= 15; ++stage) {
+    expectedResults.push_back("stage " + std::to_string(stage) + ": cleared");
+    const std::string level = fmt::format("{:03}", stage);
+    expectedEvents.push_back("level_start " + level);
+    expectedEvents.push_back("level_end " + level);
+  }
+  expectedResults.push_back("stage 1: cleared");  // progress was cleared after the fifteenth
+  expectedEvents.push_back("level_start 001");
+  expectedEvents.push_back("level_end 001");
+  EXPECT_EQ(results, expectedResults) << run.output;
+  EXPECT_EQ(events, expectedEvents);
+
+  const RunResult again = RunBinary(common() + " --autoplay --stages 1");
+  EXPECT_EQ(again.exitCode, 0) << again.output;
+  EXPECT_NE(again.output.find("stage 2: cleared"), std::string::npos) << again.output;
 }

@@ -704,10 +704,6 @@ void Autoplayer::Ride(bool moving) {
   const std::vector<Game::Train*>& cars = train_->Trains();
   const double head = cars.front()->Position();
   const bool hold = driver_->Decide(head, train_->Velocity(), carStates_, standing_);
-  if (getenv("AP_DEBUG"))
-    spdlog::info("ride f{} moving {} head {:.2f} v {:.3f} hold {} reason {} cars {} standing {} d0 {:.1f}", frames_, moving, head,
-                 train_->Velocity(), hold, static_cast<int>(driver_->LastReason()), carStates_.size(),
-                 standing_.size(), carStates_.empty() ? -1.0 : carStates_[0].distance);
 
   if (!moving) {
     // The move has not begun: the standing train is out of play, so there is no hurry;

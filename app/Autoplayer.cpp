@@ -268,8 +268,8 @@ engine::Vec2 Autoplayer::NeutralPoint() const {
   if (const Game::Stage* stage = stage_.get())
     if (const Game::IStation* start = stage->StationStart()) p = ScreenOf(start->Position());
   const engine::ui::Button* reset = resetButton_.get();
-  const engine::ui::UIRect* rect = reset ? reset->gameObject().getComponent<engine::ui::UIRect>()
-                                         : nullptr;
+  const engine::ui::UIRect* rect =
+      reset ? reset->gameObject().getComponent<engine::ui::UIRect>() : nullptr;
   const bool onScreen = p.x > kScreenInset && p.y > kScreenInset &&
                         p.x < static_cast<float>(screen.width()) - kScreenInset &&
                         p.y < static_cast<float>(screen.height()) - kScreenInset;
@@ -501,7 +501,8 @@ void Autoplayer::PlanRoute() {
     const Vec2 rails = (Ground(a) + Ground(b)) * 0.5f;
     const Vec2 axis = Normalized(Ground(b - a), {1, 0});
     const Vec2 center = (rails + Ground(station->Position())) * 0.5f;
-    const float halfWidth = glm::distance(rails, Ground(station->Position())) * 0.5f + kPlatformRoom;
+    const float halfWidth =
+        glm::distance(rails, Ground(station->Position())) * 0.5f + kPlatformRoom;
     grid.CloseRect(center, axis, glm::distance(Ground(a), Ground(b)) * 0.5f + 1.0f, halfWidth);
   }
   for (const Obstacle& o : obstacles_) {
@@ -545,11 +546,10 @@ void Autoplayer::PlanRoute() {
   const Vec2 axis = Normalized(far - near, {1, 0});
   const Vec2 rails = (near + far) * 0.5f;
   Vec2 open = rails - destCenter - axis * glm::dot(rails - destCenter, axis);
-  open = Normalized(open, Normalized(Vec2(-axis.y, axis.x) *
-                                         (glm::dot(Vec2(-axis.y, axis.x), startFar - rails) < 0
-                                              ? -1.0f
-                                              : 1.0f),
-                                     {0, -1}));
+  open = Normalized(
+      open, Normalized(Vec2(-axis.y, axis.x) *
+                           (glm::dot(Vec2(-axis.y, axis.x), startFar - rails) < 0 ? -1.0f : 1.0f),
+                       {0, -1}));
   const float assist = drawer_->CompleteAssistDistance() - 2.0f;
   Vec2 end = destCenter;
   for (float along = glm::distance(rails, near); along >= 0; along -= 1.0f) {
@@ -613,8 +613,8 @@ void Autoplayer::PlanRoute() {
 
 void Autoplayer::PrepareDriver() {
   const std::vector<Game::Train*>& cars = train_->Trains();
-  engine::spline::SplineComputer* route = cars.empty() || !cars.front() ? nullptr
-                                                                         : cars.front()->Spline();
+  engine::spline::SplineComputer* route =
+      cars.empty() || !cars.front() ? nullptr : cars.front()->Spline();
   if (!route) return;
   if (driver_->Ready() && route->version() == driverRouteVersion_) return;
   driverRouteVersion_ = route->version();
@@ -650,8 +650,8 @@ void Autoplayer::PrepareDriver() {
   }
   // The train system's own position may run ahead of its head car by a fixed offset.
   const double headOffset = cars.front()->Position() - train_->Position();
-  const double end = (train_->CompleteDistance() > 0 ? train_->CompleteDistance() : length) +
-                     headOffset;
+  const double end =
+      (train_->CompleteDistance() > 0 ? train_->CompleteDistance() : length) + headOffset;
   std::vector<const autoplay::PathTable*> lanes;
   for (const autoplay::PathTable& lane : lanes_) lanes.push_back(&lane);
   driver_->Setup(*routeTable_, goal, end, model, lanes, obstacles_.size());

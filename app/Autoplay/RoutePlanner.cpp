@@ -61,8 +61,7 @@ float RoutePlanner::StepCost(int cell, float length) const {
   return length * (1.0f + grid_.Cost(i, j) + request_.clearanceCost * deficit);
 }
 
-bool RoutePlanner::SearchLeg(const Leg& leg, std::vector<engine::Vec2>& points,
-                             int& arrivalDir) {
+bool RoutePlanner::SearchLeg(const Leg& leg, std::vector<engine::Vec2>& points, int& arrivalDir) {
   int si = 0, sj = 0, gi = 0, gj = 0;
   if (!grid_.CellOf(leg.from, si, sj) || !grid_.CellOf(leg.to, gi, gj)) return false;
   const int w = grid_.Width();
@@ -111,8 +110,8 @@ bool RoutePlanner::SearchLeg(const Leg& leg, std::vector<engine::Vec2>& points,
       if (!Passable(n, leg.from, leg.to)) continue;
       const bool diagonal = kDi[d] != 0 && kDj[d] != 0;
       // No corner cutting past a closed cell.
-      if (diagonal && (!Passable(cj * w + ni, leg.from, leg.to) ||
-                       !Passable(nj * w + ci, leg.from, leg.to)))
+      if (diagonal &&
+          (!Passable(cj * w + ni, leg.from, leg.to) || !Passable(nj * w + ci, leg.from, leg.to)))
         continue;
       const int turns = anyHeading ? 0 : TurnSteps(dir, d);
       // Reversing on the spot is never a rail.
@@ -292,7 +291,7 @@ std::vector<engine::Vec2> RoutePlanner::Pull(const std::vector<engine::Vec2>& po
 }
 
 std::vector<engine::Vec2> RoutePlanner::Round(const std::vector<engine::Vec2>& polyline,
-                                               const std::vector<unsigned char>& kind) const {
+                                              const std::vector<unsigned char>& kind) const {
   const size_t n = polyline.size();
   if (n < 3) return polyline;
   // How much of each segment the arc at either end may use: all of it next to an end the
@@ -321,7 +320,8 @@ std::vector<engine::Vec2> RoutePlanner::Round(const std::vector<engine::Vec2>& p
     const float reach = std::min(budgetEnd[k - 1], budgetStart[k]);
     float radius = std::min(kMaxRadius, reach / half);
     // A pick-up is passed within reach of the train's side.
-    if (kind[k] == kPass) radius = std::min(radius, kPassDistance / (1 / std::cos(turn * 0.5f) - 1));
+    if (kind[k] == kPass)
+      radius = std::min(radius, kPassDistance / (1 / std::cos(turn * 0.5f) - 1));
     const float side = in.x * outDir.y - in.y * outDir.x > 0 ? 1.0f : -1.0f;
     const engine::Vec2 normal = engine::Vec2(-in.y, in.x) * side;
     std::vector<engine::Vec2> arc;
@@ -331,8 +331,7 @@ std::vector<engine::Vec2> RoutePlanner::Round(const std::vector<engine::Vec2>& p
       const engine::Vec2 from = v - in * t, to = v + outDir * t;
       const engine::Vec2 centre = from + normal * radius;
       const float threshold =
-          std::min({request_.minClearance, grid_.ClearanceAt(from), grid_.ClearanceAt(to)}) -
-          0.25f;
+          std::min({request_.minClearance, grid_.ClearanceAt(from), grid_.ClearanceAt(to)}) - 0.25f;
       const int pieces = std::max(2, static_cast<int>(std::ceil(radius * turn / request_.spacing)));
       const engine::Vec2 r0 = from - centre;
       arc.clear();
@@ -360,9 +359,10 @@ std::optional<PlannedRoute> RoutePlanner::Plan(const RouteRequest& request) {
   if (request_.head.empty() || request_.tail.empty()) return std::nullopt;
   const engine::Vec2 from = request_.head.back();
   const engine::Vec2 to = request_.tail.front();
-  const int headDir = request_.head.size() >= 2
-                          ? HeadingOf(request_.head.back() - request_.head[request_.head.size() - 2])
-                          : -1;
+  const int headDir =
+      request_.head.size() >= 2
+          ? HeadingOf(request_.head.back() - request_.head[request_.head.size() - 2])
+          : -1;
   const int tailDir =
       request_.tail.size() >= 2 ? HeadingOf(request_.tail[1] - request_.tail[0]) : -1;
 

@@ -39,9 +39,9 @@ enum class LaneWrap { Clamp, Loop, PingPong };
 
 // A car driving now: where on which lane, and how.
 struct CarState {
-  int lane = 0;           // index into the lanes given to Setup
-  double distance = 0;    // along the lane
-  double speed = 0;       // units per second along the lane; negative going backward
+  int lane = 0;         // index into the lanes given to Setup
+  double distance = 0;  // along the lane
+  double speed = 0;     // units per second along the lane; negative going backward
   LaneWrap wrap = LaneWrap::Clamp;
   float halfLength = 4;
   float halfWidth = 2;
@@ -65,8 +65,7 @@ class TrainDriver {
   // `route` and every lane must outlive the driver's use. The goal is where the final run
   // takes over; past `endDistance` the play is over.
   void Setup(const PathTable& route, double goalDistance, double endDistance,
-             const TrainModel& model, const std::vector<const PathTable*>& lanes,
-             size_t maxCars);
+             const TrainModel& model, const std::vector<const PathTable*>& lanes, size_t maxCars);
   bool Ready() const { return route_ != nullptr; }
 
   // True to hold. `head` and `velocity` are the train system's position and speed now.

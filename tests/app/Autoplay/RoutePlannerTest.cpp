@@ -11,11 +11,11 @@
 
 namespace {
 
+using engine::Vec2;
 using railsketch::autoplay::GroundGrid;
 using railsketch::autoplay::PlannedRoute;
 using railsketch::autoplay::RoutePlanner;
 using railsketch::autoplay::RouteRequest;
-using engine::Vec2;
 
 // A 120 x 240 field; the route leaves the bottom going up and ends at the top.
 GroundGrid Field() { return GroundGrid({-60, 0}, {60, 240}, 2.0f); }

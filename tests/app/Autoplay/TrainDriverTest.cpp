@@ -11,6 +11,7 @@
 
 namespace {
 
+using engine::Vec2;
 using railsketch::autoplay::CarState;
 using railsketch::autoplay::GroundPose;
 using railsketch::autoplay::LaneWrap;
@@ -18,7 +19,6 @@ using railsketch::autoplay::PathTable;
 using railsketch::autoplay::StandingObstacle;
 using railsketch::autoplay::TrainDriver;
 using railsketch::autoplay::TrainModel;
-using engine::Vec2;
 
 constexpr double kStep = 0.02;
 
@@ -26,9 +26,7 @@ class TrainDriverTest : public ::testing::Test {
  protected:
   // A route along +x from 0 to 400; the train starts with its head at 36, standing.
   void SetUp() override {
-    route_.Build(400, 0.5, [](double d) {
-      return GroundPose{{static_cast<float>(d), 0}, {1, 0}};
-    });
+    route_.Build(400, 0.5, [](double d) { return GroundPose{{static_cast<float>(d), 0}, {1, 0}}; });
   }
   // A road across the route at `x`, from z = -100 to z = 100.
   void AddRoadAcross(float x) {
@@ -45,17 +43,17 @@ class TrainDriverTest : public ::testing::Test {
   }
 
   struct Outcome {
-    bool passed = false;      // the head got past x = 300
-    bool touched = false;     // a car of the train overlapped a car or an obstacle
+    bool passed = false;       // the head got past x = 300
+    bool touched = false;      // a car of the train overlapped a car or an obstacle
     bool stoodOnLane = false;  // the train stood still across a road
-    bool braked = false;      // it let go while moving, before the goal
+    bool braked = false;       // it let go while moving, before the goal
     double lowestHead = 0;
   };
 
   // The game's steps: the driver decides, the train moves, the cars drive 0.02 s.
   // With `alwaysHold` the finger never lifts (the driver is not asked).
-  Outcome Run(std::vector<CarState> cars, const std::vector<StandingObstacle>& standing,
-              int steps, bool alwaysHold = false) {
+  Outcome Run(std::vector<CarState> cars, const std::vector<StandingObstacle>& standing, int steps,
+              bool alwaysHold = false) {
     Outcome out;
     double head = 36, v = 0;
     for (int s = 0; s < steps && !out.passed; ++s) {

@@ -285,6 +285,7 @@ void Autoplayer::BeforeFrame() {
   if (resetCooldown_ > 0) --resetCooldown_;
   if (!FindGame()) return;
   FindStage();
+  if (stage_.alive() && !reported_) ++frames_;
   if (TapPanels()) return;
   Game::Stage* stage = stage_.get();
   if (!stage || game_->CurrentStage() != stage) {
@@ -295,7 +296,6 @@ void Autoplayer::BeforeFrame() {
     if (pointer.pressed()) pointer.release();
     return;
   }
-  ++frames_;
 
   const FiniteStateMachine::State* state = game_->CurrentState();
   const bool entered = state != lastState_;
@@ -509,7 +509,10 @@ void Autoplayer::PlanRoute() {
     const engine::GameObject* object = o.object.get();
     if (!object || !object->activeInHierarchy()) continue;
     if (MovingFollower(o.car.get())) continue;
-    grid.CloseDisc(Ground(object->transform().position()), o.radius);
+    // Wide enough that a route at the least clearance of any attempt (1.5) still leaves the
+    // train's half width and the driver's own room: the driver never refuses such a route.
+    grid.CloseDisc(Ground(object->transform().position()),
+                   o.radius + autoplay::TrainDriver::kStandingMargin + 1.0f);
   }
   for (const Obstacle& o : obstacles_) {
     if (o.lane < 0 || !MovingFollower(o.car.get())) continue;

@@ -130,7 +130,7 @@ int TrainDriver::FirstConflict(double head, double velocity, int holdSteps,
     for (const double offset : model_.carOffsets) {
       const Box train = TrainBox(p + offset);
       for (const StandingObstacle& o : obstacles)
-        if (Distance(train, o.center) <= o.radius) return k;
+        if (Distance(train, o.center) <= o.radius + kStandingMargin - kTrainMargin) return k;
       if (standing) continue;
       for (size_t c = 0; c < cars.size(); ++c)
         if (Overlap(train, carBoxes_[c * kHorizonSteps + static_cast<size_t>(k) - 1])) return k;

@@ -59,6 +59,9 @@ class TrainDriver {
   // Added around the train's cars and the cars on the roads.
   static constexpr float kTrainMargin = 1.5f;
   static constexpr float kCarMargin = 0.5f;
+  // Room kept between a car of the train (without its margin) and a standing obstacle's
+  // circle. The route planner keeps more than this, so a route it drew is never refused.
+  static constexpr float kStandingMargin = 0.5f;
 
   enum class Reason { Commit, Escape, Brake, LeastBad };
 

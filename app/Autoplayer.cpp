@@ -182,6 +182,8 @@ void Autoplayer::BeginPlay(Game::Stage& stage) {
   stage_ = &stage;
   const engine::Scene* scene = stage.gameObject().scene();
   stageNumber_ = scene ? StageNumberOfScene(scene->name()) : 0;
+  const auto crashed = crashes_.find(scene ? scene->name() : std::string());
+  caution_ = crashed == crashes_.end() ? 0 : std::min(crashed->second, 3);
   frames_ = 0;
   reported_ = false;
   lastState_ = nullptr;
@@ -321,6 +323,9 @@ void Autoplayer::BeforeFrame() {
 void Autoplayer::Report(bool cleared) {
   if (reported_) return;
   reported_ = true;
+  if (!cleared)
+    if (const Game::Stage* stage = stage_.get())
+      if (const engine::Scene* scene = stage->gameObject().scene()) ++crashes_[scene->name()];
   spdlog::info("Autoplayer: stage {} {} after {} frames", stageNumber_,
                cleared ? "cleared" : "failed", frames_);
   if (onStageFinished) onStageFinished({stageNumber_, cleared, frames_});
@@ -520,8 +525,12 @@ void Autoplayer::PlanRoute() {
     const autoplay::PathTable& lane = lanes_[static_cast<size_t>(o.lane)];
     for (size_t k = 0; k < lane.Poses().size(); k += 4) line.push_back(lane.Poses()[k].position);
     line.push_back(lane.Poses().back().position);
-    grid.AddCostAlong(line, kLaneReach, kLaneCost);
+    grid.AddCostAlong(line, kLaneReach + static_cast<float>(caution_) * 2.0f,
+                      kLaneCost * static_cast<float>(1 + caution_));
   }
+  // Anywhere inside the destination's completion circle the drawer would end the route: only
+  // the fixed approach may enter it.
+  grid.CloseDisc(destCenter, drawer_->CompleteAssistDistance() + 1.0f);
   grid.ComputeClearance(16.0f);
 
   auto clearSegment = [&grid](Vec2 a, Vec2 b) {
@@ -634,6 +643,7 @@ void Autoplayer::PrepareDriver() {
   model.maxSpeed = train_->VelocityMax();
   model.stopSpeed = Game::TrainSystem::kStopSpeed;
   model.stepSeconds = step;
+  model.margin += static_cast<float>(caution_);
   model.carOffsets.clear();
   for (size_t i = 0; i < cars.size(); ++i)
     model.carOffsets.push_back(-train_->TrainDistance() * static_cast<double>(i));

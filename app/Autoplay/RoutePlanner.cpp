@@ -340,7 +340,8 @@ std::vector<engine::Vec2> RoutePlanner::Round(const std::vector<engine::Vec2>& p
         const float angle = side * turn * static_cast<float>(p) / static_cast<float>(pieces);
         const float c = std::cos(angle), s = std::sin(angle);
         const engine::Vec2 q = centre + engine::Vec2(r0.x * c - r0.y * s, r0.x * s + r0.y * c);
-        if (grid_.ClearanceAt(q) < threshold || grid_.CostAt(q) > grid_.CostAt(v) + 1e-3f)
+        if (!grid_.DrawableAt(q) || grid_.ClearanceAt(q) < threshold ||
+            grid_.CostAt(q) > grid_.CostAt(v) + 1e-3f)
           placed = false;
         arc.push_back(q);
       }

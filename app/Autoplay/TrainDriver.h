@@ -33,6 +33,8 @@ struct TrainModel {
   std::vector<double> carOffsets{0, -10, -20};
   float halfLength = 4;
   float halfWidth = 2;
+  // Room added around each car of the train when it is checked against the traffic.
+  float margin = 1.5f;
 };
 
 enum class LaneWrap { Clamp, Loop, PingPong };
@@ -56,8 +58,7 @@ struct StandingObstacle {
 class TrainDriver {
  public:
   static constexpr int kHorizonSteps = 150;
-  // Added around the train's cars and the cars on the roads.
-  static constexpr float kTrainMargin = 1.5f;
+  // Added around the cars on the roads (the train's own room is TrainModel::margin).
   static constexpr float kCarMargin = 0.5f;
   // Room kept between a car of the train (without its margin) and a standing obstacle's
   // circle. The route planner keeps more than this, so a route it drew is never refused.

@@ -22,6 +22,15 @@ constexpr int kMaxPermuted = 7;
 constexpr float kMaxRadius = 24.0f;
 constexpr float kMinRadius = 1.5f;
 constexpr float kPassDistance = 1.5f;
+// Radii tried for the turn out of the departure and into the approach, and the least turn
+// (radians) that takes one.
+constexpr float kTurnRadii[] = {16.0f, 13.0f, 10.0f, 8.0f, 6.0f};
+constexpr float kSharpTurn = 0.8f;
+
+float Turn(engine::Vec2 heading, engine::Vec2 direction) {
+  if (glm::length(direction) < 1e-5f) return 0;
+  return std::acos(std::clamp(glm::dot(heading, glm::normalize(direction)), -1.0f, 1.0f));
+}
 
 int TurnSteps(int a, int b) {
   if (a < 0 || b < 0) return 0;
@@ -355,6 +364,62 @@ std::vector<engine::Vec2> RoutePlanner::Round(const std::vector<engine::Vec2>& p
   return out;
 }
 
+bool RoutePlanner::TurnOnto(engine::Vec2 from, engine::Vec2 heading, engine::Vec2 target,
+                            std::vector<engine::Vec2>& arc) const {
+  const engine::Vec2 toTarget = target - from;
+  const float cross = heading.x * toTarget.y - heading.y * toTarget.x;
+  const float side = cross >= 0 ? 1.0f : -1.0f;  // +1 turns left (counter-clockwise)
+  const engine::Vec2 left(-heading.y, heading.x);
+  for (const float radius : kTurnRadii) {
+    const engine::Vec2 centre = from + left * side * radius;
+    const engine::Vec2 v = target - centre;
+    const float d = glm::length(v);
+    if (d < radius * 1.1f) continue;
+    // The tangent point whose direction of travel leads on to the target.
+    const float alpha = std::acos(radius / d);
+    engine::Vec2 tangent{0, 0};
+    bool found = false;
+    for (const float sign : {1.0f, -1.0f}) {
+      const float c = std::cos(sign * alpha), s = std::sin(sign * alpha);
+      const engine::Vec2 r = engine::Vec2(v.x * c - v.y * s, v.x * s + v.y * c) * (radius / d);
+      const engine::Vec2 travel = engine::Vec2(-r.y, r.x) * side;
+      if (glm::dot(travel, target - (centre + r)) > 0) {
+        tangent = centre + r;
+        found = true;
+        break;
+      }
+    }
+    if (!found) continue;
+    const engine::Vec2 r0 = from - centre, r1 = tangent - centre;
+    float sweep = std::atan2(r1.y, r1.x) - std::atan2(r0.y, r0.x);
+    constexpr float kTwoPi = 6.2831853f;
+    if (side > 0 && sweep < 0) sweep += kTwoPi;
+    if (side < 0 && sweep > 0) sweep -= kTwoPi;
+    if (std::abs(sweep) > 0.8f * kTwoPi) continue;
+    const int pieces = std::max(2, static_cast<int>(std::ceil(radius * std::abs(sweep) / request_.spacing)));
+    arc.clear();
+    bool clear = true;
+    for (int p = 1; p <= pieces && clear; ++p) {
+      const float angle = sweep * static_cast<float>(p) / static_cast<float>(pieces);
+      const float c = std::cos(angle), s = std::sin(angle);
+      const engine::Vec2 q = centre + engine::Vec2(r0.x * c - r0.y * s, r0.x * s + r0.y * c);
+      clear = grid_.DrawableAt(q) && (glm::distance(q, from) <= request_.anchorRadius ||
+                                      grid_.ClearanceAt(q) >= request_.minClearance);
+      arc.push_back(q);
+    }
+    // The straight run on to the target must be as clear.
+    const int samples = std::max(1, static_cast<int>(glm::distance(tangent, target)));
+    for (int k = 1; k < samples && clear; ++k) {
+      const engine::Vec2 q = tangent + (target - tangent) * (static_cast<float>(k) / samples);
+      clear = grid_.DrawableAt(q) && (glm::distance(q, target) <= request_.anchorRadius ||
+                                      grid_.ClearanceAt(q) >= request_.minClearance);
+    }
+    if (clear) return true;
+  }
+  arc.clear();
+  return false;
+}
+
 std::optional<PlannedRoute> RoutePlanner::Plan(const RouteRequest& request) {
   request_ = request;
   if (request_.head.empty() || request_.tail.empty()) return std::nullopt;
@@ -404,11 +469,41 @@ std::optional<PlannedRoute> RoutePlanner::Plan(const RouteRequest& request) {
     fixed.push_back(1);
   }
 
-  // Round every corner with the widest arc that fits its segments and keeps clear.
   std::vector<unsigned char> kind(polyline.size(), kCorner);
   kind.front() = kind.back() = kEnd;
   for (size_t k = request_.head.size(); k + request_.tail.size() < polyline.size(); ++k)
     if (fixed[k]) kind[k] = kPass;
+
+  // A sharp turn right after the departure, or right before the approach, turns on a circle
+  // tangent to it and runs straight on from there: a corner there has too little room for
+  // a wide arc of its own.
+  const size_t headEnd = request_.head.size() - 1;
+  const size_t tailStart = polyline.size() - request_.tail.size();
+  std::vector<engine::Vec2> arc;
+  if (request_.head.size() >= 2 && tailStart > headEnd) {
+    const engine::Vec2 at = polyline[headEnd], next = polyline[headEnd + 1];
+    const engine::Vec2 heading = glm::normalize(at - polyline[headEnd - 1]);
+    if (Turn(heading, next - at) > kSharpTurn && TurnOnto(at, heading, next, arc)) {
+      polyline.insert(polyline.begin() + static_cast<std::ptrdiff_t>(headEnd) + 1, arc.begin(),
+                      arc.end());
+      kind.insert(kind.begin() + static_cast<std::ptrdiff_t>(headEnd) + 1, arc.size(), kEnd);
+      kind[headEnd] = kEnd;
+    }
+  }
+  const size_t approach = polyline.size() - request_.tail.size();
+  if (request_.tail.size() >= 2 && approach >= request_.head.size()) {
+    const engine::Vec2 at = polyline[approach], before = polyline[approach - 1];
+    const engine::Vec2 heading = glm::normalize(at - polyline[approach + 1]);  // travelled back
+    if (Turn(heading, before - at) > kSharpTurn && TurnOnto(at, heading, before, arc)) {
+      std::reverse(arc.begin(), arc.end());
+      polyline.insert(polyline.begin() + static_cast<std::ptrdiff_t>(approach), arc.begin(),
+                      arc.end());
+      kind.insert(kind.begin() + static_cast<std::ptrdiff_t>(approach), arc.size(), kEnd);
+      kind[approach + arc.size()] = kEnd;
+    }
+  }
+
+  // Round every other corner with the widest arc that fits its segments and keeps clear.
   route.points = Round(polyline, kind);
   for (const engine::Vec2& p : route.points)
     if (!grid_.DrawableAt(p)) {  // cannot happen by the checks, but never draw off the surface

@@ -396,7 +396,8 @@ bool RoutePlanner::TurnOnto(engine::Vec2 from, engine::Vec2 heading, engine::Vec
     if (side > 0 && sweep < 0) sweep += kTwoPi;
     if (side < 0 && sweep > 0) sweep -= kTwoPi;
     if (std::abs(sweep) > 0.8f * kTwoPi) continue;
-    const int pieces = std::max(2, static_cast<int>(std::ceil(radius * std::abs(sweep) / request_.spacing)));
+    const int pieces =
+        std::max(2, static_cast<int>(std::ceil(radius * std::abs(sweep) / request_.spacing)));
     arc.clear();
     bool clear = true;
     for (int p = 1; p <= pieces && clear; ++p) {
@@ -477,29 +478,57 @@ std::optional<PlannedRoute> RoutePlanner::Plan(const RouteRequest& request) {
   // A sharp turn right after the departure, or right before the approach, turns on a circle
   // tangent to it and runs straight on from there: a corner there has too little room for
   // a wide arc of its own.
+  // The turn aims at the farthest of the next few corners it reaches in the clear; the
+  // corners it passes by are dropped. Pick-ups are never passed by.
+  constexpr size_t kTurnLookahead = 4;
   const size_t headEnd = request_.head.size() - 1;
-  const size_t tailStart = polyline.size() - request_.tail.size();
-  std::vector<engine::Vec2> arc;
-  if (request_.head.size() >= 2 && tailStart > headEnd) {
-    const engine::Vec2 at = polyline[headEnd], next = polyline[headEnd + 1];
+  std::vector<engine::Vec2> arc, best;
+  if (request_.head.size() >= 2) {
+    const engine::Vec2 at = polyline[headEnd];
     const engine::Vec2 heading = glm::normalize(at - polyline[headEnd - 1]);
-    if (Turn(heading, next - at) > kSharpTurn && TurnOnto(at, heading, next, arc)) {
-      polyline.insert(polyline.begin() + static_cast<std::ptrdiff_t>(headEnd) + 1, arc.begin(),
-                      arc.end());
-      kind.insert(kind.begin() + static_cast<std::ptrdiff_t>(headEnd) + 1, arc.size(), kEnd);
+    size_t reach = 0;  // index of the corner aimed at
+    for (size_t k = headEnd + 1;
+         k < polyline.size() - request_.tail.size() + 1 && k <= headEnd + kTurnLookahead; ++k) {
+      if (Turn(heading, polyline[k] - at) > kSharpTurn && TurnOnto(at, heading, polyline[k], arc)) {
+        reach = k;
+        best = arc;
+      }
+      if (kind[k] != kCorner) break;
+    }
+    if (reach > 0) {
+      polyline.erase(polyline.begin() + static_cast<std::ptrdiff_t>(headEnd) + 1,
+                     polyline.begin() + static_cast<std::ptrdiff_t>(reach));
+      kind.erase(kind.begin() + static_cast<std::ptrdiff_t>(headEnd) + 1,
+                 kind.begin() + static_cast<std::ptrdiff_t>(reach));
+      polyline.insert(polyline.begin() + static_cast<std::ptrdiff_t>(headEnd) + 1, best.begin(),
+                      best.end());
+      kind.insert(kind.begin() + static_cast<std::ptrdiff_t>(headEnd) + 1, best.size(), kEnd);
       kind[headEnd] = kEnd;
     }
   }
-  const size_t approach = polyline.size() - request_.tail.size();
-  if (request_.tail.size() >= 2 && approach >= request_.head.size()) {
-    const engine::Vec2 at = polyline[approach], before = polyline[approach - 1];
+  if (request_.tail.size() >= 2) {
+    const size_t approach = polyline.size() - request_.tail.size();
+    const engine::Vec2 at = polyline[approach];
     const engine::Vec2 heading = glm::normalize(at - polyline[approach + 1]);  // travelled back
-    if (Turn(heading, before - at) > kSharpTurn && TurnOnto(at, heading, before, arc)) {
-      std::reverse(arc.begin(), arc.end());
-      polyline.insert(polyline.begin() + static_cast<std::ptrdiff_t>(approach), arc.begin(),
-                      arc.end());
-      kind.insert(kind.begin() + static_cast<std::ptrdiff_t>(approach), arc.size(), kEnd);
-      kind[approach + arc.size()] = kEnd;
+    size_t reach = approach;
+    for (size_t k = approach; k-- > 0 && approach - k <= kTurnLookahead;) {
+      if (kind[k] == kEnd && k + 1 != approach) break;  // the head's own turn
+      if (Turn(heading, polyline[k] - at) > kSharpTurn && TurnOnto(at, heading, polyline[k], arc)) {
+        reach = k;
+        best = arc;
+      }
+      if (kind[k] != kCorner) break;
+    }
+    if (reach < approach) {
+      std::reverse(best.begin(), best.end());
+      polyline.erase(polyline.begin() + static_cast<std::ptrdiff_t>(reach) + 1,
+                     polyline.begin() + static_cast<std::ptrdiff_t>(approach));
+      kind.erase(kind.begin() + static_cast<std::ptrdiff_t>(reach) + 1,
+                 kind.begin() + static_cast<std::ptrdiff_t>(approach));
+      polyline.insert(polyline.begin() + static_cast<std::ptrdiff_t>(reach) + 1, best.begin(),
+                      best.end());
+      kind.insert(kind.begin() + static_cast<std::ptrdiff_t>(reach) + 1, best.size(), kEnd);
+      kind[reach + 1 + best.size()] = kEnd;
     }
   }
 

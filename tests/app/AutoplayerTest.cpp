@@ -23,6 +23,7 @@
 #include "game/Train.h"
 #include "game/TrainSystem.h"
 #include "presentation/UISystem.h"
+#include "tests/app/Autoplay/RouteShape.h"
 #include "tests/game/support/GameplayHarness.h"
 #include "tests/support/AllocationCounter.h"
 
@@ -120,6 +121,11 @@ TEST_P(AutoplayedStage, ClearsWithARouteOverTheDrawingSurfaceAndNothingHit) {
   EXPECT_EQ(player_->RoutesDrawn(), 1);
   for (const Vec3& p : h().drawer().LinePoints())
     EXPECT_TRUE(OverDrawingSurface(p)) << p.x << ", " << p.z;
+  // The planned rail bends in curves a train of 10-unit cars can take: over any 10 units
+  // its heading turns by less than a third of a right angle.
+  std::vector<engine::Vec2> planned;
+  for (const Vec3& p : player_->PlannedRoute()) planned.emplace_back(p.x, p.z);
+  EXPECT_LT(railsketch::autoplay::test::SharpestTurn(planned, 5), 30.0f);
   if (c.carsSurvive) {
     for (Game::Car* car : Cars()) EXPECT_NE(car->Follower(), nullptr) << "hit";
   }
@@ -130,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StageCase{"StageStraight", true}, StageCase{"StageGimmick", true},
                       StageCase{"StageNoDraw", true}, StageCase{"StageCar", true},
                       StageCase{"StageCrossing", false}, StageCase{"StageTwoRoads", true},
-                      StageCase{"StageRiverGap", true}),
+                      StageCase{"StageRiverGap", true}, StageCase{"StageBackward", true}),
     [](const ::testing::TestParamInfo<StageCase>& info) { return std::string(info.param.scene); });
 
 TEST_F(AutoplayerTest, PicksUpTheWaitingPassengerOnTheWay) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/Autoplay/GroundGrid.h"
+#include "tests/app/Autoplay/RouteShape.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ using railsketch::autoplay::GroundGrid;
 using railsketch::autoplay::PlannedRoute;
 using railsketch::autoplay::RoutePlanner;
 using railsketch::autoplay::RouteRequest;
+using railsketch::autoplay::test::SharpestTurn;
 
 // A 120 x 240 field; the route leaves the bottom going up and ends at the top.
 GroundGrid Field() { return GroundGrid({-60, 0}, {60, 240}, 2.0f); }
@@ -38,27 +40,6 @@ RouteRequest UpTheField() {
 std::optional<PlannedRoute> Plan(GroundGrid& grid, const RouteRequest& request) {
   grid.ComputeClearance(16.0f);
   return RoutePlanner(grid).Plan(request);
-}
-
-// The sharpest change of heading over `window` units of route, in degrees.
-float SharpestTurn(const std::vector<Vec2>& points, float window) {
-  // Resample at 1 unit so that the measure does not depend on the spacing of the points.
-  std::vector<Vec2> even{points.front()};
-  for (size_t k = 1; k < points.size(); ++k) {
-    const Vec2 a = points[k - 1], b = points[k];
-    const int n = std::max(1, static_cast<int>(std::ceil(glm::distance(a, b))));
-    for (int s = 1; s <= n; ++s) even.push_back(a + (b - a) * (static_cast<float>(s) / n));
-  }
-  const int w = static_cast<int>(window);
-  float sharpest = 0;
-  for (size_t k = static_cast<size_t>(w); k + static_cast<size_t>(w) < even.size(); ++k) {
-    const Vec2 in = even[k] - even[k - static_cast<size_t>(w)];
-    const Vec2 out = even[k + static_cast<size_t>(w)] - even[k];
-    if (glm::length(in) < 1e-3f || glm::length(out) < 1e-3f) continue;
-    const float c = glm::dot(glm::normalize(in), glm::normalize(out));
-    sharpest = std::max(sharpest, glm::degrees(std::acos(std::clamp(c, -1.0f, 1.0f))));
-  }
-  return sharpest;
 }
 
 TEST(RoutePlannerTest, GoesThroughTheOneGapOfARiverInCurves) {

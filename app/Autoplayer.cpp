@@ -192,6 +192,8 @@ void Autoplayer::BeginPlay(Game::Stage& stage) {
   routesDrawn_ = 0;
   route_.clear();
   routeDistances_.clear();
+  // The driver points into the last play's tables: it starts afresh with this play's.
+  *driver_ = autoplay::TrainDriver();
   driverRouteVersion_ = 0;
   stillFrames_ = 0;
   waitFrames_ = 0;

@@ -12,6 +12,9 @@
 #include "app/Constants/LayersConstant.h"
 #include "app/Constants/TagsConstant.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/di/ProjectContext.h"
+#include "engine/di/SceneLoader.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/spline/SplineComputer.h"
@@ -275,6 +278,35 @@ TEST_F(AutoplayerTest, TapsThePanelsOnlyWhileTheyShow) {
     EXPECT_EQ(taps, 0);
   }
   counting.Dispose();
+}
+
+// What the presenter does after a result: the stage scene goes, another (or the same one
+// again, for a retry) comes, and the game system gets it.
+TEST_F(AutoplayerTest, EachNewStageSceneIsAPlayOfItsOwn) {
+  Play("StageStraight");
+  ASSERT_TRUE(RunUntilFinished());
+  std::string current = "StageStraight";
+  for (const std::string next : {"StageCar", "StageCar"}) {
+    SCOPED_TRACE(next);
+    h().game().Clear();
+    ASSERT_TRUE(h().engine().scenes().unloadScene(current));
+    RunUntil([] { return false; }, 5);
+    engine::di::SceneLoader loader(engine::di::ProjectContext::InstanceContainer());
+    auto op = loader.LoadSceneAsync(next);
+    ASSERT_TRUE(RunUntil([&] { return op->done; }, 10));
+    ASSERT_TRUE(op->error.empty()) << op->error;
+    Game::Stage* stage = op->scene->findRootWithTag("Stage")->getComponent<Game::Stage>();
+    RunUntil([] { return false; }, 5);  // the new scene shows before the game takes it
+    h().game().SetStage(*stage);
+    const size_t before = results_.size();
+    ASSERT_TRUE(RunUntil([&] { return results_.size() > before; }));
+    EXPECT_TRUE(results_.back().cleared);
+    EXPECT_GT(results_.back().frames, 200) << "counted from the new scene";
+    EXPECT_LT(results_.back().frames, 900);
+    current = next;
+  }
+  EXPECT_EQ(results_.size(), 3u);
+  EXPECT_EQ(h().successes, 3);
 }
 
 TEST(StageNumberOfSceneTest, ReadsTheNumberOfStageScenesOnly) {

@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StageCase{"StageStraight", true}, StageCase{"StageGimmick", true},
                       StageCase{"StageNoDraw", true}, StageCase{"StageCar", true},
                       StageCase{"StageCrossing", false}, StageCase{"StageTwoRoads", true},
-                      StageCase{"StageRiverGap", true}, StageCase{"StageBackward", true}),
+                      StageCase{"StageRiverGap", true}, StageCase{"StageBackward", true}, StageCase{"StageAvenue", true}),
     [](const ::testing::TestParamInfo<StageCase>& info) { return std::string(info.param.scene); });
 
 TEST_F(AutoplayerTest, PicksUpTheWaitingPassengerOnTheWay) {

@@ -182,6 +182,8 @@ void Autoplayer::BeginPlay(Game::Stage& stage) {
   stage_ = &stage;
   const engine::Scene* scene = stage.gameObject().scene();
   stageNumber_ = scene ? StageNumberOfScene(scene->name()) : 0;
+  const auto crashed = crashes_.find(scene ? scene->name() : std::string());
+  caution_ = crashed == crashes_.end() ? 0 : std::min(crashed->second, 3);
   frames_ = 0;
   reported_ = false;
   lastState_ = nullptr;
@@ -190,6 +192,8 @@ void Autoplayer::BeginPlay(Game::Stage& stage) {
   routesDrawn_ = 0;
   route_.clear();
   routeDistances_.clear();
+  // The driver points into the last play's tables: it starts afresh with this play's.
+  *driver_ = autoplay::TrainDriver();
   driverRouteVersion_ = 0;
   stillFrames_ = 0;
   waitFrames_ = 0;
@@ -268,8 +272,8 @@ engine::Vec2 Autoplayer::NeutralPoint() const {
   if (const Game::Stage* stage = stage_.get())
     if (const Game::IStation* start = stage->StationStart()) p = ScreenOf(start->Position());
   const engine::ui::Button* reset = resetButton_.get();
-  const engine::ui::UIRect* rect = reset ? reset->gameObject().getComponent<engine::ui::UIRect>()
-                                         : nullptr;
+  const engine::ui::UIRect* rect =
+      reset ? reset->gameObject().getComponent<engine::ui::UIRect>() : nullptr;
   const bool onScreen = p.x > kScreenInset && p.y > kScreenInset &&
                         p.x < static_cast<float>(screen.width()) - kScreenInset &&
                         p.y < static_cast<float>(screen.height()) - kScreenInset;
@@ -285,6 +289,7 @@ void Autoplayer::BeforeFrame() {
   if (resetCooldown_ > 0) --resetCooldown_;
   if (!FindGame()) return;
   FindStage();
+  if (stage_.alive() && !reported_) ++frames_;
   if (TapPanels()) return;
   Game::Stage* stage = stage_.get();
   if (!stage || game_->CurrentStage() != stage) {
@@ -295,7 +300,6 @@ void Autoplayer::BeforeFrame() {
     if (pointer.pressed()) pointer.release();
     return;
   }
-  ++frames_;
 
   const FiniteStateMachine::State* state = game_->CurrentState();
   const bool entered = state != lastState_;
@@ -321,6 +325,9 @@ void Autoplayer::BeforeFrame() {
 void Autoplayer::Report(bool cleared) {
   if (reported_) return;
   reported_ = true;
+  if (!cleared)
+    if (const Game::Stage* stage = stage_.get())
+      if (const engine::Scene* scene = stage->gameObject().scene()) ++crashes_[scene->name()];
   spdlog::info("Autoplayer: stage {} {} after {} frames", stageNumber_,
                cleared ? "cleared" : "failed", frames_);
   if (onStageFinished) onStageFinished({stageNumber_, cleared, frames_});
@@ -501,14 +508,18 @@ void Autoplayer::PlanRoute() {
     const Vec2 rails = (Ground(a) + Ground(b)) * 0.5f;
     const Vec2 axis = Normalized(Ground(b - a), {1, 0});
     const Vec2 center = (rails + Ground(station->Position())) * 0.5f;
-    const float halfWidth = glm::distance(rails, Ground(station->Position())) * 0.5f + kPlatformRoom;
+    const float halfWidth =
+        glm::distance(rails, Ground(station->Position())) * 0.5f + kPlatformRoom;
     grid.CloseRect(center, axis, glm::distance(Ground(a), Ground(b)) * 0.5f + 1.0f, halfWidth);
   }
   for (const Obstacle& o : obstacles_) {
     const engine::GameObject* object = o.object.get();
     if (!object || !object->activeInHierarchy()) continue;
     if (MovingFollower(o.car.get())) continue;
-    grid.CloseDisc(Ground(object->transform().position()), o.radius);
+    // Wide enough that a route at the least clearance of any attempt (1.5) still leaves the
+    // train's half width and the driver's own room: the driver never refuses such a route.
+    grid.CloseDisc(Ground(object->transform().position()),
+                   o.radius + autoplay::TrainDriver::kStandingMargin + 1.0f);
   }
   for (const Obstacle& o : obstacles_) {
     if (o.lane < 0 || !MovingFollower(o.car.get())) continue;
@@ -516,8 +527,12 @@ void Autoplayer::PlanRoute() {
     const autoplay::PathTable& lane = lanes_[static_cast<size_t>(o.lane)];
     for (size_t k = 0; k < lane.Poses().size(); k += 4) line.push_back(lane.Poses()[k].position);
     line.push_back(lane.Poses().back().position);
-    grid.AddCostAlong(line, kLaneReach, kLaneCost);
+    grid.AddCostAlong(line, kLaneReach + static_cast<float>(caution_) * 2.0f,
+                      kLaneCost * static_cast<float>(1 + caution_));
   }
+  // Anywhere inside the destination's completion circle the drawer would end the route: only
+  // the fixed approach may enter it.
+  grid.CloseDisc(destCenter, drawer_->CompleteAssistDistance() + 1.0f);
   grid.ComputeClearance(16.0f);
 
   auto clearSegment = [&grid](Vec2 a, Vec2 b) {
@@ -545,11 +560,10 @@ void Autoplayer::PlanRoute() {
   const Vec2 axis = Normalized(far - near, {1, 0});
   const Vec2 rails = (near + far) * 0.5f;
   Vec2 open = rails - destCenter - axis * glm::dot(rails - destCenter, axis);
-  open = Normalized(open, Normalized(Vec2(-axis.y, axis.x) *
-                                         (glm::dot(Vec2(-axis.y, axis.x), startFar - rails) < 0
-                                              ? -1.0f
-                                              : 1.0f),
-                                     {0, -1}));
+  open = Normalized(
+      open, Normalized(Vec2(-axis.y, axis.x) *
+                           (glm::dot(Vec2(-axis.y, axis.x), startFar - rails) < 0 ? -1.0f : 1.0f),
+                       {0, -1}));
   const float assist = drawer_->CompleteAssistDistance() - 2.0f;
   Vec2 end = destCenter;
   for (float along = glm::distance(rails, near); along >= 0; along -= 1.0f) {
@@ -613,8 +627,8 @@ void Autoplayer::PlanRoute() {
 
 void Autoplayer::PrepareDriver() {
   const std::vector<Game::Train*>& cars = train_->Trains();
-  engine::spline::SplineComputer* route = cars.empty() || !cars.front() ? nullptr
-                                                                         : cars.front()->Spline();
+  engine::spline::SplineComputer* route =
+      cars.empty() || !cars.front() ? nullptr : cars.front()->Spline();
   if (!route) return;
   if (driver_->Ready() && route->version() == driverRouteVersion_) return;
   driverRouteVersion_ = route->version();
@@ -631,6 +645,7 @@ void Autoplayer::PrepareDriver() {
   model.maxSpeed = train_->VelocityMax();
   model.stopSpeed = Game::TrainSystem::kStopSpeed;
   model.stepSeconds = step;
+  model.margin += static_cast<float>(caution_);
   model.carOffsets.clear();
   for (size_t i = 0; i < cars.size(); ++i)
     model.carOffsets.push_back(-train_->TrainDistance() * static_cast<double>(i));
@@ -650,8 +665,8 @@ void Autoplayer::PrepareDriver() {
   }
   // The train system's own position may run ahead of its head car by a fixed offset.
   const double headOffset = cars.front()->Position() - train_->Position();
-  const double end = (train_->CompleteDistance() > 0 ? train_->CompleteDistance() : length) +
-                     headOffset;
+  const double end =
+      (train_->CompleteDistance() > 0 ? train_->CompleteDistance() : length) + headOffset;
   std::vector<const autoplay::PathTable*> lanes;
   for (const autoplay::PathTable& lane : lanes_) lanes.push_back(&lane);
   driver_->Setup(*routeTable_, goal, end, model, lanes, obstacles_.size());
@@ -704,10 +719,6 @@ void Autoplayer::Ride(bool moving) {
   const std::vector<Game::Train*>& cars = train_->Trains();
   const double head = cars.front()->Position();
   const bool hold = driver_->Decide(head, train_->Velocity(), carStates_, standing_);
-  if (getenv("AP_DEBUG"))
-    spdlog::info("ride f{} moving {} head {:.2f} v {:.3f} hold {} reason {} cars {} standing {} d0 {:.1f}", frames_, moving, head,
-                 train_->Velocity(), hold, static_cast<int>(driver_->LastReason()), carStates_.size(),
-                 standing_.size(), carStates_.empty() ? -1.0 : carStates_[0].distance);
 
   if (!moving) {
     // The move has not begun: the standing train is out of play, so there is no hurry;

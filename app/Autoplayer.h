@@ -19,7 +19,9 @@
 // allocates nothing once the play's tables are built.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -145,6 +147,10 @@ class Autoplayer {
   std::vector<engine::Vec3> route_;
   std::vector<float> routeDistances_;  // along route_, from its start
   float strokeAt_ = 0;
+
+  // Plays of each stage scene that ended in a crash: a retry keeps more room to the traffic.
+  std::map<std::string, int> crashes_;
+  int caution_ = 0;
 
   // Driving.
   std::vector<Obstacle> obstacles_;

@@ -110,8 +110,7 @@ void GroundGrid::ComputeClearance(float maxClearance) {
           if (!Inside(ni, nj) || Open(ni, nj)) continue;
           // To the near edge of the closed cell, not its centre.
           const float d =
-              std::max(0.0f, std::sqrt(static_cast<float>(di * di + dj * dj)) - 0.5f) *
-              cellSize_;
+              std::max(0.0f, std::sqrt(static_cast<float>(di * di + dj * dj)) - 0.5f) * cellSize_;
           best = std::min(best, d);
         }
       clearance_[Index(i, j)] = best;

@@ -22,6 +22,15 @@ constexpr int kMaxPermuted = 7;
 constexpr float kMaxRadius = 24.0f;
 constexpr float kMinRadius = 1.5f;
 constexpr float kPassDistance = 1.5f;
+// Radii tried for the turn out of the departure and into the approach, and the least turn
+// (radians) that takes one.
+constexpr float kTurnRadii[] = {16.0f, 13.0f, 10.0f, 8.0f, 6.0f};
+constexpr float kSharpTurn = 0.8f;
+
+float Turn(engine::Vec2 heading, engine::Vec2 direction) {
+  if (glm::length(direction) < 1e-5f) return 0;
+  return std::acos(std::clamp(glm::dot(heading, glm::normalize(direction)), -1.0f, 1.0f));
+}
 
 int TurnSteps(int a, int b) {
   if (a < 0 || b < 0) return 0;
@@ -61,8 +70,7 @@ float RoutePlanner::StepCost(int cell, float length) const {
   return length * (1.0f + grid_.Cost(i, j) + request_.clearanceCost * deficit);
 }
 
-bool RoutePlanner::SearchLeg(const Leg& leg, std::vector<engine::Vec2>& points,
-                             int& arrivalDir) {
+bool RoutePlanner::SearchLeg(const Leg& leg, std::vector<engine::Vec2>& points, int& arrivalDir) {
   int si = 0, sj = 0, gi = 0, gj = 0;
   if (!grid_.CellOf(leg.from, si, sj) || !grid_.CellOf(leg.to, gi, gj)) return false;
   const int w = grid_.Width();
@@ -111,8 +119,8 @@ bool RoutePlanner::SearchLeg(const Leg& leg, std::vector<engine::Vec2>& points,
       if (!Passable(n, leg.from, leg.to)) continue;
       const bool diagonal = kDi[d] != 0 && kDj[d] != 0;
       // No corner cutting past a closed cell.
-      if (diagonal && (!Passable(cj * w + ni, leg.from, leg.to) ||
-                       !Passable(nj * w + ci, leg.from, leg.to)))
+      if (diagonal &&
+          (!Passable(cj * w + ni, leg.from, leg.to) || !Passable(nj * w + ci, leg.from, leg.to)))
         continue;
       const int turns = anyHeading ? 0 : TurnSteps(dir, d);
       // Reversing on the spot is never a rail.
@@ -292,7 +300,7 @@ std::vector<engine::Vec2> RoutePlanner::Pull(const std::vector<engine::Vec2>& po
 }
 
 std::vector<engine::Vec2> RoutePlanner::Round(const std::vector<engine::Vec2>& polyline,
-                                               const std::vector<unsigned char>& kind) const {
+                                              const std::vector<unsigned char>& kind) const {
   const size_t n = polyline.size();
   if (n < 3) return polyline;
   // How much of each segment the arc at either end may use: all of it next to an end the
@@ -321,7 +329,8 @@ std::vector<engine::Vec2> RoutePlanner::Round(const std::vector<engine::Vec2>& p
     const float reach = std::min(budgetEnd[k - 1], budgetStart[k]);
     float radius = std::min(kMaxRadius, reach / half);
     // A pick-up is passed within reach of the train's side.
-    if (kind[k] == kPass) radius = std::min(radius, kPassDistance / (1 / std::cos(turn * 0.5f) - 1));
+    if (kind[k] == kPass)
+      radius = std::min(radius, kPassDistance / (1 / std::cos(turn * 0.5f) - 1));
     const float side = in.x * outDir.y - in.y * outDir.x > 0 ? 1.0f : -1.0f;
     const engine::Vec2 normal = engine::Vec2(-in.y, in.x) * side;
     std::vector<engine::Vec2> arc;
@@ -331,8 +340,7 @@ std::vector<engine::Vec2> RoutePlanner::Round(const std::vector<engine::Vec2>& p
       const engine::Vec2 from = v - in * t, to = v + outDir * t;
       const engine::Vec2 centre = from + normal * radius;
       const float threshold =
-          std::min({request_.minClearance, grid_.ClearanceAt(from), grid_.ClearanceAt(to)}) -
-          0.25f;
+          std::min({request_.minClearance, grid_.ClearanceAt(from), grid_.ClearanceAt(to)}) - 0.25f;
       const int pieces = std::max(2, static_cast<int>(std::ceil(radius * turn / request_.spacing)));
       const engine::Vec2 r0 = from - centre;
       arc.clear();
@@ -341,7 +349,8 @@ std::vector<engine::Vec2> RoutePlanner::Round(const std::vector<engine::Vec2>& p
         const float angle = side * turn * static_cast<float>(p) / static_cast<float>(pieces);
         const float c = std::cos(angle), s = std::sin(angle);
         const engine::Vec2 q = centre + engine::Vec2(r0.x * c - r0.y * s, r0.x * s + r0.y * c);
-        if (grid_.ClearanceAt(q) < threshold || grid_.CostAt(q) > grid_.CostAt(v) + 1e-3f)
+        if (!grid_.DrawableAt(q) || grid_.ClearanceAt(q) < threshold ||
+            grid_.CostAt(q) > grid_.CostAt(v) + 1e-3f)
           placed = false;
         arc.push_back(q);
       }
@@ -355,14 +364,72 @@ std::vector<engine::Vec2> RoutePlanner::Round(const std::vector<engine::Vec2>& p
   return out;
 }
 
+bool RoutePlanner::TurnOnto(engine::Vec2 from, engine::Vec2 heading, engine::Vec2 target,
+                            std::vector<engine::Vec2>& arc) const {
+  const engine::Vec2 toTarget = target - from;
+  const float cross = heading.x * toTarget.y - heading.y * toTarget.x;
+  const float side = cross >= 0 ? 1.0f : -1.0f;  // +1 turns left (counter-clockwise)
+  const engine::Vec2 left(-heading.y, heading.x);
+  for (const float radius : kTurnRadii) {
+    const engine::Vec2 centre = from + left * side * radius;
+    const engine::Vec2 v = target - centre;
+    const float d = glm::length(v);
+    if (d < radius * 1.1f) continue;
+    // The tangent point whose direction of travel leads on to the target.
+    const float alpha = std::acos(radius / d);
+    engine::Vec2 tangent{0, 0};
+    bool found = false;
+    for (const float sign : {1.0f, -1.0f}) {
+      const float c = std::cos(sign * alpha), s = std::sin(sign * alpha);
+      const engine::Vec2 r = engine::Vec2(v.x * c - v.y * s, v.x * s + v.y * c) * (radius / d);
+      const engine::Vec2 travel = engine::Vec2(-r.y, r.x) * side;
+      if (glm::dot(travel, target - (centre + r)) > 0) {
+        tangent = centre + r;
+        found = true;
+        break;
+      }
+    }
+    if (!found) continue;
+    const engine::Vec2 r0 = from - centre, r1 = tangent - centre;
+    float sweep = std::atan2(r1.y, r1.x) - std::atan2(r0.y, r0.x);
+    constexpr float kTwoPi = 6.2831853f;
+    if (side > 0 && sweep < 0) sweep += kTwoPi;
+    if (side < 0 && sweep > 0) sweep -= kTwoPi;
+    if (std::abs(sweep) > 0.8f * kTwoPi) continue;
+    const int pieces =
+        std::max(2, static_cast<int>(std::ceil(radius * std::abs(sweep) / request_.spacing)));
+    arc.clear();
+    bool clear = true;
+    for (int p = 1; p <= pieces && clear; ++p) {
+      const float angle = sweep * static_cast<float>(p) / static_cast<float>(pieces);
+      const float c = std::cos(angle), s = std::sin(angle);
+      const engine::Vec2 q = centre + engine::Vec2(r0.x * c - r0.y * s, r0.x * s + r0.y * c);
+      clear = grid_.DrawableAt(q) && (glm::distance(q, from) <= request_.anchorRadius ||
+                                      grid_.ClearanceAt(q) >= request_.minClearance);
+      arc.push_back(q);
+    }
+    // The straight run on to the target must be as clear.
+    const int samples = std::max(1, static_cast<int>(glm::distance(tangent, target)));
+    for (int k = 1; k < samples && clear; ++k) {
+      const engine::Vec2 q = tangent + (target - tangent) * (static_cast<float>(k) / samples);
+      clear = grid_.DrawableAt(q) && (glm::distance(q, target) <= request_.anchorRadius ||
+                                      grid_.ClearanceAt(q) >= request_.minClearance);
+    }
+    if (clear) return true;
+  }
+  arc.clear();
+  return false;
+}
+
 std::optional<PlannedRoute> RoutePlanner::Plan(const RouteRequest& request) {
   request_ = request;
   if (request_.head.empty() || request_.tail.empty()) return std::nullopt;
   const engine::Vec2 from = request_.head.back();
   const engine::Vec2 to = request_.tail.front();
-  const int headDir = request_.head.size() >= 2
-                          ? HeadingOf(request_.head.back() - request_.head[request_.head.size() - 2])
-                          : -1;
+  const int headDir =
+      request_.head.size() >= 2
+          ? HeadingOf(request_.head.back() - request_.head[request_.head.size() - 2])
+          : -1;
   const int tailDir =
       request_.tail.size() >= 2 ? HeadingOf(request_.tail[1] - request_.tail[0]) : -1;
 
@@ -403,11 +470,69 @@ std::optional<PlannedRoute> RoutePlanner::Plan(const RouteRequest& request) {
     fixed.push_back(1);
   }
 
-  // Round every corner with the widest arc that fits its segments and keeps clear.
   std::vector<unsigned char> kind(polyline.size(), kCorner);
   kind.front() = kind.back() = kEnd;
   for (size_t k = request_.head.size(); k + request_.tail.size() < polyline.size(); ++k)
     if (fixed[k]) kind[k] = kPass;
+
+  // A sharp turn right after the departure, or right before the approach, turns on a circle
+  // tangent to it and runs straight on from there: a corner there has too little room for
+  // a wide arc of its own.
+  // The turn aims at the farthest of the next few corners it reaches in the clear; the
+  // corners it passes by are dropped. Pick-ups are never passed by.
+  constexpr size_t kTurnLookahead = 4;
+  const size_t headEnd = request_.head.size() - 1;
+  std::vector<engine::Vec2> arc, best;
+  if (request_.head.size() >= 2) {
+    const engine::Vec2 at = polyline[headEnd];
+    const engine::Vec2 heading = glm::normalize(at - polyline[headEnd - 1]);
+    size_t reach = 0;  // index of the corner aimed at
+    for (size_t k = headEnd + 1;
+         k < polyline.size() - request_.tail.size() + 1 && k <= headEnd + kTurnLookahead; ++k) {
+      if (Turn(heading, polyline[k] - at) > kSharpTurn && TurnOnto(at, heading, polyline[k], arc)) {
+        reach = k;
+        best = arc;
+      }
+      if (kind[k] != kCorner) break;
+    }
+    if (reach > 0) {
+      polyline.erase(polyline.begin() + static_cast<std::ptrdiff_t>(headEnd) + 1,
+                     polyline.begin() + static_cast<std::ptrdiff_t>(reach));
+      kind.erase(kind.begin() + static_cast<std::ptrdiff_t>(headEnd) + 1,
+                 kind.begin() + static_cast<std::ptrdiff_t>(reach));
+      polyline.insert(polyline.begin() + static_cast<std::ptrdiff_t>(headEnd) + 1, best.begin(),
+                      best.end());
+      kind.insert(kind.begin() + static_cast<std::ptrdiff_t>(headEnd) + 1, best.size(), kEnd);
+      kind[headEnd] = kEnd;
+    }
+  }
+  if (request_.tail.size() >= 2) {
+    const size_t approach = polyline.size() - request_.tail.size();
+    const engine::Vec2 at = polyline[approach];
+    const engine::Vec2 heading = glm::normalize(at - polyline[approach + 1]);  // travelled back
+    size_t reach = approach;
+    for (size_t k = approach; k-- > 0 && approach - k <= kTurnLookahead;) {
+      if (kind[k] == kEnd && k + 1 != approach) break;  // the head's own turn
+      if (Turn(heading, polyline[k] - at) > kSharpTurn && TurnOnto(at, heading, polyline[k], arc)) {
+        reach = k;
+        best = arc;
+      }
+      if (kind[k] != kCorner) break;
+    }
+    if (reach < approach) {
+      std::reverse(best.begin(), best.end());
+      polyline.erase(polyline.begin() + static_cast<std::ptrdiff_t>(reach) + 1,
+                     polyline.begin() + static_cast<std::ptrdiff_t>(approach));
+      kind.erase(kind.begin() + static_cast<std::ptrdiff_t>(reach) + 1,
+                 kind.begin() + static_cast<std::ptrdiff_t>(approach));
+      polyline.insert(polyline.begin() + static_cast<std::ptrdiff_t>(reach) + 1, best.begin(),
+                      best.end());
+      kind.insert(kind.begin() + static_cast<std::ptrdiff_t>(reach) + 1, best.size(), kEnd);
+      kind[reach + 1 + best.size()] = kEnd;
+    }
+  }
+
+  // Round every other corner with the widest arc that fits its segments and keeps clear.
   route.points = Round(polyline, kind);
   for (const engine::Vec2& p : route.points)
     if (!grid_.DrawableAt(p)) {  // cannot happen by the checks, but never draw off the surface

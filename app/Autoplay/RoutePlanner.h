@@ -69,6 +69,11 @@ class RoutePlanner {
   // Replaces each corner by an arc, as wide as its segments allow and the ground keeps
   // clear; ends stay sharp, pick-up corners pass close to their point.
   enum : unsigned char { kCorner = 0, kPass = 1, kEnd = 2 };
+  // From `from`, going along `heading`, the widest clear circle that turns onto a straight
+  // run to `target`: the arc's points after `from`, the tangent point last. False when none
+  // fits.
+  bool TurnOnto(engine::Vec2 from, engine::Vec2 heading, engine::Vec2 target,
+                std::vector<engine::Vec2>& arc) const;
   std::vector<engine::Vec2> Round(const std::vector<engine::Vec2>& polyline,
                                   const std::vector<unsigned char>& kind) const;
 

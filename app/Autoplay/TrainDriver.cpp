@@ -10,8 +10,8 @@ namespace {
 
 // Escape plans tried: hold this many more steps, then brake.
 constexpr int kEscapeHolds[] = {1, 2, 4, 7, 11, 16, 23, 32, 45, 60, 80, 105, 130};
-// Half the width of the band a car sweeps along its lane, plus room.
-constexpr float kLaneCorridor = 2.0f + TrainDriver::kTrainMargin;
+// Half the width of the band a car sweeps along its lane.
+constexpr float kLaneHalfWidth = 2.0f;
 
 engine::Vec2 Side(engine::Vec2 forward) { return {-forward.y, forward.x}; }
 
@@ -41,8 +41,8 @@ float TrainDriver::Distance(const Box& box, engine::Vec2 point) {
 
 TrainDriver::Box TrainDriver::TrainBox(double distance) const {
   const GroundPose pose = route_->At(distance);
-  return {pose.position, pose.forward, model_.halfLength + kTrainMargin,
-          model_.halfWidth + kTrainMargin};
+  return {pose.position, pose.forward, model_.halfLength + model_.margin,
+          model_.halfWidth + model_.margin};
 }
 
 void TrainDriver::Setup(const PathTable& route, double goalDistance, double endDistance,
@@ -63,7 +63,7 @@ void TrainDriver::Setup(const PathTable& route, double goalDistance, double endD
     for (size_t i = 0; i < poses.size(); ++i) {
       const Box box{poses[i].position, poses[i].forward, model_.halfLength, model_.halfWidth};
       for (const GroundPose& lanePose : lanes_[l]->Poses())
-        if (Distance(box, lanePose.position) <= kLaneCorridor) {
+        if (Distance(box, lanePose.position) <= kLaneHalfWidth + model_.margin) {
           flags[i] = 1;
           break;
         }
@@ -130,7 +130,7 @@ int TrainDriver::FirstConflict(double head, double velocity, int holdSteps,
     for (const double offset : model_.carOffsets) {
       const Box train = TrainBox(p + offset);
       for (const StandingObstacle& o : obstacles)
-        if (Distance(train, o.center) <= o.radius) return k;
+        if (Distance(train, o.center) <= o.radius + kStandingMargin - model_.margin) return k;
       if (standing) continue;
       for (size_t c = 0; c < cars.size(); ++c)
         if (Overlap(train, carBoxes_[c * kHorizonSteps + static_cast<size_t>(k) - 1])) return k;

@@ -33,15 +33,17 @@ struct TrainModel {
   std::vector<double> carOffsets{0, -10, -20};
   float halfLength = 4;
   float halfWidth = 2;
+  // Room added around each car of the train when it is checked against the traffic.
+  float margin = 1.5f;
 };
 
 enum class LaneWrap { Clamp, Loop, PingPong };
 
 // A car driving now: where on which lane, and how.
 struct CarState {
-  int lane = 0;           // index into the lanes given to Setup
-  double distance = 0;    // along the lane
-  double speed = 0;       // units per second along the lane; negative going backward
+  int lane = 0;         // index into the lanes given to Setup
+  double distance = 0;  // along the lane
+  double speed = 0;     // units per second along the lane; negative going backward
   LaneWrap wrap = LaneWrap::Clamp;
   float halfLength = 4;
   float halfWidth = 2;
@@ -56,17 +58,18 @@ struct StandingObstacle {
 class TrainDriver {
  public:
   static constexpr int kHorizonSteps = 150;
-  // Added around the train's cars and the cars on the roads.
-  static constexpr float kTrainMargin = 1.5f;
+  // Added around the cars on the roads (the train's own room is TrainModel::margin).
   static constexpr float kCarMargin = 0.5f;
+  // Room kept between a car of the train (without its margin) and a standing obstacle's
+  // circle. The route planner keeps more than this, so a route it drew is never refused.
+  static constexpr float kStandingMargin = 0.5f;
 
   enum class Reason { Commit, Escape, Brake, LeastBad };
 
   // `route` and every lane must outlive the driver's use. The goal is where the final run
   // takes over; past `endDistance` the play is over.
   void Setup(const PathTable& route, double goalDistance, double endDistance,
-             const TrainModel& model, const std::vector<const PathTable*>& lanes,
-             size_t maxCars);
+             const TrainModel& model, const std::vector<const PathTable*>& lanes, size_t maxCars);
   bool Ready() const { return route_ != nullptr; }
 
   // True to hold. `head` and `velocity` are the train system's position and speed now.

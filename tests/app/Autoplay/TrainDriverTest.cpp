@@ -1,0 +1,144 @@
+// The train driver on a straight route with hand-made traffic, stepped exactly as the game
+// steps the train (one decision and one physics step at a time).
+#include "app/Autoplay/TrainDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "app/Autoplay/PathTable.h"
+
+namespace {
+
+using engine::Vec2;
+using railsketch::autoplay::CarState;
+using railsketch::autoplay::GroundPose;
+using railsketch::autoplay::LaneWrap;
+using railsketch::autoplay::PathTable;
+using railsketch::autoplay::StandingObstacle;
+using railsketch::autoplay::TrainDriver;
+using railsketch::autoplay::TrainModel;
+
+constexpr double kStep = 0.02;
+
+class TrainDriverTest : public ::testing::Test {
+ protected:
+  // A route along +x from 0 to 400; the train starts with its head at 36, standing.
+  void SetUp() override {
+    route_.Build(400, 0.5, [](double d) { return GroundPose{{static_cast<float>(d), 0}, {1, 0}}; });
+  }
+  // A road across the route at `x`, from z = -100 to z = 100.
+  void AddRoadAcross(float x) {
+    PathTable lane;
+    lane.Build(200, 1.0, [x](double d) {
+      return GroundPose{{x, static_cast<float>(d) - 100}, {0, 1}};
+    });
+    lanes_.push_back(std::move(lane));
+  }
+  void StartDriver() {
+    std::vector<const PathTable*> lanes;
+    for (const PathTable& l : lanes_) lanes.push_back(&l);
+    driver_.Setup(route_, /*goalDistance=*/380, /*endDistance=*/400, model_, lanes, 4);
+  }
+
+  struct Outcome {
+    bool passed = false;       // the head got past x = 300
+    bool touched = false;      // a car of the train overlapped a car or an obstacle
+    bool stoodOnLane = false;  // the train stood still across a road
+    bool braked = false;       // it let go while moving, before the goal
+    double lowestHead = 0;
+  };
+
+  // The game's steps: the driver decides, the train moves, the cars drive 0.02 s.
+  // With `alwaysHold` the finger never lifts (the driver is not asked).
+  Outcome Run(std::vector<CarState> cars, const std::vector<StandingObstacle>& standing, int steps,
+              bool alwaysHold = false) {
+    Outcome out;
+    double head = 36, v = 0;
+    for (int s = 0; s < steps && !out.passed; ++s) {
+      const bool hold = alwaysHold || driver_.Decide(head, v, cars, standing);
+      if (!hold && v > 0) out.braked = true;
+      if (hold) {
+        v = std::min(model_.maxSpeed, v + model_.accelerationPerStep);
+        head += v;
+      } else {
+        v -= model_.decelerationPerStep;
+        if (v < model_.stopSpeed)
+          v = 0;
+        else
+          head += v;
+      }
+      for (CarState& car : cars) {
+        car.distance += car.speed * kStep;
+        if (car.wrap == LaneWrap::Loop) car.distance = std::fmod(car.distance + 200, 200.0);
+      }
+      for (const double offset : model_.carOffsets) {
+        const float x = static_cast<float>(head + offset);  // train car: x +-4, z +-2
+        for (const CarState& car : cars) {
+          const Vec2 c = lanes_[static_cast<size_t>(car.lane)].At(car.distance).position;
+          if (std::abs(c.x - x) < 4 + 2 && std::abs(c.y) < 2 + 4) out.touched = true;
+          if (v == 0 && std::abs(c.x - x) < 4 + 2) out.stoodOnLane = true;
+        }
+        for (const StandingObstacle& o : standing)
+          if (std::abs(o.center.x - x) < 4 + o.radius && std::abs(o.center.y) < 2 + o.radius)
+            out.touched = true;
+      }
+      out.passed = head > 300;
+      out.lowestHead = head;
+    }
+    return out;
+  }
+
+  PathTable route_;
+  std::vector<PathTable> lanes_;
+  TrainModel model_;
+  TrainDriver driver_;
+};
+
+TEST_F(TrainDriverTest, WaitsBeforeCrossingsThatWillNotBeClearAndNeverStandsOnARoad) {
+  AddRoadAcross(150);
+  AddRoadAcross(230);
+  StartDriver();
+  // Timed so that a train held from the start meets each car on its crossing: the slow car
+  // reaches the first road's middle when the train's head does (about 1.5 s), the fast one
+  // the second's (about 2.1 s).
+  std::vector<CarState> cars(2);
+  cars[0] = {0, 100 - 30 * 1.55, 30, LaneWrap::Loop, 4, 2};
+  cars[1] = {1, 100 + 55 * 2.1, -55, LaneWrap::Loop, 4, 2};
+  ASSERT_TRUE(Run(cars, {}, 3000, /*alwaysHold=*/true).touched) << "the traffic is a threat";
+  const Outcome out = Run(cars, {}, 3000);
+  EXPECT_TRUE(out.passed);
+  EXPECT_FALSE(out.touched);
+  EXPECT_FALSE(out.stoodOnLane);
+  EXPECT_TRUE(out.braked);
+}
+
+TEST_F(TrainDriverTest, GoesAtOnceWhenTheWayIsClearAndStopsShortOfWhatStandsOnTheRoute) {
+  AddRoadAcross(150);
+  StartDriver();
+  // The car has just passed the crossing and drives away.
+  const Outcome clear = Run({{0, 120, 30, LaneWrap::Clamp, 4, 2}}, {}, 600);
+  EXPECT_TRUE(clear.passed);
+  EXPECT_FALSE(clear.braked);
+
+  // A wreck on the route at x = 200: the train stops short of it and stays there.
+  const Outcome blocked = Run({}, {{{200, 0}, 4.5f}}, 1500);
+  EXPECT_FALSE(blocked.passed);
+  EXPECT_FALSE(blocked.touched);
+  EXPECT_GT(blocked.lowestHead, 150) << "it came up close before stopping";
+}
+
+TEST_F(TrainDriverTest, LeavesARoadItStandsOnBeforeTheCarComes) {
+  // The road runs under the standing train's last car.
+  AddRoadAcross(18);
+  StartDriver();
+  const std::vector<CarState> cars{{0, 0, 30, LaneWrap::Clamp, 4, 2}};  // arrives in ~3 s
+  EXPECT_TRUE(driver_.Decide(36, 0, cars, {}));
+  EXPECT_NE(driver_.LastReason(), TrainDriver::Reason::Brake);
+  const Outcome out = Run(cars, {}, 600);
+  EXPECT_TRUE(out.passed);
+  EXPECT_FALSE(out.touched);
+}
+
+}  // namespace

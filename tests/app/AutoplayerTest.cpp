@@ -39,10 +39,16 @@ const std::string kMove = "GameSystem#MoveState";
 class AutoplayerTest : public ::testing::Test {
  protected:
   void Play(const std::string& stage, uint64_t seed = 1) {
+    GameplayHarness::Options options;
+    options.defaultStage = stage;
+    options.seed = seed;
+    Play(options);
+  }
+  void Play(const GameplayHarness::Options& options) {
     player_.reset();
     h_.reset();
     results_.clear();
-    h_ = std::make_unique<GameplayHarness>(stage, seed);
+    h_ = std::make_unique<GameplayHarness>(options);
     player_ = std::make_unique<railsketch::Autoplayer>(h_->engine());
     player_->onStageFinished = [this](const railsketch::AutoplayStageResult& r) {
       results_.push_back(r);
@@ -115,7 +121,7 @@ TEST_P(AutoplayedStage, ClearsWithARouteOverTheDrawingSurfaceAndNothingHit) {
   RunUntil([] { return false; }, 30);  // nothing more is reported afterwards
   ASSERT_EQ(results_.size(), 1u);
   EXPECT_TRUE(results_[0].cleared);
-  EXPECT_EQ(results_[0].stage, 0) << "fixture names carry no number";
+  EXPECT_EQ(results_[0].stage, 1) << "the fixture is played as the first stage scene";
   // Drawing (~1 s), boarding, the tutorial's wait and 2 to 5 s of driving.
   EXPECT_GT(results_[0].frames, 200);
   EXPECT_LT(results_[0].frames, 900);
@@ -259,54 +265,39 @@ TEST_F(AutoplayerTest, ACrashIsReportedOnceAsNotCleared) {
   EXPECT_EQ(h().failures, 1);
 }
 
-TEST_F(AutoplayerTest, TapsThePanelsOnlyWhileTheyShow) {
+TEST_F(AutoplayerTest, TapsTheSuccessPanelOnceItShowsAndNotDuringTheFlight) {
   Play("StageStraight");
   ASSERT_TRUE(RunUntilFinished());
   int taps = 0;
   engine::rx::Subscription counting =
       h().ui().TapScreen().Subscribe([&](const engine::rx::Unit&) { ++taps; });
-  RunUntil([] { return false; }, 30);
-  EXPECT_EQ(taps, 0) << "nothing to tap";
-  for (const bool success : {true, false}) {
-    SCOPED_TRACE(success);
-    taps = 0;
-    success ? h().ui().ShowSuccess() : h().ui().ShowFail();
-    ASSERT_TRUE(RunUntil([&] { return taps > 0; }, 30));
-    success ? h().ui().HideSuccess() : h().ui().HideFail();
-    taps = 0;
-    RunUntil([] { return false; }, 30);
-    EXPECT_EQ(taps, 0);
-  }
+  ASSERT_EQ(h().PresenterState(), "success");
+  ASSERT_TRUE(RunUntil([&] { return h().Visible("Succeeded") || taps > 0; }, 600));
+  EXPECT_EQ(taps, 0) << "no tap while the camera flies";
+  ASSERT_TRUE(RunUntil([&] { return taps > 0; }, 60));
+  EXPECT_EQ(taps, 1);
+  RunUntil([&] { return false; }, 1);
+  EXPECT_FALSE(h().Visible("Succeeded"));
+  EXPECT_EQ(h().PresenterState(), "prepare") << "the tap led on";
   counting.Dispose();
 }
 
-// What the presenter does after a result: the stage scene goes, another (or the same one
-// again, for a retry) comes, and the game system gets it.
+// The presenter replaces the stage scene after each result; every new scene is a play of
+// its own, counted from its appearing.
 TEST_F(AutoplayerTest, EachNewStageSceneIsAPlayOfItsOwn) {
-  Play("StageStraight");
-  ASSERT_TRUE(RunUntilFinished());
-  std::string current = "StageStraight";
-  for (const std::string next : {"StageCar", "StageCar"}) {
-    SCOPED_TRACE(next);
-    h().game().Clear();
-    ASSERT_TRUE(h().engine().scenes().unloadScene(current));
-    RunUntil([] { return false; }, 5);
-    engine::di::SceneLoader loader(engine::di::ProjectContext::InstanceContainer());
-    auto op = loader.LoadSceneAsync(next);
-    ASSERT_TRUE(RunUntil([&] { return op->done; }, 10));
-    ASSERT_TRUE(op->error.empty()) << op->error;
-    Game::Stage* stage = op->scene->findRootWithTag("Stage")->getComponent<Game::Stage>();
-    RunUntil([] { return false; }, 5);  // the new scene shows before the game takes it
-    h().game().SetStage(*stage);
-    const size_t before = results_.size();
-    ASSERT_TRUE(RunUntil([&] { return results_.size() > before; }));
-    EXPECT_TRUE(results_.back().cleared);
-    EXPECT_GT(results_.back().frames, 200) << "counted from the new scene";
-    EXPECT_LT(results_.back().frames, 900);
-    current = next;
+  GameplayHarness::Options options;
+  options.stages = {{"Stage2", "StageCar"}, {"Stage3", "StageGimmick"}};
+  Play(options);
+  ASSERT_TRUE(RunUntil([&] { return results_.size() == 3; }, 6000));
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(results_[i].stage, i + 1);
+    EXPECT_TRUE(results_[i].cleared);
+    EXPECT_GT(results_[i].frames, 200) << "counted from the new scene";
+    EXPECT_LT(results_[i].frames, 900);
   }
-  EXPECT_EQ(results_.size(), 3u);
   EXPECT_EQ(h().successes, 3);
+  EXPECT_EQ(h().StoredCleared(), (std::vector<int>{0, 1, 2}));
 }
 
 TEST(StageNumberOfSceneTest, ReadsTheNumberOfStageScenesOnly) {

@@ -39,6 +39,7 @@
 #include "game/Stage.h"
 #include "game/Train.h"
 #include "game/TrainSystem.h"
+#include "presentation/FadeEffect.h"
 #include "presentation/UISystem.h"
 
 namespace railsketch {
@@ -153,6 +154,7 @@ bool Autoplayer::FindGame() {
       succeeded_ = container->TryResolve<engine::ui::UIRect>("Succeeded");
       failed_ = container->TryResolve<engine::ui::UIRect>("Failed");
       resetButton_ = container->TryResolve<engine::ui::Button>("ButtonReset");
+      fade_ = container->TryResolve<FadeEffect>();
     }
   if (game_ && (!drawer_ || !train_)) {
     spdlog::error("Autoplayer: the game scene has no route drawer or train system");
@@ -292,6 +294,11 @@ void Autoplayer::BeforeFrame() {
   if (stage_.alive() && !reported_) ++frames_;
   if (TapPanels()) return;
   Game::Stage* stage = stage_.get();
+  // A player waits for the screen to clear before touching the next stage.
+  if (const FadeEffect* fade = fade_.get(); fade && fade->value() > 0 && !reported_) {
+    if (pointer.pressed()) pointer.release();
+    return;
+  }
   if (!stage || game_->CurrentStage() != stage) {
     if (pointer.pressed()) pointer.release();
     return;

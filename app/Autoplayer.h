@@ -12,7 +12,8 @@
 //   - Move: holds or lets go each frame as the driver (app/Autoplay/TrainDriver) decides from
 //     a prediction of the train and of every car; a train held still too long (something
 //     lies on the route) resets the route and draws another around it.
-//   - Success and failure panels are tapped once they show.
+//   - Success and failure panels are tapped once they show; nothing else is touched while
+//     the fade covers the screen.
 // onStageFinished is called once per play: cleared at the game system's success, not
 // cleared at its failure. The same scenes and seed give the same plays: nothing depends on
 // the wall clock or on an unordered container. Main thread only; a frame in the Move state
@@ -42,6 +43,7 @@ namespace FiniteStateMachine {
 class State;
 }
 
+class FadeEffect;
 class UISystem;
 
 namespace Game {
@@ -128,6 +130,7 @@ class Autoplayer {
   engine::Handle<engine::ui::UIRect> succeeded_;
   engine::Handle<engine::ui::UIRect> failed_;
   engine::Handle<engine::ui::Button> resetButton_;
+  engine::Handle<FadeEffect> fade_;
 
   // The play.
   engine::Handle<Game::Stage> stage_;

@@ -169,3 +169,29 @@ TEST_F(ProgramTest, AutoplayClearsEveryStageThenStartsOverAndAnotherRunResumes) 
   EXPECT_EQ(again.exitCode, 0) << again.output;
   EXPECT_NE(again.output.find("stage 2: cleared"), std::string::npos) << again.output;
 }
+
+TEST_F(ProgramTest, ContentCheckPassesTheShippedStagesAndNamesTheFaultOfABrokenCopy) {
+  const RunResult shipped = RunBinary("--check-content --content " + (dir_ / "content").string());
+  EXPECT_EQ(shipped.exitCode, 0) << shipped.output;
+  EXPECT_NE(shipped.output.find("content check: 15 stages, no problems"), std::string::npos)
+      << shipped.output;
+
+  // Stage 4 loses its goal.
+  const std::filesystem::path scene = dir_ / "content/scenes/Stage4.json";
+  nlohmann::ordered_json json =
+      nlohmann::ordered_json::parse(std::ifstream(scene), nullptr, true, /*ignore_comments=*/true);
+  auto& objects = json["objects"];
+  const auto before = objects.size();
+  objects.erase(std::remove_if(objects.begin(), objects.end(),
+                               [](const nlohmann::ordered_json& o) {
+                                 return o.value("tag", "") == "Goal";
+                               }),
+                objects.end());
+  ASSERT_EQ(objects.size(), before - 1);
+  std::ofstream(scene) << json.dump(1);
+  const RunResult broken = RunBinary("--check-content --content " + (dir_ / "content").string());
+  EXPECT_EQ(broken.exitCode, 1) << broken.output;
+  EXPECT_NE(broken.output.find("Stage4.json"), std::string::npos) << broken.output;
+  EXPECT_NE(broken.output.find("Goal"), std::string::npos) << broken.output;
+  EXPECT_NE(broken.output.find("1 problem"), std::string::npos) << broken.output;
+}

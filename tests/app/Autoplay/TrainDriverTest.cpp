@@ -37,8 +37,8 @@ class TrainDriverTest : public ::testing::Test {
     lanes_.push_back(std::move(lane));
   }
   void StartDriver() {
-    std::vector<const PathTable*> lanes;
-    for (const PathTable& l : lanes_) lanes.push_back(&l);
+    std::vector<railsketch::autoplay::Lane> lanes;
+    for (const PathTable& l : lanes_) lanes.push_back({&l, 2.0f});
     driver_.Setup(route_, /*goalDistance=*/380, /*endDistance=*/400, model_, lanes, 4);
   }
 

@@ -732,14 +732,6 @@ void Autoplayer::Ride(bool moving) {
       std::max(1e-3, time.deltaTime() > 0 ? time.deltaTime()
                                           : engine::Engine::kHeadlessFrameDelta * time.timeScale());
   const bool hold = driver_->Decide(head, train_->Velocity(), carStates_, standing_, clock);
-  if (getenv("AP_DEBUG"))
-    spdlog::info(
-        "ride f{} moving {} head {:.2f} v {:.3f} hold {} reason {} cars {} d0 {:.1f} d1 {:.1f} t "
-        "{:.4f} ft {:.4f}",
-        frames_, moving, head, train_->Velocity(), hold, static_cast<int>(driver_->LastReason()),
-        carStates_.size(), carStates_.size() > 0 ? carStates_[0].distance : -1.0,
-        carStates_.size() > 1 ? carStates_[1].distance : -1.0, engine::Time::current().time(),
-        engine::Time::current().fixedTime());
 
   if (!moving) {
     // The move has not begun: the standing train is out of play, so there is no hurry;

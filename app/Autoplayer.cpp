@@ -674,8 +674,13 @@ void Autoplayer::PrepareDriver() {
   const double headOffset = cars.front()->Position() - train_->Position();
   const double end =
       (train_->CompleteDistance() > 0 ? train_->CompleteDistance() : length) + headOffset;
-  std::vector<const autoplay::PathTable*> lanes;
-  for (const autoplay::PathTable& lane : lanes_) lanes.push_back(&lane);
+  std::vector<autoplay::Lane> lanes;
+  for (const autoplay::PathTable& lane : lanes_) lanes.push_back({&lane, 0.0f});
+  for (const Obstacle& o : obstacles_)
+    if (o.lane >= 0) {
+      float& halfWidth = lanes[static_cast<size_t>(o.lane)].carHalfWidth;
+      halfWidth = std::max(halfWidth, o.halfWidth);
+    }
   driver_->Setup(*routeTable_, goal, end, model, lanes, obstacles_.size());
 }
 
@@ -725,7 +730,15 @@ void Autoplayer::Ride(bool moving) {
   ObserveTraffic();
   const std::vector<Game::Train*>& cars = train_->Trains();
   const double head = cars.front()->Position();
-  const bool hold = driver_->Decide(head, train_->Velocity(), carStates_, standing_);
+  const engine::Time& time = engine::Time::current();
+  autoplay::StepClock clock;
+  clock.fixedTime = time.fixedTime();
+  clock.time = time.time();
+  // Headless frames are all alike; a window's next frame is taken to be like the last.
+  clock.frameSeconds =
+      std::max(1e-3, time.deltaTime() > 0 ? time.deltaTime()
+                                          : engine::Engine::kHeadlessFrameDelta * time.timeScale());
+  const bool hold = driver_->Decide(head, train_->Velocity(), carStates_, standing_, clock);
 
   if (!moving) {
     // The move has not begun: the standing train is out of play, so there is no hurry;

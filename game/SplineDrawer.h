@@ -82,8 +82,6 @@ class SplineDrawer final : public engine::Component, public engine::di::Injectab
   void SetSettings(const engine::Vec3& drawPointOffset, float minPlotPointDistance,
                    float maxPlotPointDistance, float completeAssistDistance);
   void SetEventTrigger(engine::Collider* trigger) { _eventTrigger = trigger; }
-  float MinPlotPointDistance() const { return _minPlotPointDistance; }
-  float MaxPlotPointDistance() const { return _maxPlotPointDistance; }
   float CompleteAssistDistance() const { return _completeAssistDistance; }
 
   static void Reflect(engine::content::Fields<SplineDrawer>& f);

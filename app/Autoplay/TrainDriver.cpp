@@ -10,8 +10,6 @@ namespace {
 
 // Escape plans tried: hold this many more steps, then brake.
 constexpr int kEscapeHolds[] = {1, 2, 4, 7, 11, 16, 23, 32, 45, 60, 80, 105, 130};
-// Half the width of the band a car sweeps along its lane.
-constexpr float kLaneHalfWidth = 2.0f;
 
 engine::Vec2 Side(engine::Vec2 forward) { return {-forward.y, forward.x}; }
 
@@ -46,8 +44,7 @@ TrainDriver::Box TrainDriver::TrainBox(double distance) const {
 }
 
 void TrainDriver::Setup(const PathTable& route, double goalDistance, double endDistance,
-                        const TrainModel& model, const std::vector<const PathTable*>& lanes,
-                        size_t maxCars) {
+                        const TrainModel& model, const std::vector<Lane>& lanes, size_t maxCars) {
   route_ = &route;
   goalDistance_ = goalDistance;
   endDistance_ = endDistance;
@@ -59,11 +56,12 @@ void TrainDriver::Setup(const PathTable& route, double goalDistance, double endD
   for (size_t l = 0; l < lanes_.size(); ++l) {
     std::vector<unsigned char>& flags = onLane_[l];
     flags.assign(poses.size(), 0);
-    if (!lanes_[l]) continue;
+    if (!lanes_[l].path) continue;
+    const float corridor = lanes_[l].carHalfWidth + kCarMargin + model_.margin + kLaneSlack;
     for (size_t i = 0; i < poses.size(); ++i) {
       const Box box{poses[i].position, poses[i].forward, model_.halfLength, model_.halfWidth};
-      for (const GroundPose& lanePose : lanes_[l]->Poses())
-        if (Distance(box, lanePose.position) <= kLaneHalfWidth + model_.margin) {
+      for (const GroundPose& lanePose : lanes_[l].path->Poses())
+        if (Distance(box, lanePose.position) <= corridor) {
           flags[i] = 1;
           break;
         }
@@ -72,7 +70,7 @@ void TrainDriver::Setup(const PathTable& route, double goalDistance, double endD
 }
 
 double TrainDriver::CarDistanceAt(const CarState& car, double seconds) const {
-  const PathTable* lane = lanes_[static_cast<size_t>(car.lane)];
+  const PathTable* lane = lanes_[static_cast<size_t>(car.lane)].path;
   const double length = lane->Length();
   double d = car.distance + car.speed * seconds;
   if (length <= 0) return 0;
@@ -142,17 +140,19 @@ int TrainDriver::FirstConflict(double head, double velocity, int holdSteps,
 }
 
 bool TrainDriver::Decide(double head, double velocity, std::span<const CarState> cars,
-                         std::span<const StandingObstacle> obstacles) {
+                         std::span<const StandingObstacle> obstacles, const StepClock& clock) {
   if (!route_) return false;
   const size_t carCount = std::min(cars.size(), carBoxes_.size() / kHorizonSteps);
   cars = cars.first(carCount);
   for (size_t c = 0; c < carCount; ++c) {
     const CarState& car = cars[c];
-    const PathTable* lane = lanes_[static_cast<size_t>(car.lane)];
+    const PathTable* lane = lanes_[static_cast<size_t>(car.lane)].path;
     for (int k = 1; k <= kHorizonSteps; ++k) {
-      // The cars move on the frame's update, after its physics steps: at the coming step
-      // they still stand where they are now.
-      const double seconds = (k - 1) * model_.stepSeconds;
+      // Step k falls in the n-th frame from now; the cars have made n - 1 frames' moves then.
+      const double stepTime = clock.fixedTime + k * model_.stepSeconds;
+      const double frames =
+          std::max(1.0, std::ceil((stepTime - clock.time - 1e-7) / clock.frameSeconds));
+      const double seconds = (frames - 1) * clock.frameSeconds;
       const GroundPose pose = lane->At(CarDistanceAt(car, seconds));
       carBoxes_[c * kHorizonSteps + static_cast<size_t>(k) - 1] = {
           pose.position, pose.forward, car.halfLength + kCarMargin, car.halfWidth + kCarMargin};

@@ -49,6 +49,22 @@ struct CarState {
   float halfWidth = 2;
 };
 
+// When the coming physics steps happen relative to the cars' moves. Cars move on each
+// frame's update, after that frame's physics steps; a step falls in the first frame whose
+// time reaches it. With these the prediction of one frame agrees with the next one's, so a
+// plan found safe stays safe while it is followed.
+struct StepClock {
+  double fixedTime = 0;        // time of the last physics step
+  double time = 0;             // time of the last frame (where the cars are now)
+  double frameSeconds = 0.02;  // length of the coming frames
+};
+
+// A lane cars drive along, and half the width of the widest car on it.
+struct Lane {
+  const PathTable* path = nullptr;
+  float carHalfWidth = 2;
+};
+
 // Something standing still that the train must not touch.
 struct StandingObstacle {
   engine::Vec2 center{0, 0};
@@ -63,18 +79,20 @@ class TrainDriver {
   // Room kept between a car of the train (without its margin) and a standing obstacle's
   // circle. The route planner keeps more than this, so a route it drew is never refused.
   static constexpr float kStandingMargin = 0.5f;
+  // Room beyond the moving-car test that a train standing beside a lane keeps.
+  static constexpr float kLaneSlack = 0.5f;
 
   enum class Reason { Commit, Escape, Brake, LeastBad };
 
-  // `route` and every lane must outlive the driver's use. The goal is where the final run
-  // takes over; past `endDistance` the play is over.
+  // `route` and every lane's path must outlive the driver's use. The goal is where the final
+  // run takes over; past `endDistance` the play is over.
   void Setup(const PathTable& route, double goalDistance, double endDistance,
-             const TrainModel& model, const std::vector<const PathTable*>& lanes, size_t maxCars);
+             const TrainModel& model, const std::vector<Lane>& lanes, size_t maxCars);
   bool Ready() const { return route_ != nullptr; }
 
   // True to hold. `head` and `velocity` are the train system's position and speed now.
   bool Decide(double head, double velocity, std::span<const CarState> cars,
-              std::span<const StandingObstacle> obstacles);
+              std::span<const StandingObstacle> obstacles, const StepClock& clock = {});
   Reason LastReason() const { return reason_; }
   // Whether a train whose head stands at `head` is on the lane of a moving car.
   bool StandsOnLane(double head, std::span<const CarState> cars) const;
@@ -96,8 +114,10 @@ class TrainDriver {
   double goalDistance_ = 0;
   double endDistance_ = 0;
   TrainModel model_;
-  std::vector<const PathTable*> lanes_;
-  // onLane_[lane][i]: a train car at route entry i touches that lane's corridor.
+  std::vector<Lane> lanes_;
+  // onLane_[lane][i]: a train car at route entry i comes nearer to that lane's line than a
+  // car driving on it could pass without touching the train's margin (plus room): the
+  // standing test is never looser than the test against the moving cars themselves.
   std::vector<std::vector<unsigned char>> onLane_;
   // Predicted boxes of the cars: car c at step k (1-based) is carBoxes_[c * kHorizonSteps + k - 1].
   std::vector<Box> carBoxes_;

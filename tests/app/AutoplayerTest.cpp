@@ -145,7 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StageCase{"StageStraight", true}, StageCase{"StageGimmick", true},
                       StageCase{"StageNoDraw", true}, StageCase{"StageCar", true},
                       StageCase{"StageCrossing", false}, StageCase{"StageTwoRoads", true},
-                      StageCase{"StageRiverGap", true}, StageCase{"StageBackward", true}, StageCase{"StageAvenue", true}),
+                      StageCase{"StageRiverGap", true}, StageCase{"StageBackward", true},
+                      StageCase{"StageAvenue", true}),
     [](const ::testing::TestParamInfo<StageCase>& info) { return std::string(info.param.scene); });
 
 TEST_F(AutoplayerTest, PicksUpTheWaitingPassengerOnTheWay) {
@@ -170,19 +171,25 @@ TEST_F(AutoplayerTest, TakesTheRiversOnlyGap) {
   EXPECT_GT(inRiver, 2);
 }
 
-TEST_F(AutoplayerTest, BrakesForTheTrafficItWouldOtherwiseMeet) {
-  Play("StageTwoRoads");
-  bool braked = false;
-  double last = 0;
-  ASSERT_TRUE(RunUntil([&] {
-    if (h().State() == kMove && !h().train().IsReachDestStation()) {
-      braked = braked || h().train().Velocity() < last;
-      last = h().train().Velocity();
-    }
-    return !results_.empty();
-  }));
-  EXPECT_TRUE(results_[0].cleared);
-  EXPECT_TRUE(braked);
+// The seed moves the passengers' timings and so the moment the train sets off against the
+// traffic; each start meets the cars differently.
+TEST_F(AutoplayerTest, BrakesForTheTrafficItWouldOtherwiseMeetWheneverItSetsOff) {
+  for (const uint64_t seed : {1, 3, 5, 6}) {
+    SCOPED_TRACE(seed);
+    Play("StageTwoRoads", seed);
+    bool braked = false;
+    double last = 0;
+    ASSERT_TRUE(RunUntil([&] {
+      if (h().State() == kMove && !h().train().IsReachDestStation()) {
+        braked = braked || h().train().Velocity() < last;
+        last = h().train().Velocity();
+      }
+      return !results_.empty();
+    }));
+    EXPECT_TRUE(results_[0].cleared);
+    EXPECT_TRUE(braked);
+    for (Game::Car* car : Cars()) EXPECT_NE(car->Follower(), nullptr) << "hit";
+  }
 }
 
 TEST_F(AutoplayerTest, TheSameSceneAndSeedPlayTheSame) {

@@ -17,10 +17,12 @@ using railsketch::autoplay::GroundPose;
 using railsketch::autoplay::LaneWrap;
 using railsketch::autoplay::PathTable;
 using railsketch::autoplay::StandingObstacle;
+using railsketch::autoplay::StepClock;
 using railsketch::autoplay::TrainDriver;
 using railsketch::autoplay::TrainModel;
 
 constexpr double kStep = 0.02;
+constexpr double kFrame = 1.0 / 60.0;
 
 class TrainDriverTest : public ::testing::Test {
  protected:
@@ -37,8 +39,8 @@ class TrainDriverTest : public ::testing::Test {
     lanes_.push_back(std::move(lane));
   }
   void StartDriver() {
-    std::vector<const PathTable*> lanes;
-    for (const PathTable& l : lanes_) lanes.push_back(&l);
+    std::vector<railsketch::autoplay::Lane> lanes;
+    for (const PathTable& l : lanes_) lanes.push_back({&l, 2.0f});
     driver_.Setup(route_, /*goalDistance=*/380, /*endDistance=*/400, model_, lanes, 4);
   }
 
@@ -47,47 +49,60 @@ class TrainDriverTest : public ::testing::Test {
     bool touched = false;      // a car of the train overlapped a car or an obstacle
     bool stoodOnLane = false;  // the train stood still across a road
     bool braked = false;       // it let go while moving, before the goal
+    bool cornered = false;     // it was ever left without a safe choice
     double lowestHead = 0;
   };
 
-  // The game's steps: the driver decides, the train moves, the cars drive 0.02 s.
-  // With `alwaysHold` the finger never lifts (the driver is not asked).
-  Outcome Run(std::vector<CarState> cars, const std::vector<StandingObstacle>& standing, int steps,
+  // The engine's frames of 1/60 s: the driver decides before each; the frame runs the
+  // physics steps that fall into it (five in six frames), moving the train by the
+  // decision, then the cars drive their 1/60 s.
+  Outcome Run(std::vector<CarState> cars, const std::vector<StandingObstacle>& standing, int frames,
               bool alwaysHold = false) {
     Outcome out;
-    double head = 36, v = 0;
-    for (int s = 0; s < steps && !out.passed; ++s) {
-      const bool hold = alwaysHold || driver_.Decide(head, v, cars, standing);
+    double head = 36, v = 0, time = 0, fixedTime = 0;
+    for (int f = 0; f < frames && !out.passed; ++f) {
+      const StepClock clock{fixedTime, time, kFrame};
+      const bool hold = alwaysHold || driver_.Decide(head, v, cars, standing, clock);
+      if (!alwaysHold && driver_.LastReason() == TrainDriver::Reason::LeastBad) out.cornered = true;
       if (!hold && v > 0) out.braked = true;
-      if (hold) {
-        v = std::min(model_.maxSpeed, v + model_.accelerationPerStep);
-        head += v;
-      } else {
-        v -= model_.decelerationPerStep;
-        if (v < model_.stopSpeed)
-          v = 0;
-        else
+      time += kFrame;
+      while (fixedTime + kStep <= time + 1e-9) {
+        fixedTime += kStep;
+        if (hold) {
+          v = std::min(model_.maxSpeed, v + model_.accelerationPerStep);
           head += v;
+        } else {
+          v -= model_.decelerationPerStep;
+          if (v < model_.stopSpeed)
+            v = 0;
+          else
+            head += v;
+        }
+        Check(head, v, cars, standing, out);
       }
       for (CarState& car : cars) {
-        car.distance += car.speed * kStep;
+        car.distance += car.speed * kFrame;
         if (car.wrap == LaneWrap::Loop) car.distance = std::fmod(car.distance + 200, 200.0);
-      }
-      for (const double offset : model_.carOffsets) {
-        const float x = static_cast<float>(head + offset);  // train car: x +-4, z +-2
-        for (const CarState& car : cars) {
-          const Vec2 c = lanes_[static_cast<size_t>(car.lane)].At(car.distance).position;
-          if (std::abs(c.x - x) < 4 + 2 && std::abs(c.y) < 2 + 4) out.touched = true;
-          if (v == 0 && std::abs(c.x - x) < 4 + 2) out.stoodOnLane = true;
-        }
-        for (const StandingObstacle& o : standing)
-          if (std::abs(o.center.x - x) < 4 + o.radius && std::abs(o.center.y) < 2 + o.radius)
-            out.touched = true;
       }
       out.passed = head > 300;
       out.lowestHead = head;
     }
     return out;
+  }
+  // Where the train's cars (x +-4, z +-2 along the route) meet the cars and obstacles.
+  void Check(double head, double v, const std::vector<CarState>& cars,
+             const std::vector<StandingObstacle>& standing, Outcome& out) const {
+    for (const double offset : model_.carOffsets) {
+      const float x = static_cast<float>(head + offset);
+      for (const CarState& car : cars) {
+        const Vec2 c = lanes_[static_cast<size_t>(car.lane)].At(car.distance).position;
+        if (std::abs(c.x - x) < 4 + 2 && std::abs(c.y) < 2 + 4) out.touched = true;
+        if (v == 0 && std::abs(c.x - x) < 4 + 2) out.stoodOnLane = true;
+      }
+      for (const StandingObstacle& o : standing)
+        if (std::abs(o.center.x - x) < 4 + o.radius && std::abs(o.center.y) < 2 + o.radius)
+          out.touched = true;
+    }
   }
 
   PathTable route_;
@@ -102,16 +117,21 @@ TEST_F(TrainDriverTest, WaitsBeforeCrossingsThatWillNotBeClearAndNeverStandsOnAR
   StartDriver();
   // Timed so that a train held from the start meets each car on its crossing: the slow car
   // reaches the first road's middle when the train's head does (about 1.5 s), the fast one
-  // the second's (about 2.1 s).
-  std::vector<CarState> cars(2);
-  cars[0] = {0, 100 - 30 * 1.55, 30, LaneWrap::Loop, 4, 2};
-  cars[1] = {1, 100 + 55 * 2.1, -55, LaneWrap::Loop, 4, 2};
-  ASSERT_TRUE(Run(cars, {}, 3000, /*alwaysHold=*/true).touched) << "the traffic is a threat";
-  const Outcome out = Run(cars, {}, 3000);
-  EXPECT_TRUE(out.passed);
-  EXPECT_FALSE(out.touched);
-  EXPECT_FALSE(out.stoodOnLane);
-  EXPECT_TRUE(out.braked);
+  // the second's (about 2.1 s). Shifting the cars by fractions of a frame moves every
+  // decision across the frames without steps.
+  for (const double shift : {0.0, 0.1, 0.23, 0.37, 0.5, 0.71, 0.9}) {
+    SCOPED_TRACE(shift);
+    std::vector<CarState> cars(2);
+    cars[0] = {0, 100 - 30 * (1.55 + shift * kFrame), 30, LaneWrap::Loop, 4, 2};
+    cars[1] = {1, 100 + 55 * (2.1 + shift * kFrame), -55, LaneWrap::Loop, 4, 2};
+    ASSERT_TRUE(Run(cars, {}, 3000, /*alwaysHold=*/true).touched) << "the traffic is a threat";
+    const Outcome out = Run(cars, {}, 3000);
+    EXPECT_TRUE(out.passed);
+    EXPECT_FALSE(out.touched);
+    EXPECT_FALSE(out.stoodOnLane);
+    EXPECT_FALSE(out.cornered) << "a plan found safe stayed safe";
+    EXPECT_TRUE(out.braked);
+  }
 }
 
 TEST_F(TrainDriverTest, GoesAtOnceWhenTheWayIsClearAndStopsShortOfWhatStandsOnTheRoute) {

@@ -142,6 +142,10 @@ class JavaRunnable final : public JavaProxy {
   std::function<void()> run_;
 };
 
+// Posts `work` to an activity's UI thread ("runOnUiThread" with a runnable that lives until
+// it has run, then frees itself). Returns at once.
+void RunOnUiThread(const JavaObject& activity, std::function<void()> work);
+
 }  // namespace engine::android
 
 // Template definitions (signature derivation, argument conversion).

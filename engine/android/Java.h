@@ -45,6 +45,10 @@ class Jvm {
   static JNIEnv* Env();
 };
 
+// Global references currently held by JavaObject handles (proxies included); the bridge's
+// own per-process caches of classes and methods are not counted. For leak checks.
+int64_t LiveGlobalRefs();
+
 class JavaObject {
  public:
   JavaObject() = default;  // null
@@ -129,6 +133,7 @@ class JavaProxy {
 
  private:
   std::string interface_;
+  int64_t handle_ = 0;  // the key Java calls come back with
   mutable JavaObject object_;
 };
 

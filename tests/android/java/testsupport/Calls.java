@@ -28,9 +28,7 @@ public final class Calls {
   /** Records `text` as a call made on the current thread. */
   public static void record(String text) {
     final Entry entry = new Entry(text, Thread.currentThread().getName());
-    synchronized (entries) {
-      entries.add(entry);
-    }
+    synchronized (entries) { entries.add(entry); }
   }
 
   /** Records "owner.method(args)"; `owner` is a class name as the log shows it. */
@@ -58,11 +56,16 @@ public final class Calls {
     return texts;
   }
 
+  /** As take(), the texts joined one a line (each ending in a newline). */
+  public static String takeText() {
+    final StringBuilder out = new StringBuilder();
+    for (final String t : take()) out.append(t).append('\n');
+    return out.toString();
+  }
+
   /** A copy of the records so far (text and thread), oldest first; the log is kept. */
   public static List<Entry> entries() {
-    synchronized (entries) {
-      return new ArrayList<>(entries);
-    }
+    synchronized (entries) { return new ArrayList<>(entries); }
   }
 
   /** The texts so far, one a line, the log kept: easy to compare from C++. */
@@ -103,9 +106,7 @@ public final class Calls {
   }
 
   public static void clear() {
-    synchronized (entries) {
-      entries.clear();
-    }
+    synchronized (entries) { entries.clear(); }
   }
 
   /** The class name as the log shows it: no package, nested classes as Outer.Inner. */

@@ -21,23 +21,17 @@ public final class Clock {
   private Clock() {}
 
   public static long now() {
-    synchronized (lock) {
-      return now;
-    }
+    synchronized (lock) { return now; }
   }
 
   /** Schedules `work` for the UI thread `delayMs` from now (negative delays count as 0). */
   public static void schedule(long delayMs, Runnable work) {
-    synchronized (lock) {
-      pending.add(new Scheduled(now + Math.max(0, delayMs), nextSeq++, work));
-    }
+    synchronized (lock) { pending.add(new Scheduled(now + Math.max(0, delayMs), nextSeq++, work)); }
   }
 
   /** Posts not yet run. */
   public static int pendingCount() {
-    synchronized (lock) {
-      return pending.size();
-    }
+    synchronized (lock) { return pending.size(); }
   }
 
   /** Milliseconds from now to the next pending post, or -1 when none is pending. */
@@ -52,9 +46,7 @@ public final class Clock {
   public static void advance(long ms) {
     if (ms < 0) throw new IllegalArgumentException("advance(" + ms + "): time runs forward");
     final long target;
-    synchronized (lock) {
-      target = now + ms;
-    }
+    synchronized (lock) { target = now + ms; }
     while (true) {
       final Scheduled next;
       synchronized (lock) {

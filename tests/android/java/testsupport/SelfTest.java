@@ -90,15 +90,17 @@ public final class SelfTest {
     new FrameLayout.LayoutParams(-1, -2, 81).setMargins(20, 40, 0, 0);
     final List<Calls.Entry> entries = Calls.entries();
     expectEq(List.of("Color.valueOf(1.0, 0.5, 0.0, 2.0)", "Color.toArgb()", "new Bundle()",
-                     "Bundle.putString(\"level\", \"3\")", "Bundle.putDouble(\"time\", 0.0)",
-                     "Bundle.putInt(\"quantity\", 1)", "new View(Activity)",
-                     "View.setOnTouchListener(View.OnTouchListener)",
-                     "new FrameLayout.LayoutParams(-1, -2, 81)",
-                     "FrameLayout.LayoutParams.setMargins(20, 40, 0, 0)"),
-             Calls.take(), "texts");
+                 "Bundle.putString(\"level\", \"3\")", "Bundle.putDouble(\"time\", 0.0)",
+                 "Bundle.putInt(\"quantity\", 1)", "new View(Activity)",
+                 "View.setOnTouchListener(View.OnTouchListener)",
+                 "new FrameLayout.LayoutParams(-1, -2, 81)",
+                 "FrameLayout.LayoutParams.setMargins(20, 40, 0, 0)"),
+        Calls.take(), "texts");
     expectEq("main", entries.get(0).thread(), "thread of a call from main");
     expectEq("{level:String=\"3\", time:Double=0.0, quantity:Integer=1}", b.describe(), "bundle");
     expect(Calls.take().isEmpty(), "take clears");
+    Bundle.of(Map.of("k", "v")).keySet();
+    expectEq("Bundle.keySet()\n", Calls.takeText(), "SDK-made bundles are not recorded as new");
   }
 
   private static void uiThread() {
@@ -114,16 +116,16 @@ public final class SelfTest {
     Activity.drainUiThread();
     expectEq(List.of("first:UI", "nested", "second", "posted"), order, "order");
     expectEq("main", Calls.threadOf("Activity.runOnUiThread"), "first post's thread");
-    final long onUi = Calls.entries().stream()
-        .filter(e -> e.text().startsWith("Activity.runOnUiThread") && e.thread().equals("UI"))
-        .count();
+    final long onUi =
+        Calls.entries()
+            .stream()
+            .filter(e -> e.text().startsWith("Activity.runOnUiThread") && e.thread().equals("UI"))
+            .count();
     expectEq(1L, onUi, "the nested post is recorded on the UI thread");
   }
 
   private static void uiFailure() {
-    Activity.current.runOnUiThread(() -> {
-      throw new IllegalStateException("boom");
-    });
+    Activity.current.runOnUiThread(() -> { throw new IllegalStateException("boom"); });
     boolean thrown = false;
     try {
       Activity.drainUiThread();
@@ -131,7 +133,9 @@ public final class SelfTest {
       thrown = e.getMessage().contains("boom");
     }
     expect(thrown, "drain rethrows the failure");
-    Activity.drainUiThread();  // reported once only
+    expectEq("", Activity.drainUiThreadReport(), "a failure is reported once only");
+    Activity.current.runOnUiThread(() -> { throw new IllegalArgumentException("bad"); });
+    expect(Activity.drainUiThreadReport().contains("bad"), "the report names the failure");
   }
 
   private static void clock() {
@@ -167,11 +171,11 @@ public final class SelfTest {
     final int gravity = Gravity.BOTTOM | Gravity.CENTER_HORIZONTAL;
     expectEq(81, gravity, "BOTTOM|CENTER_HORIZONTAL");
     expectEq(49, Gravity.TOP | Gravity.CENTER_HORIZONTAL, "TOP|CENTER_HORIZONTAL");
-    a.addContentView(container, new FrameLayout.LayoutParams(
-        ViewGroup.LayoutParams.MATCH_PARENT, ViewGroup.LayoutParams.WRAP_CONTENT, gravity));
+    a.addContentView(container,
+        new FrameLayout.LayoutParams(
+            ViewGroup.LayoutParams.MATCH_PARENT, ViewGroup.LayoutParams.WRAP_CONTENT, gravity));
     expectEq(1, a.contentViews().size(), "one content view");
-    final FrameLayout.LayoutParams lp =
-        (FrameLayout.LayoutParams) a.contentViews().get(0).params();
+    final FrameLayout.LayoutParams lp = (FrameLayout.LayoutParams) a.contentViews().get(0).params();
     expectEq(81, lp.gravity, "gravity kept");
     expectEq(List.of(strip, ad), container.children(), "strip below the ad");
     expect(ad.getParent() == container, "parent");
@@ -188,8 +192,8 @@ public final class SelfTest {
     expect(refused, "a child with a parent is refused");
     a.resources().setScreen(3.0f, 1440, 2560, 600);
     expectEq(3.0f, a.getResources().getDisplayMetrics().density, "density");
-    expectEq(600, a.getApplicationContext().getResources().getConfiguration()
-        .smallestScreenWidthDp, "smallest width");
+    expectEq(600, a.getApplicationContext().getResources().getConfiguration().smallestScreenWidthDp,
+        "smallest width");
   }
 
   private static void interstitial() {
@@ -243,17 +247,17 @@ public final class SelfTest {
     expect(sdk == AppLovinSdk.getInstance(Activity.current), "one instance");
     final AtomicReference<String> state = new AtomicReference<>();
     sdk.setMediationProvider(com.applovin.sdk.AppLovinMediationProvider.MAX);
-    sdk.initializeSdk(c -> state.set(c.getConsentDialogState().ordinal() + "@"
-                                         + Thread.currentThread().getName()));
+    sdk.initializeSdk(c
+        -> state.set(c.getConsentDialogState().ordinal() + "@" + Thread.currentThread().getName()));
     Threads.invoke("applovin", sdk, "fireSdkInitialized", "APPLIES");
     expectEq(AppLovinSdkConfiguration.ConsentDialogState.APPLIES.ordinal() + "@applovin",
-             state.get(), "state ordinal and thread");
+        state.get(), "state ordinal and thread");
     final int[] dismissed = {0};
     sdk.getUserService().showConsentDialog(Activity.current, () -> ++dismissed[0]);
     expect(sdk.userService().isConsentDialogShowing(), "dialog showing");
     sdk.userService().fireConsentDialogDismissed(true);
-    expect(com.applovin.sdk.AppLovinPrivacySettings.hasUserConsent(Activity.current),
-           "answer stored");
+    expect(
+        com.applovin.sdk.AppLovinPrivacySettings.hasUserConsent(Activity.current), "answer stored");
     expectEq(1, dismissed[0], "dismissed once");
   }
 
@@ -282,8 +286,8 @@ public final class SelfTest {
     rc.setDefaults(defaults);
     expectEq("java.lang.Long:7", rc.describeDefault("seven"), "default kept with its class");
     final List<String> results = new ArrayList<>();
-    rc.fetch(86400).addOnCompleteListener(t -> results.add("fetch " + t.isSuccessful() + "@"
-                                                           + Thread.currentThread().getName()));
+    rc.fetch(86400).addOnCompleteListener(
+        t -> results.add("fetch " + t.isSuccessful() + "@" + Thread.currentThread().getName()));
     Threads.invoke("firebase", rc, "completeFetch", false);
     rc.setFetchedValue("ab_pattern2", "B");
     rc.setFetchedValue("big", "4294967297");
@@ -312,7 +316,7 @@ public final class SelfTest {
     fa.logEvent("ad_impression_inter", new Bundle());
     fa.setUserProperty("install_source", "organic");
     expectEq("ad_impression {ad_type:String=\"Interstitial\"}\nad_impression_inter {}\n",
-             fa.describeEvents(), "events");
+        fa.describeEvents(), "events");
     expectEq(Boolean.FALSE, fa.collectionEnabled(), "collection off");
     expectEq("organic", fa.userProperty("install_source"), "user property");
   }
@@ -327,9 +331,9 @@ public final class SelfTest {
     Threads.invokeStatic("adjust", "com.adjust.sdk.Adjust", "fireAttributionChanged", "Organic");
     expectEq(List.of("Organic@adjust"), seen, "network reaches the kit listener");
     expectEq(List.of("AdjustActivity.registerOnAttributionChangedListener("
-                         + "AdjustAttributionChangedListener)",
-                     "Adjust.setEnabled(false)"),
-             Calls.take(), "records");
+                     + "AdjustAttributionChangedListener)",
+                 "Adjust.setEnabled(false)"),
+        Calls.take(), "records");
   }
 
   private static void reset() {

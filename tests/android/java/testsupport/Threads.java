@@ -46,8 +46,7 @@ public final class Threads {
     runOn(threadName, () -> reflectCall(load(className), null, method));
   }
 
-  public static void invokeStatic(String threadName, String className, String method,
-                                  Object arg) {
+  public static void invokeStatic(String threadName, String className, String method, Object arg) {
     runOn(threadName, () -> reflectCall(load(className), null, method, arg));
   }
 
@@ -66,7 +65,7 @@ public final class Threads {
         m.invoke(target, args);
         return;
       } catch (IllegalArgumentException e) {
-        continue;  // another overload of the same arity may take these arguments
+        continue; // another overload of the same arity may take these arguments
       } catch (IllegalAccessException e) {
         throw new IllegalStateException(e);
       } catch (InvocationTargetException e) {

@@ -21,9 +21,7 @@ public final class UiThread {
   private UiThread() {}
 
   public static boolean isCurrent() {
-    synchronized (lock) {
-      return Thread.currentThread() == thread;
-    }
+    synchronized (lock) { return Thread.currentThread() == thread; }
   }
 
   public static Thread thread() {
@@ -69,6 +67,19 @@ public final class UiThread {
     }
   }
 
+  /**
+   * As drain(), but answers instead of throwing: "" when the thread drained cleanly, otherwise
+   * what went wrong. For callers that cannot see Java exceptions (C++ tests through the bridge).
+   */
+  public static String drainReport() {
+    try {
+      drain();
+      return "";
+    } catch (RuntimeException e) {
+      return e.getMessage();
+    }
+  }
+
   /** Runs `work` on the UI thread and waits for it (inline when already there). */
   public static void runAndWait(Runnable work) {
     if (isCurrent()) {
@@ -86,9 +97,7 @@ public final class UiThread {
     } catch (RuntimeException ignored) {
       // The failing test has already seen (or missed) it; the next test starts clean.
     }
-    synchronized (lock) {
-      failure = null;
-    }
+    synchronized (lock) { failure = null; }
   }
 
   private static void ensureStarted() {

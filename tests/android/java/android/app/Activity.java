@@ -29,9 +29,7 @@ public class Activity extends Context {
   private final List<ContentView> contentViews = new ArrayList<>();
   private volatile String packageName = "com.railsketch.game";
 
-  public Activity() {
-    packageManager = new PackageManager(this);
-  }
+  public Activity() { packageManager = new PackageManager(this); }
 
   /** Makes `activity` current, here and as the engine player's currentActivity. */
   public static void setCurrent(Activity activity) {
@@ -40,13 +38,12 @@ public class Activity extends Context {
   }
 
   /** Waits until the UI thread's queue is empty and it is idle; rethrows a posted failure. */
-  public static void drainUiThread() {
-    UiThread.drain();
-  }
+  public static void drainUiThread() { UiThread.drain(); }
 
-  public static boolean isUiThread() {
-    return UiThread.isCurrent();
-  }
+  /** As drainUiThread, answering "" or the failure instead of throwing (for C++ callers). */
+  public static String drainUiThreadReport() { return UiThread.drainReport(); }
+
+  public static boolean isUiThread() { return UiThread.isCurrent(); }
 
   public final void runOnUiThread(Runnable action) {
     Calls.on(this, "runOnUiThread", action);
@@ -59,9 +56,7 @@ public class Activity extends Context {
 
   public void addContentView(View view, ViewGroup.LayoutParams params) {
     Calls.on(this, "addContentView", view, params);
-    synchronized (contentViews) {
-      contentViews.add(new ContentView(view, params));
-    }
+    synchronized (contentViews) { contentViews.add(new ContentView(view, params)); }
   }
 
   @Override
@@ -91,27 +86,17 @@ public class Activity extends Context {
   // Test side (not recorded).
 
   public List<ContentView> contentViews() {
-    synchronized (contentViews) {
-      return new ArrayList<>(contentViews);
-    }
+    synchronized (contentViews) { return new ArrayList<>(contentViews); }
   }
 
   /** The resources, for setting the screen; unlike getResources() this is not recorded. */
-  public Resources resources() {
-    return resources;
-  }
+  public Resources resources() { return resources; }
 
-  public PackageManager packageManager() {
-    return packageManager;
-  }
+  public PackageManager packageManager() { return packageManager; }
 
-  public void setPackageNameForTest(String name) {
-    packageName = name;
-  }
+  public void setPackageNameForTest(String name) { packageName = name; }
 
-  public String packageNameForTest() {
-    return packageName;
-  }
+  public String packageNameForTest() { return packageName; }
 
   /** Creates the activity's own content; the kit's activity starts its SDKs here. */
   protected void onCreate(android.os.Bundle savedInstanceState) {}

@@ -32,27 +32,15 @@ public class Color {
         | component(blue);
   }
 
-  public float red() {
-    return red;
-  }
+  public float red() { return red; }
 
-  public float green() {
-    return green;
-  }
+  public float green() { return green; }
 
-  public float blue() {
-    return blue;
-  }
+  public float blue() { return blue; }
 
-  public float alpha() {
-    return alpha;
-  }
+  public float alpha() { return alpha; }
 
-  private static int component(float v) {
-    return (int) (v * 255.0f + 0.5f);
-  }
+  private static int component(float v) { return (int) (v * 255.0f + 0.5f); }
 
-  private static float saturate(float v) {
-    return v <= 0.0f ? 0.0f : (v >= 1.0f ? 1.0f : v);
-  }
+  private static float saturate(float v) { return v <= 0.0f ? 0.0f : (v >= 1.0f ? 1.0f : v); }
 }

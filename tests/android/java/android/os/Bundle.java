@@ -14,9 +14,7 @@ import testsupport.Calls;
 public class Bundle {
   private final Map<String, Object> values = new LinkedHashMap<>();
 
-  public Bundle() {
-    Calls.created(this);
-  }
+  public Bundle() { Calls.created(this); }
 
   public void putInt(String key, int value) {
     Calls.on(this, "putInt", key, value);
@@ -40,9 +38,7 @@ public class Bundle {
 
   public Set<String> keySet() {
     Calls.on(this, "keySet");
-    synchronized (values) {
-      return new LinkedHashSet<>(values.keySet());
-    }
+    synchronized (values) { return new LinkedHashSet<>(values.keySet()); }
   }
 
   // Test side (not recorded).
@@ -50,29 +46,21 @@ public class Bundle {
   /** A bundle filled without recording, as the SDKs hand them to listeners. */
   public static Bundle of(Map<String, ?> entries) {
     final Bundle b = new Bundle(false);
-    synchronized (b.values) {
-      b.values.putAll(entries);
-    }
+    synchronized (b.values) { b.values.putAll(entries); }
     return b;
   }
 
   /** A copy of the entries in insertion order; values boxed (Integer, Long, Double, String). */
   public Map<String, Object> values() {
-    synchronized (values) {
-      return new LinkedHashMap<>(values);
-    }
+    synchronized (values) { return new LinkedHashMap<>(values); }
   }
 
   public Object value(String key) {
-    synchronized (values) {
-      return values.get(key);
-    }
+    synchronized (values) { return values.get(key); }
   }
 
   public int size() {
-    synchronized (values) {
-      return values.size();
-    }
+    synchronized (values) { return values.size(); }
   }
 
   /**
@@ -87,8 +75,10 @@ public class Bundle {
         if (!first) out.append(", ");
         first = false;
         final Object v = e.getValue();
-        out.append(e.getKey()).append(':')
-            .append(v == null ? "null" : v.getClass().getSimpleName()).append('=')
+        out.append(e.getKey())
+            .append(':')
+            .append(v == null ? "null" : v.getClass().getSimpleName())
+            .append('=')
             .append(Calls.render(v));
       }
     }
@@ -100,8 +90,6 @@ public class Bundle {
   }
 
   private void put(String key, Object value) {
-    synchronized (values) {
-      values.put(key, value);
-    }
+    synchronized (values) { values.put(key, value); }
   }
 }

@@ -17,9 +17,7 @@ public class Handler {
     this.looper = looper;
   }
 
-  public final Looper getLooper() {
-    return looper;
-  }
+  public final Looper getLooper() { return looper; }
 
   public final boolean post(Runnable r) {
     Calls.on(this, "post", r);

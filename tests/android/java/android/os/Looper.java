@@ -14,7 +14,5 @@ public final class Looper {
     return main;
   }
 
-  public Thread getThread() {
-    return UiThread.thread();
-  }
+  public Thread getThread() { return UiThread.thread(); }
 }

@@ -15,20 +15,14 @@ public final class MotionEvent {
     this.y = y;
   }
 
-  public static MotionEvent obtain(long downTime, long eventTime, int action, float x, float y,
-                                   int metaState) {
+  public static MotionEvent obtain(
+      long downTime, long eventTime, int action, float x, float y, int metaState) {
     return new MotionEvent(action, x, y);
   }
 
-  public int getAction() {
-    return action;
-  }
+  public int getAction() { return action; }
 
-  public float getX() {
-    return x;
-  }
+  public float getX() { return x; }
 
-  public float getY() {
-    return y;
-  }
+  public float getY() { return y; }
 }

@@ -57,30 +57,18 @@ public class View {
 
   // Test side (not recorded).
 
-  public Context context() {
-    return context;
-  }
+  public Context context() { return context; }
 
-  public int visibility() {
-    return visibility;
-  }
+  public int visibility() { return visibility; }
 
-  public ViewGroup.LayoutParams layoutParams() {
-    return layoutParams;
-  }
+  public ViewGroup.LayoutParams layoutParams() { return layoutParams; }
 
   /** The colour last set (ARGB), or null when none was. */
-  public Integer backgroundColor() {
-    return backgroundColor;
-  }
+  public Integer backgroundColor() { return backgroundColor; }
 
-  public OnTouchListener onTouchListener() {
-    return onTouchListener;
-  }
+  public OnTouchListener onTouchListener() { return onTouchListener; }
 
-  public ViewParent parent() {
-    return parent;
-  }
+  public ViewParent parent() { return parent; }
 
   /**
    * A touch down at (x, y) on this view, on the calling thread: true when it was consumed.

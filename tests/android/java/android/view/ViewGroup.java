@@ -48,18 +48,14 @@ public abstract class ViewGroup extends View implements ViewParent {
 
   private final List<View> children = new ArrayList<>();
 
-  public ViewGroup(Context context) {
-    super(context);
-  }
+  public ViewGroup(Context context) { super(context); }
 
   public void addView(View child) {
     Calls.on(this, "addView", child);
     if (child.parent != null) {
       throw new IllegalStateException("The specified child already has a parent.");
     }
-    synchronized (children) {
-      children.add(child);
-    }
+    synchronized (children) { children.add(child); }
     child.parent = this;
   }
 
@@ -67,14 +63,10 @@ public abstract class ViewGroup extends View implements ViewParent {
 
   /** The children in the order added (the last is drawn on top). */
   public List<View> children() {
-    synchronized (children) {
-      return new ArrayList<>(children);
-    }
+    synchronized (children) { return new ArrayList<>(children); }
   }
 
   public View child(int index) {
-    synchronized (children) {
-      return children.get(index);
-    }
+    synchronized (children) { return children.get(index); }
   }
 }

@@ -12,17 +12,13 @@ public class PackageManager {
   public static class NameNotFoundException extends Exception {
     private static final long serialVersionUID = 1L;
 
-    public NameNotFoundException(String name) {
-      super(name);
-    }
+    public NameNotFoundException(String name) { super(name); }
   }
 
   private final Context owner;
   private volatile String versionName = "1.0";
 
-  public PackageManager(Context owner) {
-    this.owner = owner;
-  }
+  public PackageManager(Context owner) { this.owner = owner; }
 
   public PackageInfo getPackageInfo(String packageName, int flags) throws NameNotFoundException {
     Calls.on(this, "getPackageInfo", packageName, flags);
@@ -35,7 +31,5 @@ public class PackageManager {
     return info;
   }
 
-  public void setVersionNameForTest(String name) {
-    versionName = name;
-  }
+  public void setVersionNameForTest(String name) { versionName = name; }
 }

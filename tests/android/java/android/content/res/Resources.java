@@ -22,8 +22,8 @@ public class Resources {
   }
 
   /** Test side (not recorded). */
-  public void setScreen(float density, int widthPixels, int heightPixels,
-                        int smallestScreenWidthDp) {
+  public void setScreen(
+      float density, int widthPixels, int heightPixels, int smallestScreenWidthDp) {
     metrics.density = density;
     metrics.widthPixels = widthPixels;
     metrics.heightPixels = heightPixels;

@@ -33,24 +33,18 @@ public final class Adjust {
 
   // Test side (not recorded).
 
-  public static AdjustConfig config() {
-    return config;
-  }
+  public static AdjustConfig config() { return config; }
 
-  public static boolean enabled() {
-    return enabled;
-  }
+  public static boolean enabled() { return enabled; }
 
-  public static int setEnabledCount() {
-    return setEnabledCount;
-  }
+  public static int setEnabledCount() { return setEnabledCount; }
 
   /** Adjust reports an attribution with this network; throws when the SDK is not started. */
   public static void fireAttributionChanged(String network) {
     final AdjustConfig c = config;
     if (c == null) throw new IllegalStateException("Adjust.onCreate has not been called");
     final OnAttributionChangedListener l = c.onAttributionChangedListener();
-    if (l == null) return;  // the SDK reports to nobody
+    if (l == null) return; // the SDK reports to nobody
     final AdjustAttribution attribution = new AdjustAttribution();
     attribution.network = network;
     attribution.trackerName = network + "::test";

@@ -27,17 +27,11 @@ public class AdjustConfig {
 
   // Test side (not recorded).
 
-  public Context context() {
-    return context;
-  }
+  public Context context() { return context; }
 
-  public String appToken() {
-    return appToken;
-  }
+  public String appToken() { return appToken; }
 
-  public String environment() {
-    return environment;
-  }
+  public String environment() { return environment; }
 
   public OnAttributionChangedListener onAttributionChangedListener() {
     return onAttributionChangedListener;

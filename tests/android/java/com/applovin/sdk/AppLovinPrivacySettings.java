@@ -24,18 +24,12 @@ public final class AppLovinPrivacySettings {
   // Test side (not recorded).
 
   /** The user's answer as a dialog would leave it. */
-  public static void setConsentForTest(boolean consent) {
-    hasUserConsent = consent;
-  }
+  public static void setConsentForTest(boolean consent) { hasUserConsent = consent; }
 
-  public static boolean consent() {
-    return hasUserConsent;
-  }
+  public static boolean consent() { return hasUserConsent; }
 
   /** Whether setHasUserConsent has been called since the last reset. */
-  public static boolean consentSetByApp() {
-    return consentSet;
-  }
+  public static boolean consentSetByApp() { return consentSet; }
 
   public static void reset() {
     hasUserConsent = false;

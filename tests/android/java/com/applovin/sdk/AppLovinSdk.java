@@ -64,29 +64,17 @@ public final class AppLovinSdk {
     return instance;
   }
 
-  public static synchronized void reset() {
-    instance = null;
-  }
+  public static synchronized void reset() { instance = null; }
 
-  public AppLovinUserService userService() {
-    return userService;
-  }
+  public AppLovinUserService userService() { return userService; }
 
-  public AppLovinVariableService variableService() {
-    return variableService;
-  }
+  public AppLovinVariableService variableService() { return variableService; }
 
-  public String mediationProvider() {
-    return mediationProvider;
-  }
+  public String mediationProvider() { return mediationProvider; }
 
-  public int initializeCount() {
-    return initializeCount;
-  }
+  public int initializeCount() { return initializeCount; }
 
-  public int debuggerShownCount() {
-    return debuggerShownCount;
-  }
+  public int debuggerShownCount() { return debuggerShownCount; }
 
   /**
    * Ends the initialisation: calls onSdkInitialized on the calling thread with a configuration

@@ -28,13 +28,9 @@ public class AppLovinUserService {
 
   // Test side (not recorded).
 
-  public boolean isConsentDialogShowing() {
-    return showing;
-  }
+  public boolean isConsentDialogShowing() { return showing; }
 
-  public int shownCount() {
-    return shownCount;
-  }
+  public int shownCount() { return shownCount; }
 
   /**
    * The user answers: sets the stored consent, closes the dialog and calls onDismiss of the

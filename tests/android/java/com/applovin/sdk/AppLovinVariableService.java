@@ -51,33 +51,23 @@ public class AppLovinVariableService {
   // Test side (not recorded).
 
   public void setVariable(String key, String value) {
-    synchronized (variables) {
-      variables.put(key, value);
-    }
+    synchronized (variables) { variables.put(key, value); }
   }
 
-  public OnVariablesUpdateListener listener() {
-    return listener;
-  }
+  public OnVariablesUpdateListener listener() { return listener; }
 
-  public int loadCount() {
-    return loadCount;
-  }
+  public int loadCount() { return loadCount; }
 
   /** Calls onVariablesUpdate on the calling thread with the variables as a bundle. */
   public void fireVariablesUpdate() {
     final OnVariablesUpdateListener l = listener;
     if (l == null) throw new IllegalStateException("no variables update listener is set");
     final Map<String, String> copy;
-    synchronized (variables) {
-      copy = new LinkedHashMap<>(variables);
-    }
+    synchronized (variables) { copy = new LinkedHashMap<>(variables); }
     l.onVariablesUpdate(Bundle.of(copy));
   }
 
   private String variable(String key) {
-    synchronized (variables) {
-      return variables.get(key);
-    }
+    synchronized (variables) { return variables.get(key); }
   }
 }

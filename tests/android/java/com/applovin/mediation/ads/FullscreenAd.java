@@ -39,33 +39,19 @@ abstract class FullscreenAd {
 
   // Test side (not recorded).
 
-  public String adUnitId() {
-    return adUnitId;
-  }
+  public String adUnitId() { return adUnitId; }
 
-  public Activity activity() {
-    return activity;
-  }
+  public Activity activity() { return activity; }
 
-  public MaxAdListener listener() {
-    return listener;
-  }
+  public MaxAdListener listener() { return listener; }
 
-  public boolean ready() {
-    return ready;
-  }
+  public boolean ready() { return ready; }
 
-  public void setReadyForTest(boolean ready) {
-    this.ready = ready;
-  }
+  public void setReadyForTest(boolean ready) { this.ready = ready; }
 
-  public int loadCount() {
-    return loadCount;
-  }
+  public int loadCount() { return loadCount; }
 
-  public int showCount() {
-    return showCount;
-  }
+  public int showCount() { return showCount; }
 
   public void fireAdLoaded() {
     final MaxAdListener l = FiredValues.require(listener, adUnitId);
@@ -95,7 +81,7 @@ abstract class FullscreenAd {
   public void fireAdDisplayFailed(int errorCode) {
     final MaxAdListener l = FiredValues.require(listener, adUnitId);
     ready = false;
-    l.onAdDisplayFailed(new FiredValues.Ad(adUnitId),
-                        new FiredValues.Error(errorCode, "display failed"));
+    l.onAdDisplayFailed(
+        new FiredValues.Ad(adUnitId), new FiredValues.Error(errorCode, "display failed"));
   }
 }

@@ -25,9 +25,7 @@ public class MaxAdView extends FrameLayout {
     super(context);
     this.adUnitId = adUnitId;
     Calls.created(this, adUnitId, context);
-    synchronized (created) {
-      created.add(this);
-    }
+    synchronized (created) { created.add(this); }
   }
 
   public void setListener(MaxAdViewAdListener listener) {
@@ -53,9 +51,7 @@ public class MaxAdView extends FrameLayout {
   // Test side (not recorded).
 
   public static List<MaxAdView> created() {
-    synchronized (created) {
-      return new ArrayList<>(created);
-    }
+    synchronized (created) { return new ArrayList<>(created); }
   }
 
   /** The last instance made for `adUnitId`, or null. */
@@ -69,61 +65,37 @@ public class MaxAdView extends FrameLayout {
   }
 
   public static void reset() {
-    synchronized (created) {
-      created.clear();
-    }
+    synchronized (created) { created.clear(); }
   }
 
-  public String adUnitId() {
-    return adUnitId;
-  }
+  public String adUnitId() { return adUnitId; }
 
-  public MaxAdViewAdListener listener() {
-    return listener;
-  }
+  public MaxAdViewAdListener listener() { return listener; }
 
-  public boolean autoRefresh() {
-    return autoRefresh;
-  }
+  public boolean autoRefresh() { return autoRefresh; }
 
-  public int loadCount() {
-    return loadCount;
-  }
+  public int loadCount() { return loadCount; }
 
-  public void fireAdLoaded() {
-    require().onAdLoaded(new FiredValues.Ad(adUnitId));
-  }
+  public void fireAdLoaded() { require().onAdLoaded(new FiredValues.Ad(adUnitId)); }
 
   public void fireAdLoadFailed(int errorCode) {
     require().onAdLoadFailed(adUnitId, new FiredValues.Error(errorCode, "load failed"));
   }
 
-  public void fireAdDisplayed() {
-    require().onAdDisplayed(new FiredValues.Ad(adUnitId));
-  }
+  public void fireAdDisplayed() { require().onAdDisplayed(new FiredValues.Ad(adUnitId)); }
 
-  public void fireAdHidden() {
-    require().onAdHidden(new FiredValues.Ad(adUnitId));
-  }
+  public void fireAdHidden() { require().onAdHidden(new FiredValues.Ad(adUnitId)); }
 
-  public void fireAdClicked() {
-    require().onAdClicked(new FiredValues.Ad(adUnitId));
-  }
+  public void fireAdClicked() { require().onAdClicked(new FiredValues.Ad(adUnitId)); }
 
   public void fireAdDisplayFailed(int errorCode) {
-    require().onAdDisplayFailed(new FiredValues.Ad(adUnitId),
-                                new FiredValues.Error(errorCode, "display failed"));
+    require().onAdDisplayFailed(
+        new FiredValues.Ad(adUnitId), new FiredValues.Error(errorCode, "display failed"));
   }
 
-  public void fireAdExpanded() {
-    require().onAdExpanded(new FiredValues.Ad(adUnitId));
-  }
+  public void fireAdExpanded() { require().onAdExpanded(new FiredValues.Ad(adUnitId)); }
 
-  public void fireAdCollapsed() {
-    require().onAdCollapsed(new FiredValues.Ad(adUnitId));
-  }
+  public void fireAdCollapsed() { require().onAdCollapsed(new FiredValues.Ad(adUnitId)); }
 
-  private MaxAdViewAdListener require() {
-    return FiredValues.require(listener, adUnitId);
-  }
+  private MaxAdViewAdListener require() { return FiredValues.require(listener, adUnitId); }
 }

@@ -17,9 +17,7 @@ public class MaxInterstitialAd extends FullscreenAd {
   public MaxInterstitialAd(String adUnitId, Activity activity) {
     super(adUnitId, activity);
     Calls.created(this, adUnitId, activity);
-    synchronized (created) {
-      created.add(this);
-    }
+    synchronized (created) { created.add(this); }
   }
 
   public void setListener(MaxAdListener listener) {
@@ -30,9 +28,7 @@ public class MaxInterstitialAd extends FullscreenAd {
   // Test side (not recorded).
 
   public static List<MaxInterstitialAd> created() {
-    synchronized (created) {
-      return new ArrayList<>(created);
-    }
+    synchronized (created) { return new ArrayList<>(created); }
   }
 
   /** The last instance made for `adUnitId`, or null. */
@@ -46,8 +42,6 @@ public class MaxInterstitialAd extends FullscreenAd {
   }
 
   public static void reset() {
-    synchronized (created) {
-      created.clear();
-    }
+    synchronized (created) { created.clear(); }
   }
 }

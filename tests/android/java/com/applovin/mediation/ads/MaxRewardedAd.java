@@ -15,9 +15,7 @@ import testsupport.Calls;
 public class MaxRewardedAd extends FullscreenAd {
   private static final Map<String, MaxRewardedAd> instances = new LinkedHashMap<>();
 
-  private MaxRewardedAd(String adUnitId, Activity activity) {
-    super(adUnitId, activity);
-  }
+  private MaxRewardedAd(String adUnitId, Activity activity) { super(adUnitId, activity); }
 
   public static MaxRewardedAd getInstance(String adUnitId, Activity activity) {
     Calls.call("MaxRewardedAd", "getInstance", adUnitId, activity);
@@ -35,15 +33,11 @@ public class MaxRewardedAd extends FullscreenAd {
 
   /** The instance of `adUnitId`, or null when getInstance has not made one. */
   public static MaxRewardedAd forAdUnit(String adUnitId) {
-    synchronized (instances) {
-      return instances.get(adUnitId);
-    }
+    synchronized (instances) { return instances.get(adUnitId); }
   }
 
   public static void reset() {
-    synchronized (instances) {
-      instances.clear();
-    }
+    synchronized (instances) { instances.clear(); }
   }
 
   public void fireRewardedVideoStarted() {
@@ -55,8 +49,8 @@ public class MaxRewardedAd extends FullscreenAd {
   }
 
   public void fireUserRewarded(String label, int amount) {
-    rewardedListener().onUserRewarded(new FiredValues.Ad(adUnitId()),
-                                      new FiredValues.Reward(label, amount));
+    rewardedListener().onUserRewarded(
+        new FiredValues.Ad(adUnitId()), new FiredValues.Reward(label, amount));
   }
 
   private MaxRewardedAdListener rewardedListener() {

@@ -18,9 +18,7 @@ public final class FirebaseAnalytics {
   /** One logged event. */
   public record Event(String name, Bundle params) {
     /** "name {k:Kind=v, ...}", the bundle as Bundle.describe() gives it. */
-    public String describe() {
-      return name + " " + (params == null ? "null" : params.describe());
-    }
+    public String describe() { return name + " " + (params == null ? "null" : params.describe()); }
   }
 
   private static FirebaseAnalytics instance;
@@ -39,16 +37,12 @@ public final class FirebaseAnalytics {
 
   public void logEvent(String name, Bundle params) {
     Calls.on(this, "logEvent", name, params);
-    synchronized (events) {
-      events.add(new Event(name, params));
-    }
+    synchronized (events) { events.add(new Event(name, params)); }
   }
 
   public void setUserProperty(String name, String value) {
     Calls.on(this, "setUserProperty", name, value);
-    synchronized (userProperties) {
-      userProperties.put(name, value);
-    }
+    synchronized (userProperties) { userProperties.put(name, value); }
   }
 
   public void setUserId(String id) {
@@ -68,14 +62,10 @@ public final class FirebaseAnalytics {
     return instance;
   }
 
-  public static synchronized void reset() {
-    instance = null;
-  }
+  public static synchronized void reset() { instance = null; }
 
   public List<Event> events() {
-    synchronized (events) {
-      return new ArrayList<>(events);
-    }
+    synchronized (events) { return new ArrayList<>(events); }
   }
 
   /** The events one a line, as Event.describe() gives them. */
@@ -86,22 +76,14 @@ public final class FirebaseAnalytics {
   }
 
   public Map<String, String> userProperties() {
-    synchronized (userProperties) {
-      return new LinkedHashMap<>(userProperties);
-    }
+    synchronized (userProperties) { return new LinkedHashMap<>(userProperties); }
   }
 
   public String userProperty(String name) {
-    synchronized (userProperties) {
-      return userProperties.get(name);
-    }
+    synchronized (userProperties) { return userProperties.get(name); }
   }
 
-  public String userId() {
-    return userId;
-  }
+  public String userId() { return userId; }
 
-  public Boolean collectionEnabled() {
-    return collectionEnabled;
-  }
+  public Boolean collectionEnabled() { return collectionEnabled; }
 }

@@ -20,8 +20,8 @@ import testsupport.Calls;
  * fetch intervals beyond recording them, real-time updates.
  */
 public final class FirebaseRemoteConfig {
-  private static final Pattern TRUE = Pattern.compile("^(1|true|t|yes|y|on)$",
-                                                      Pattern.CASE_INSENSITIVE);
+  private static final Pattern TRUE =
+      Pattern.compile("^(1|true|t|yes|y|on)$", Pattern.CASE_INSENSITIVE);
   private static FirebaseRemoteConfig instance;
 
   private final Map<String, Object> defaults = new LinkedHashMap<>();
@@ -61,9 +61,7 @@ public final class FirebaseRemoteConfig {
   public Task<Boolean> activate() {
     Calls.on(this, "activate");
     final TaskCompletionSource<Boolean> source = new TaskCompletionSource<>();
-    synchronized (this) {
-      activations.add(source);
-    }
+    synchronized (this) { activations.add(source); }
     return source.getTask();
   }
 
@@ -107,14 +105,10 @@ public final class FirebaseRemoteConfig {
     return instance;
   }
 
-  public static synchronized void reset() {
-    instance = null;
-  }
+  public static synchronized void reset() { instance = null; }
 
   /** The last map given to setDefaults, values as given (Long, Double, Boolean, String...). */
-  public synchronized Map<String, Object> defaults() {
-    return new LinkedHashMap<>(defaults);
-  }
+  public synchronized Map<String, Object> defaults() { return new LinkedHashMap<>(defaults); }
 
   /** A default's value rendered "Class:value", e.g. "Long:7"; "" when the key has none. */
   public synchronized String describeDefault(String key) {
@@ -123,26 +117,16 @@ public final class FirebaseRemoteConfig {
     return (v == null ? "null" : v.getClass().getName()) + ":" + v;
   }
 
-  public synchronized int setDefaultsCount() {
-    return setDefaultsCount;
-  }
+  public synchronized int setDefaultsCount() { return setDefaultsCount; }
 
   /** A value the server sends on the next fetch; active only after a successful activation. */
-  public synchronized void setFetchedValue(String key, String value) {
-    fetched.put(key, value);
-  }
+  public synchronized void setFetchedValue(String key, String value) { fetched.put(key, value); }
 
-  public synchronized int fetchCount() {
-    return fetches.size();
-  }
+  public synchronized int fetchCount() { return fetches.size(); }
 
-  public synchronized List<Long> fetchIntervals() {
-    return new ArrayList<>(fetchIntervals);
-  }
+  public synchronized List<Long> fetchIntervals() { return new ArrayList<>(fetchIntervals); }
 
-  public synchronized int activateCount() {
-    return activations.size();
-  }
+  public synchronized int activateCount() { return activations.size(); }
 
   /** Completes the last fetch task on the calling thread, its listeners running here. */
   public void completeFetch(boolean success) {

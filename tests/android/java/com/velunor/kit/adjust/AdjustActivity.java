@@ -24,9 +24,7 @@ public class AdjustActivity extends Activity {
   public static void registerOnAttributionChangedListener(
       AdjustAttributionChangedListener listener) {
     Calls.call("AdjustActivity", "registerOnAttributionChangedListener", listener);
-    synchronized (listeners) {
-      listeners.add(listener);
-    }
+    synchronized (listeners) { listeners.add(listener); }
   }
 
   @Override
@@ -50,20 +48,14 @@ public class AdjustActivity extends Activity {
   }
 
   public static List<AdjustAttributionChangedListener> registered() {
-    synchronized (listeners) {
-      return new ArrayList<>(listeners);
-    }
+    synchronized (listeners) { return new ArrayList<>(listeners); }
   }
 
   public static int registeredCount() {
-    synchronized (listeners) {
-      return listeners.size();
-    }
+    synchronized (listeners) { return listeners.size(); }
   }
 
   public static void reset() {
-    synchronized (listeners) {
-      listeners.clear();
-    }
+    synchronized (listeners) { listeners.clear(); }
   }
 }

@@ -12,17 +12,11 @@ import testsupport.Calls;
 public class TaskCompletionSource<TResult> {
   private final TaskImpl task = new TaskImpl();
 
-  public Task<TResult> getTask() {
-    return task;
-  }
+  public Task<TResult> getTask() { return task; }
 
-  public void setResult(TResult result) {
-    task.complete(true, result, null);
-  }
+  public void setResult(TResult result) { task.complete(true, result, null); }
 
-  public void setException(Exception e) {
-    task.complete(false, null, e);
-  }
+  public void setException(Exception e) { task.complete(false, null, e); }
 
   private final class TaskImpl extends Task<TResult> {
     private boolean complete = false;

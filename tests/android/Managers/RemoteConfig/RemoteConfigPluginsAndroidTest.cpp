@@ -7,9 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include "Managers/AdManager/MAXAds/MAXAdsInitializer.h"
+#include "Managers/AdManager/MAXAds/MAXAdsInitializerPlugin_Stub.h"
+#include "Managers/Core/KitTestSupport.h"
 #include "Managers/GDPRConsentManager/GDPRConsentManager.h"
 #include "Managers/RemoteConfig/FirebaseRemoteConfig.h"
 #include "Managers/RemoteConfig/FirebaseRemoteConfigPlugin_Android.h"
+#include "Managers/RemoteConfig/MAXRemoteConfig.h"
 #include "Managers/RemoteConfig/MAXRemoteConfigPlugin_Android.h"
 #include "Managers/RemoteConfig/RemoteConfigPlatformParts.h"
 #include "tests/android/Managers/AndroidKitTest.h"
@@ -198,6 +202,37 @@ TEST_F(MAXRemoteConfigAndroidTest, UpdatesFromTheSdkThreadCarryTheBundlesKeys) {
   EXPECT_TRUE(plugin.GetBoolVariable("missing", true));
   EXPECT_EQ(TakeCalls({"AppLovinVariableService.getString(\"lives\""}),
             Lines{"AppLovinVariableService.getString(\"lives\", \"5\")"});
+}
+
+TEST_F(MAXRemoteConfigAndroidTest, TheKitAsksTheServiceOnlyOnceTheSdkIsReady) {
+  // The SDK's readiness is not under test here: the stub initializer reports at once.
+  OverridePlatformPartsForTests(
+      {.maxAdsInitializerPlugin = [] { return std::make_unique<MAXAdsInitializerPlugin_Stub>(); }});
+  MAXRemoteConfig::Initialize();  // the Android part, from the factory
+  MAXRemoteConfig& config = *MAXRemoteConfig::Instance();
+  const JavaObject service = VariableService();
+  service.Call("setVariable", std::string("lives"), std::string("12"));
+  service.Call("setVariable", std::string("speed"), std::string("abc"));
+  TakeCalls();
+
+  EXPECT_EQ(config.GetIntVariable("lives", 5), 5);
+  config.LoadVariables();
+  EXPECT_EQ(TakeCalls({"AppLovinVariableService."}), Lines{}) << "the SDK is not ready yet";
+
+  MAXAdsInitializer::Initialize();
+  EXPECT_EQ(TakeCalls({"AppLovinVariableService.loadVariables"}),
+            Lines{"AppLovinVariableService.loadVariables()"});
+  EXPECT_EQ(config.GetIntVariable("lives", 5), 12);
+  EXPECT_EQ(config.GetIntVariable("speed", 5), 5) << "text that is no number";
+
+  std::vector<std::string> keys;
+  config.OnVariableUpdate.Subscribe([&](const std::vector<std::string>& k) { keys = k; });
+  EXPECT_FALSE(config.IsFetchedRemoteData());
+  JavaClass("testsupport.Threads")
+      .CallStatic("invoke", std::string("applovin-sdk"), service,
+                  std::string("fireVariablesUpdate"));
+  EXPECT_EQ(keys, (std::vector<std::string>{"lives", "speed"}));
+  EXPECT_TRUE(config.IsFetchedRemoteData());
 }
 
 }  // namespace

@@ -14,8 +14,25 @@ namespace {
 
 class JavaBridgeTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(testing::EnsureJvm()); }
+  void SetUp() override {
+    ASSERT_TRUE(testing::EnsureJvm());
+    warningsBefore_ = testing::JniWarnings();
+  }
+  // -Xcheck:jni only prints its complaints (a missed exception check, an overflowing local
+  // frame); each one is a bridge fault.
+  void TearDown() override { EXPECT_EQ(testing::JniWarnings(), warningsBefore_); }
+
+ private:
+  int64_t warningsBefore_ = 0;
 };
+
+TEST_F(JavaBridgeTest, StartingAgainAdoptsTheRunningJvm) {
+  std::string error;
+  EXPECT_TRUE(Jvm::StartEmbedded("/nowhere", {}, &error));
+  EXPECT_TRUE(error.empty());
+  EXPECT_TRUE(Jvm::Running());
+  EXPECT_NE(Jvm::Env(), nullptr);
+}
 
 TEST_F(JavaBridgeTest, ConstructorsAreChosenByArgumentTypes) {
   struct Case {

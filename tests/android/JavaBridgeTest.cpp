@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -253,6 +255,51 @@ TEST_F(JavaBridgeTest, ProxyCalledAfterItsObjectDiedAnswersNull) {
   EXPECT_TRUE(caller.CallStatic<std::string>("keptLabel").empty());
   EXPECT_EQ(caller.CallStatic<int32_t>("keptCompute"), 0);
   caller.CallStatic("dropKept");
+}
+
+// About real threads: a Java thread is inside Invoke while another thread destroys the
+// proxy. Disconnect must wait, or the call would go on in a destroyed object (which the
+// sanitizers report) and see `destroyed` set.
+TEST_F(JavaBridgeTest, DestroyingAProxyWaitsForCallsInsideIt) {
+  std::promise<void> entered;
+  std::promise<void> release;
+  std::atomic<bool> destroyed{false};
+  class Blocking : public JavaProxy {
+   public:
+    Blocking(std::promise<void>& entered, std::shared_future<void> release,
+             std::atomic<bool>& destroyed)
+        : JavaProxy("bridgetest.Listener"),
+          entered_(entered),
+          release_(std::move(release)),
+          destroyed_(destroyed) {}
+    ~Blocking() override { Disconnect(); }
+    JavaObject Invoke(const std::string&, const std::vector<JavaObject>&) override {
+      entered_.set_value();
+      release_.wait();
+      return JavaObject::Box(destroyed_.load() ? -1 : answer_);
+    }
+
+   private:
+    std::promise<void>& entered_;
+    std::shared_future<void> release_;
+    std::atomic<bool>& destroyed_;
+    int32_t answer_ = 7;
+  };
+  auto proxy = std::make_unique<Blocking>(entered, release.get_future().share(), destroyed);
+  const JavaClass caller("bridgetest.Caller");
+  const JavaObject thread = caller.CallStatic<JavaObject>("computeAsync", proxy->Object(), 1, 2);
+  ASSERT_FALSE(thread.IsNull());
+  entered.get_future().wait();
+  std::thread destroyer([&] {
+    proxy.reset();
+    destroyed = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // let it reach the wait
+  release.set_value();
+  destroyer.join();
+  thread.Call("join");
+  EXPECT_EQ(caller.CallStatic<int32_t>("lastResult"), 7);
+  EXPECT_TRUE(destroyed.load());
 }
 
 TEST_F(JavaBridgeTest, ExceptionInAProxyIsContained) {

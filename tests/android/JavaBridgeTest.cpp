@@ -339,6 +339,20 @@ TEST_F(JavaBridgeTest, RunnableAndRunOnUiThread) {
   EXPECT_EQ(LiveGlobalRefs(), refsBefore);
 }
 
+// The same through the activity double the kit's parts run against: its runOnUiThread is
+// final and declared with a Runnable parameter, and its UI thread is a real Java thread.
+TEST_F(JavaBridgeTest, RunOnUiThreadOfTheActivityDouble) {
+  JavaClass("testsupport.Reset").CallStatic("all");
+  const JavaClass activityClass("android.app.Activity");
+  const JavaObject activity = activityClass.GetStatic<JavaObject>("current");
+  ASSERT_FALSE(activity.IsNull());
+  std::atomic<bool> onUiThread{false};
+  RunOnUiThread(activity, [&] { onUiThread = activityClass.CallStatic<bool>("isUiThread"); });
+  EXPECT_EQ(activityClass.CallStatic<std::string>("drainUiThreadReport"), "");
+  EXPECT_TRUE(onUiThread.load());
+  JavaClass("testsupport.Reset").CallStatic("all");
+}
+
 TEST_F(JavaBridgeTest, NativeThreadsAreAttachedAsDaemonsAndDetachedAtExit) {
   const JavaClass caller("bridgetest.Caller");
   bool daemon = false;

@@ -90,7 +90,8 @@ class JavaObject {
   int64_t UnboxLong() const;
   float UnboxFloat() const;
   double UnboxDouble() const;
-  std::string ToStdString() const;  // a java.lang.String's text; "" for null
+  // A java.lang.String's text (another object's toString()); "" for null.
+  std::string ToStdString() const;
 
  private:
   jobject ref_ = nullptr;
@@ -131,6 +132,12 @@ class JavaProxy {
   // The result is returned to Java: a boxed value for primitive results, null for void.
   virtual JavaObject Invoke(const std::string& method, const std::vector<JavaObject>& args) = 0;
 
+  // From now on Java calls answer null; returns once no other thread is inside Invoke (the
+  // calling thread may be: an object can drop itself from its own Invoke). The destructor
+  // does this too, but by then a subclass's members are gone: a subclass whose Invoke can
+  // run on another thread calls Disconnect() first in its own destructor.
+  void Disconnect();
+
  private:
   std::string interface_;
   int64_t handle_ = 0;  // the key Java calls come back with
@@ -141,6 +148,7 @@ class JavaProxy {
 class JavaRunnable final : public JavaProxy {
  public:
   explicit JavaRunnable(std::function<void()> run);
+  ~JavaRunnable() override;
   JavaObject Invoke(const std::string& method, const std::vector<JavaObject>& args) override;
 
  private:

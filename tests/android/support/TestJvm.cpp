@@ -1,9 +1,15 @@
 #include "tests/android/support/TestJvm.h"
 
 #include <gtest/gtest.h>
+#include <jni.h>
 
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "engine/android/Java.h"
 
@@ -16,20 +22,69 @@ extern "C" const char* __asan_default_options() {
 }
 
 namespace engine::android::testing {
+namespace {
+
+std::atomic<int64_t> g_warnings{0};
+
+// The VM's printf: passes every message on and counts -Xcheck:jni's complaints.
+jint JNICALL CountingPrintf(FILE* stream, const char* format, va_list args) {
+  char buffer[2048];
+  va_list copy;
+  va_copy(copy, args);
+  const int n = std::vsnprintf(buffer, sizeof buffer, format, copy);
+  va_end(copy);
+  if (std::strstr(buffer, "WARNING in native method") != nullptr ||
+      std::strstr(buffer, "FATAL ERROR in native method") != nullptr) {
+    ++g_warnings;
+  }
+  std::fputs(buffer, stream);
+  return n;
+}
+
+bool Start(std::string* error) {
+  std::string classPath = std::string("-Djava.class.path=") + RAILSKETCH_ANDROID_CLASSPATH;
+  std::vector<JavaVMOption> options = {
+      {classPath.data(), nullptr},
+      {const_cast<char*>("-Xcheck:jni"), nullptr},
+      {const_cast<char*>("-Xmx256m"), nullptr},
+      {const_cast<char*>("-XX:+UseSerialGC"), nullptr},
+      {const_cast<char*>("vfprintf"), reinterpret_cast<void*>(&CountingPrintf)},
+  };
+  JavaVMInitArgs args{};
+  args.version = JNI_VERSION_1_8;
+  args.nOptions = static_cast<jint>(options.size());
+  args.options = options.data();
+  args.ignoreUnrecognized = JNI_FALSE;
+  JavaVM* vm = nullptr;
+  JNIEnv* env = nullptr;
+  const jint rc = JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &args);
+  if (rc != JNI_OK) {
+    *error = "JNI_CreateJavaVM failed with code " + std::to_string(rc) + " (class path " +
+             RAILSKETCH_ANDROID_CLASSPATH + ")";
+    return false;
+  }
+  Jvm::Adopt(vm);
+  if (!Jvm::Running()) {
+    *error = "the bridge could not adopt the started JVM";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 bool EnsureJvm() {
   static std::once_flag once;
   static bool started = false;
   static std::string error;
-  std::call_once(once, [] {
-    started = Jvm::StartEmbedded(RAILSKETCH_ANDROID_CLASSPATH,
-                                 {"-Xcheck:jni", "-Xmx256m", "-XX:+UseSerialGC"}, &error);
-  });
+  std::call_once(once, [] { started = Start(&error); });
   if (!started) {
     ADD_FAILURE() << "no JVM for the Android tests: " << error
                   << " (install openjdk-17-jdk-headless; scripts/install-deps.sh does)";
   }
   return started;
 }
+
+int64_t JniWarnings() { return g_warnings.load(); }
 
 }  // namespace engine::android::testing

@@ -56,6 +56,19 @@ public final class Caller {
     return out.get();
   }
 
+  private static volatile int lastResult;
+
+  /** compute on a new Java thread, returned running; lastResult() has its answer. */
+  public static Thread computeAsync(Listener l, int a, int b) {
+    Thread t = new Thread(() -> lastResult = l.compute(a, b), "bridge-async");
+    t.start();
+    return t;
+  }
+
+  public static int lastResult() {
+    return lastResult;
+  }
+
   public static String lastThread() {
     return lastThread;
   }

@@ -8,7 +8,7 @@
 namespace Velunor {
 
 bool FallsBackToStub(const char* part) {
-  if (Platform::Current() != Platform::Kind::Android) return false;
+  if (!Platform::UsesAndroidParts()) return false;
   spdlog::error("{}: this build has no Android part; using the stub", part);
   return true;
 }

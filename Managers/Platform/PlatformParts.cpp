@@ -20,7 +20,7 @@ PlatformPartFactories& overrides() {
 
 // True when the stub stands in for a missing Android part.
 bool fallsBackToStub(const char* part) {
-  if (Platform::Current() != Platform::Kind::Android) return false;
+  if (!Platform::UsesAndroidParts()) return false;
   spdlog::error("{}: this build has no Android part; using the stub", part);
   return true;
 }

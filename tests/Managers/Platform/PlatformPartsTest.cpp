@@ -15,7 +15,8 @@ using Velunor::Platform;
 
 TEST(PlatformPartsTest, DesktopGetsTheStubsAndAndroidFallsBackToThemWithAnError) {
   Velunor::ResetKitForTests();
-  for (Platform::Kind kind : {Platform::Kind::Desktop, Platform::Kind::Android}) {
+  for (Platform::Kind kind :
+       {Platform::Kind::Desktop, Platform::Kind::Android, Platform::Kind::AndroidSim}) {
     SCOPED_TRACE(std::string(Velunor::ToString(kind)));
     Platform::Set(kind);
     engine::LogCapture log;
@@ -27,7 +28,7 @@ TEST(PlatformPartsTest, DesktopGetsTheStubsAndAndroidFallsBackToThemWithAnError)
     EXPECT_NE(dynamic_cast<Velunor::GDPRConsentMAXAdsPlugin_Stub*>(
                   Velunor::CreateGDPRConsentMAXAdsPlugin().get()),
               nullptr);
-    EXPECT_EQ(log.contains("no Android part"), kind == Platform::Kind::Android);
+    EXPECT_EQ(log.contains("no Android part"), kind != Platform::Kind::Desktop);
   }
   Velunor::ResetKitForTests();
   EXPECT_EQ(Platform::Current(), Platform::Kind::Desktop);

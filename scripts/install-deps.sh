@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-dejavu-core
   libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libstb-dev libbullet-dev
+  openjdk-17-jdk-headless
 )
 
 missing=()

@@ -45,6 +45,10 @@ class Jvm {
   static JNIEnv* Env();
 };
 
+// Global references currently held by JavaObject handles (proxies included); the bridge's
+// own per-process caches of classes and methods are not counted. For leak checks.
+int64_t LiveGlobalRefs();
+
 class JavaObject {
  public:
   JavaObject() = default;  // null
@@ -127,8 +131,15 @@ class JavaProxy {
   // The result is returned to Java: a boxed value for primitive results, null for void.
   virtual JavaObject Invoke(const std::string& method, const std::vector<JavaObject>& args) = 0;
 
+  // From now on Java calls answer null; returns once no other thread is inside Invoke (the
+  // calling thread may be: an object can drop itself from its own Invoke). The destructor
+  // does this too, but by then a subclass's members are gone: a subclass whose Invoke can
+  // run on another thread calls Disconnect() first in its own destructor.
+  void Disconnect();
+
  private:
   std::string interface_;
+  int64_t handle_ = 0;  // the key Java calls come back with
   mutable JavaObject object_;
 };
 
@@ -136,6 +147,7 @@ class JavaProxy {
 class JavaRunnable final : public JavaProxy {
  public:
   explicit JavaRunnable(std::function<void()> run);
+  ~JavaRunnable() override;
   JavaObject Invoke(const std::string& method, const std::vector<JavaObject>& args) override;
 
  private:

@@ -1,6 +1,6 @@
 #pragma once
 // Factory of the Firebase Analytics platform part for Platform::Current() (the stub on
-// desktop; see AnalyticsPlatformParts.h for the rule).
+// desktop, the Android parts in both Android kinds).
 #include <memory>
 
 namespace Velunor {

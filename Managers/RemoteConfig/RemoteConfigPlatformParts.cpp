@@ -1,18 +1,20 @@
 #include "Managers/RemoteConfig/RemoteConfigPlatformParts.h"
 
-#include "Managers/AnalyticsManager/AnalyticsPlatformParts.h"
+#include "Managers/Core/Platform.h"
+#include "Managers/RemoteConfig/FirebaseRemoteConfigPlugin_Android.h"
 #include "Managers/RemoteConfig/FirebaseRemoteConfigPlugin_Stub.h"
+#include "Managers/RemoteConfig/MAXRemoteConfigPlugin_Android.h"
 #include "Managers/RemoteConfig/MAXRemoteConfigPlugin_Stub.h"
 
 namespace Velunor {
 
 std::unique_ptr<FirebaseRemoteConfigPlugin> CreateFirebaseRemoteConfigPlugin() {
-  FallsBackToStub("FirebaseRemoteConfigPlugin");
+  if (Platform::UsesAndroidParts()) return std::make_unique<FirebaseRemoteConfigPlugin_Android>();
   return std::make_unique<FirebaseRemoteConfigPlugin_Stub>();
 }
 
 std::unique_ptr<MAXRemoteConfigPlugin> CreateMAXRemoteConfigPlugin() {
-  FallsBackToStub("MAXRemoteConfigPlugin");
+  if (Platform::UsesAndroidParts()) return std::make_unique<MAXRemoteConfigPlugin_Android>();
   return std::make_unique<MAXRemoteConfigPlugin_Stub>();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Factories of the remote-configuration platform parts for Platform::Current() (the stubs
-// on desktop; see AnalyticsPlatformParts.h for the rule).
+// on desktop, the Android parts in both Android kinds).
 #include <memory>
 
 namespace Velunor {

@@ -1,6 +1,6 @@
 #pragma once
-// Factory of the Adjust platform part for Platform::Current() (the stub on desktop; see
-// AnalyticsPlatformParts.h for the rule).
+// Factory of the Adjust platform part for Platform::Current() (the stub on desktop, the
+// Android part in both Android kinds).
 #include <memory>
 
 namespace Velunor {

@@ -90,7 +90,8 @@ class JavaObject {
   int64_t UnboxLong() const;
   float UnboxFloat() const;
   double UnboxDouble() const;
-  std::string ToStdString() const;  // a java.lang.String's text; "" for null
+  // A java.lang.String's text (another object's toString()); "" for null.
+  std::string ToStdString() const;
 
  private:
   jobject ref_ = nullptr;

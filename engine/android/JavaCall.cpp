@@ -37,14 +37,22 @@ std::unordered_map<std::string, std::optional<Member>> g_members;
 
 const char* KindName(Kind k) {
   switch (k) {
-    case Kind::kVoid: return "void";
-    case Kind::kBool: return "bool";
-    case Kind::kInt: return "int32_t";
-    case Kind::kLong: return "int64_t";
-    case Kind::kFloat: return "float";
-    case Kind::kDouble: return "double";
-    case Kind::kString: return "std::string";
-    case Kind::kObject: return "JavaObject";
+    case Kind::kVoid:
+      return "void";
+    case Kind::kBool:
+      return "bool";
+    case Kind::kInt:
+      return "int32_t";
+    case Kind::kLong:
+      return "int64_t";
+    case Kind::kFloat:
+      return "float";
+    case Kind::kDouble:
+      return "double";
+    case Kind::kString:
+      return "std::string";
+    case Kind::kObject:
+      return "JavaObject";
   }
   return "?";
 }
@@ -52,7 +60,7 @@ const char* KindName(Kind k) {
 // The JNI letter of a Class: "int" -> 'I', any reference type -> 'L'.
 char LetterOf(const std::string& className) {
   static const std::unordered_map<std::string, char> primitives = {
-      {"boolean", 'Z'}, {"byte", 'B'}, {"char", 'C'},  {"short", 'S'}, {"int", 'I'},
+      {"boolean", 'Z'}, {"byte", 'B'},  {"char", 'C'},   {"short", 'S'}, {"int", 'I'},
       {"long", 'J'},    {"float", 'F'}, {"double", 'D'}, {"void", 'V'}};
   const auto it = primitives.find(className);
   return it == primitives.end() ? 'L' : it->second;
@@ -60,12 +68,18 @@ char LetterOf(const std::string& className) {
 
 char PrimitiveLetter(Kind k) {
   switch (k) {
-    case Kind::kBool: return 'Z';
-    case Kind::kInt: return 'I';
-    case Kind::kLong: return 'J';
-    case Kind::kFloat: return 'F';
-    case Kind::kDouble: return 'D';
-    default: return 'L';
+    case Kind::kBool:
+      return 'Z';
+    case Kind::kInt:
+      return 'I';
+    case Kind::kLong:
+      return 'J';
+    case Kind::kFloat:
+      return 'F';
+    case Kind::kDouble:
+      return 'D';
+    default:
+      return 'L';
   }
 }
 
@@ -85,8 +99,7 @@ std::string ArgumentSignature(JNIEnv* env, const std::vector<Arg>& args) {
 }
 
 bool Assignable(JNIEnv* env, jobject to, jobject from) {
-  const jboolean yes =
-      env->CallBooleanMethod(to, internal::Cache()->classIsAssignableFrom, from);
+  const jboolean yes = env->CallBooleanMethod(to, internal::Cache()->classIsAssignableFrom, from);
   return !internal::TakeException(env, "java.lang.Class.isAssignableFrom") && yes == JNI_TRUE;
 }
 
@@ -163,12 +176,13 @@ std::optional<Member> Resolve(JNIEnv* env, jobject cls, const std::string& where
     if (keep) {
       params = static_cast<jobjectArray>(
           env->CallObjectMethod(candidate, c->executableGetParameterTypes));
-      keep = !internal::TakeException(env, where) && params != nullptr &&
-             Accepts(env, params, args);
+      keep =
+          !internal::TakeException(env, where) && params != nullptr && Accepts(env, params, args);
     }
-    const bool better = keep && (best == nullptr || (bestIsBridge && !isBridge) ||
-                                 (isBridge == bestIsBridge && MoreSpecific(env, params, bestParams) &&
-                                  !MoreSpecific(env, bestParams, params)));
+    const bool better =
+        keep && (best == nullptr || (bestIsBridge && !isBridge) ||
+                 (isBridge == bestIsBridge && MoreSpecific(env, params, bestParams) &&
+                  !MoreSpecific(env, bestParams, params)));
     if (better) {
       if (best != nullptr) {
         env->DeleteLocalRef(best);
@@ -235,8 +249,7 @@ std::optional<Member> CachedMember(JNIEnv* env, jobject cls, const std::string& 
 }
 
 // Converts a raw result of JNI type `type` to the asked-for kind; logs a mismatch.
-void Convert(JNIEnv* env, char type, jvalue raw, Kind want, const std::string& where,
-             Result& out) {
+void Convert(JNIEnv* env, char type, jvalue raw, Kind want, const std::string& where, Result& out) {
   out.ok = true;
   const bool integral = type == 'I' || type == 'S' || type == 'B' || type == 'C';
   switch (want) {
@@ -265,8 +278,8 @@ void Convert(JNIEnv* env, char type, jvalue raw, Kind want, const std::string& w
       if (env->IsInstanceOf(raw.l, internal::Cache()->stringClass)) {
         out.text = internal::ToUtf8(env, static_cast<jstring>(raw.l));
       } else {  // a CharSequence and the like: its text
-        auto text = static_cast<jstring>(
-            env->CallObjectMethod(raw.l, internal::Cache()->objectToString));
+        auto text =
+            static_cast<jstring>(env->CallObjectMethod(raw.l, internal::Cache()->objectToString));
         if (!internal::TakeException(env, where)) out.text = internal::ToUtf8(env, text);
       }
       return;
@@ -298,30 +311,70 @@ jvalue Invoke(JNIEnv* env, jobject target, jclass cls, const Member& m, const jv
   jvalue r{};
   if (target == nullptr) {
     switch (m.type) {
-      case 'V': env->CallStaticVoidMethodA(cls, m.method, v); break;
-      case 'Z': r.z = env->CallStaticBooleanMethodA(cls, m.method, v); break;
-      case 'B': r.i = env->CallStaticByteMethodA(cls, m.method, v); break;
-      case 'C': r.i = env->CallStaticCharMethodA(cls, m.method, v); break;
-      case 'S': r.i = env->CallStaticShortMethodA(cls, m.method, v); break;
-      case 'I': r.i = env->CallStaticIntMethodA(cls, m.method, v); break;
-      case 'J': r.j = env->CallStaticLongMethodA(cls, m.method, v); break;
-      case 'F': r.f = env->CallStaticFloatMethodA(cls, m.method, v); break;
-      case 'D': r.d = env->CallStaticDoubleMethodA(cls, m.method, v); break;
-      default: r.l = env->CallStaticObjectMethodA(cls, m.method, v); break;
+      case 'V':
+        env->CallStaticVoidMethodA(cls, m.method, v);
+        break;
+      case 'Z':
+        r.z = env->CallStaticBooleanMethodA(cls, m.method, v);
+        break;
+      case 'B':
+        r.i = env->CallStaticByteMethodA(cls, m.method, v);
+        break;
+      case 'C':
+        r.i = env->CallStaticCharMethodA(cls, m.method, v);
+        break;
+      case 'S':
+        r.i = env->CallStaticShortMethodA(cls, m.method, v);
+        break;
+      case 'I':
+        r.i = env->CallStaticIntMethodA(cls, m.method, v);
+        break;
+      case 'J':
+        r.j = env->CallStaticLongMethodA(cls, m.method, v);
+        break;
+      case 'F':
+        r.f = env->CallStaticFloatMethodA(cls, m.method, v);
+        break;
+      case 'D':
+        r.d = env->CallStaticDoubleMethodA(cls, m.method, v);
+        break;
+      default:
+        r.l = env->CallStaticObjectMethodA(cls, m.method, v);
+        break;
     }
     return r;
   }
   switch (m.type) {
-    case 'V': env->CallVoidMethodA(target, m.method, v); break;
-    case 'Z': r.z = env->CallBooleanMethodA(target, m.method, v); break;
-    case 'B': r.i = env->CallByteMethodA(target, m.method, v); break;
-    case 'C': r.i = env->CallCharMethodA(target, m.method, v); break;
-    case 'S': r.i = env->CallShortMethodA(target, m.method, v); break;
-    case 'I': r.i = env->CallIntMethodA(target, m.method, v); break;
-    case 'J': r.j = env->CallLongMethodA(target, m.method, v); break;
-    case 'F': r.f = env->CallFloatMethodA(target, m.method, v); break;
-    case 'D': r.d = env->CallDoubleMethodA(target, m.method, v); break;
-    default: r.l = env->CallObjectMethodA(target, m.method, v); break;
+    case 'V':
+      env->CallVoidMethodA(target, m.method, v);
+      break;
+    case 'Z':
+      r.z = env->CallBooleanMethodA(target, m.method, v);
+      break;
+    case 'B':
+      r.i = env->CallByteMethodA(target, m.method, v);
+      break;
+    case 'C':
+      r.i = env->CallCharMethodA(target, m.method, v);
+      break;
+    case 'S':
+      r.i = env->CallShortMethodA(target, m.method, v);
+      break;
+    case 'I':
+      r.i = env->CallIntMethodA(target, m.method, v);
+      break;
+    case 'J':
+      r.j = env->CallLongMethodA(target, m.method, v);
+      break;
+    case 'F':
+      r.f = env->CallFloatMethodA(target, m.method, v);
+      break;
+    case 'D':
+      r.d = env->CallDoubleMethodA(target, m.method, v);
+      break;
+    default:
+      r.l = env->CallObjectMethodA(target, m.method, v);
+      break;
   }
   return r;
 }
@@ -330,28 +383,64 @@ jvalue ReadField(JNIEnv* env, jobject target, jclass cls, const Member& m) {
   jvalue r{};
   if (target == nullptr) {
     switch (m.type) {
-      case 'Z': r.z = env->GetStaticBooleanField(cls, m.field); break;
-      case 'B': r.i = env->GetStaticByteField(cls, m.field); break;
-      case 'C': r.i = env->GetStaticCharField(cls, m.field); break;
-      case 'S': r.i = env->GetStaticShortField(cls, m.field); break;
-      case 'I': r.i = env->GetStaticIntField(cls, m.field); break;
-      case 'J': r.j = env->GetStaticLongField(cls, m.field); break;
-      case 'F': r.f = env->GetStaticFloatField(cls, m.field); break;
-      case 'D': r.d = env->GetStaticDoubleField(cls, m.field); break;
-      default: r.l = env->GetStaticObjectField(cls, m.field); break;
+      case 'Z':
+        r.z = env->GetStaticBooleanField(cls, m.field);
+        break;
+      case 'B':
+        r.i = env->GetStaticByteField(cls, m.field);
+        break;
+      case 'C':
+        r.i = env->GetStaticCharField(cls, m.field);
+        break;
+      case 'S':
+        r.i = env->GetStaticShortField(cls, m.field);
+        break;
+      case 'I':
+        r.i = env->GetStaticIntField(cls, m.field);
+        break;
+      case 'J':
+        r.j = env->GetStaticLongField(cls, m.field);
+        break;
+      case 'F':
+        r.f = env->GetStaticFloatField(cls, m.field);
+        break;
+      case 'D':
+        r.d = env->GetStaticDoubleField(cls, m.field);
+        break;
+      default:
+        r.l = env->GetStaticObjectField(cls, m.field);
+        break;
     }
     return r;
   }
   switch (m.type) {
-    case 'Z': r.z = env->GetBooleanField(target, m.field); break;
-    case 'B': r.i = env->GetByteField(target, m.field); break;
-    case 'C': r.i = env->GetCharField(target, m.field); break;
-    case 'S': r.i = env->GetShortField(target, m.field); break;
-    case 'I': r.i = env->GetIntField(target, m.field); break;
-    case 'J': r.j = env->GetLongField(target, m.field); break;
-    case 'F': r.f = env->GetFloatField(target, m.field); break;
-    case 'D': r.d = env->GetDoubleField(target, m.field); break;
-    default: r.l = env->GetObjectField(target, m.field); break;
+    case 'Z':
+      r.z = env->GetBooleanField(target, m.field);
+      break;
+    case 'B':
+      r.i = env->GetByteField(target, m.field);
+      break;
+    case 'C':
+      r.i = env->GetCharField(target, m.field);
+      break;
+    case 'S':
+      r.i = env->GetShortField(target, m.field);
+      break;
+    case 'I':
+      r.i = env->GetIntField(target, m.field);
+      break;
+    case 'J':
+      r.j = env->GetLongField(target, m.field);
+      break;
+    case 'F':
+      r.f = env->GetFloatField(target, m.field);
+      break;
+    case 'D':
+      r.d = env->GetDoubleField(target, m.field);
+      break;
+    default:
+      r.l = env->GetObjectField(target, m.field);
+      break;
   }
   return r;
 }
@@ -421,11 +510,21 @@ std::string JavaObject::ClassName() const {
   return internal::ClassNameOf(env, ref_);
 }
 
-JavaObject JavaObject::Box(bool v) { return JavaClass("java.lang.Boolean").CallStatic<JavaObject>("valueOf", v); }
-JavaObject JavaObject::Box(int32_t v) { return JavaClass("java.lang.Integer").CallStatic<JavaObject>("valueOf", v); }
-JavaObject JavaObject::Box(int64_t v) { return JavaClass("java.lang.Long").CallStatic<JavaObject>("valueOf", v); }
-JavaObject JavaObject::Box(float v) { return JavaClass("java.lang.Float").CallStatic<JavaObject>("valueOf", v); }
-JavaObject JavaObject::Box(double v) { return JavaClass("java.lang.Double").CallStatic<JavaObject>("valueOf", v); }
+JavaObject JavaObject::Box(bool v) {
+  return JavaClass("java.lang.Boolean").CallStatic<JavaObject>("valueOf", v);
+}
+JavaObject JavaObject::Box(int32_t v) {
+  return JavaClass("java.lang.Integer").CallStatic<JavaObject>("valueOf", v);
+}
+JavaObject JavaObject::Box(int64_t v) {
+  return JavaClass("java.lang.Long").CallStatic<JavaObject>("valueOf", v);
+}
+JavaObject JavaObject::Box(float v) {
+  return JavaClass("java.lang.Float").CallStatic<JavaObject>("valueOf", v);
+}
+JavaObject JavaObject::Box(double v) {
+  return JavaClass("java.lang.Double").CallStatic<JavaObject>("valueOf", v);
+}
 
 JavaObject JavaObject::Box(const std::string& v) {
   JNIEnv* env = BridgeEnv();
@@ -501,8 +600,9 @@ Result CallMethod(jobject target, jobject cls, const std::string& className,
   const std::string where = owner + "." + method;
   const std::string key =
       owner + (isStatic ? "::" : ".") + method + "(" + ArgumentSignature(env, args) + ")";
-  const std::optional<Member> m = CachedMember(
-      env, receiverClass, key, [&] { return Resolve(env, receiverClass, where, method, isStatic, args); });
+  const std::optional<Member> m = CachedMember(env, receiverClass, key, [&] {
+    return Resolve(env, receiverClass, where, method, isStatic, args);
+  });
   if (!m) {
     spdlog::error("Java: no public {}method {}({})", isStatic ? "static " : "", where,
                   ArgumentSignature(env, args));
@@ -538,8 +638,8 @@ Result NewObject(const std::string& className, const std::vector<Arg>& args) {
   return out;
 }
 
-Result GetField(jobject target, jobject cls, const std::string& className,
-                const std::string& field, Kind result) {
+Result GetField(jobject target, jobject cls, const std::string& className, const std::string& field,
+                Kind result) {
   Result out;
   const bool isStatic = target == nullptr;
   if (isStatic && cls == nullptr) {

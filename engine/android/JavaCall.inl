@@ -86,27 +86,44 @@ inline constexpr bool kUnmapped = false;
 
 template <class R>
 constexpr Kind KindOf() {
-  if constexpr (std::is_void_v<R>) return Kind::kVoid;
-  else if constexpr (std::is_same_v<R, bool>) return Kind::kBool;
-  else if constexpr (std::is_same_v<R, int32_t>) return Kind::kInt;
-  else if constexpr (std::is_same_v<R, int64_t>) return Kind::kLong;
-  else if constexpr (std::is_same_v<R, float>) return Kind::kFloat;
-  else if constexpr (std::is_same_v<R, double>) return Kind::kDouble;
-  else if constexpr (std::is_same_v<R, std::string>) return Kind::kString;
-  else if constexpr (std::is_same_v<R, JavaObject>) return Kind::kObject;
-  else static_assert(kUnmapped<R>, "no Java type for this result type");
+  if constexpr (std::is_void_v<R>)
+    return Kind::kVoid;
+  else if constexpr (std::is_same_v<R, bool>)
+    return Kind::kBool;
+  else if constexpr (std::is_same_v<R, int32_t>)
+    return Kind::kInt;
+  else if constexpr (std::is_same_v<R, int64_t>)
+    return Kind::kLong;
+  else if constexpr (std::is_same_v<R, float>)
+    return Kind::kFloat;
+  else if constexpr (std::is_same_v<R, double>)
+    return Kind::kDouble;
+  else if constexpr (std::is_same_v<R, std::string>)
+    return Kind::kString;
+  else if constexpr (std::is_same_v<R, JavaObject>)
+    return Kind::kObject;
+  else
+    static_assert(kUnmapped<R>, "no Java type for this result type");
 }
 
 template <class R>
 R Take(Result&& r) {
-  if constexpr (std::is_void_v<R>) return;
-  else if constexpr (std::is_same_v<R, bool>) return r.value.z == JNI_TRUE;
-  else if constexpr (std::is_same_v<R, int32_t>) return r.value.i;
-  else if constexpr (std::is_same_v<R, int64_t>) return r.value.j;
-  else if constexpr (std::is_same_v<R, float>) return r.value.f;
-  else if constexpr (std::is_same_v<R, double>) return r.value.d;
-  else if constexpr (std::is_same_v<R, std::string>) return std::move(r.text);
-  else return std::move(r.object);
+  if constexpr (std::is_void_v<R>)
+    return;
+  else if constexpr (std::is_same_v<R, bool>)
+    return r.value.z == JNI_TRUE;
+  else if constexpr (std::is_same_v<R, int32_t>)
+    return r.value.i;
+  else if constexpr (std::is_same_v<R, int64_t>)
+    return r.value.j;
+  else if constexpr (std::is_same_v<R, float>)
+    return r.value.f;
+  else if constexpr (std::is_same_v<R, double>)
+    return r.value.d;
+  else if constexpr (std::is_same_v<R, std::string>)
+    return std::move(r.text);
+  else
+    return std::move(r.object);
 }
 
 // `target` null means a static call on `cls` (a java.lang.Class); `className` names the
@@ -114,8 +131,8 @@ R Take(Result&& r) {
 Result CallMethod(jobject target, jobject cls, const std::string& className,
                   const std::string& method, const std::vector<Arg>& args, Kind result);
 Result NewObject(const std::string& className, const std::vector<Arg>& args);
-Result GetField(jobject target, jobject cls, const std::string& className,
-                const std::string& field, Kind result);
+Result GetField(jobject target, jobject cls, const std::string& className, const std::string& field,
+                Kind result);
 // The java.lang.Class named "a.b.C$D" (through the bridge's class loader), or null, logged.
 JavaObject FindClass(const std::string& className);
 
@@ -146,8 +163,7 @@ R JavaClass::CallStatic(const std::string& method, const A&... args) const {
 
 template <class R>
 R JavaClass::GetStatic(const std::string& field) const {
-  return detail::Take<R>(
-      detail::GetField(nullptr, cls_.Raw(), name_, field, detail::KindOf<R>()));
+  return detail::Take<R>(detail::GetField(nullptr, cls_.Raw(), name_, field, detail::KindOf<R>()));
 }
 
 }  // namespace engine::android

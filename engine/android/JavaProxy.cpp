@@ -55,8 +55,7 @@ class Inside {
   std::shared_ptr<Entry> entry_;
 };
 
-jobject JNICALL InvokeNative(JNIEnv* env, jclass, jlong handle, jstring method,
-                             jobjectArray args) {
+jobject JNICALL InvokeNative(JNIEnv* env, jclass, jlong handle, jstring method, jobjectArray args) {
   const std::string name = internal::ToUtf8(env, method);
   const Inside inside(handle);
   JavaProxy* const proxy = inside.proxy();
@@ -109,7 +108,8 @@ namespace internal {
 void RegisterProxyNatives(JNIEnv* env, jclass handlerClass) {
   JNINativeMethod method{};
   method.name = const_cast<char*>("invokeNative");
-  method.signature = const_cast<char*>("(JLjava/lang/String;[Ljava/lang/Object;)Ljava/lang/Object;");
+  method.signature =
+      const_cast<char*>("(JLjava/lang/String;[Ljava/lang/Object;)Ljava/lang/Object;");
   method.fnPtr = reinterpret_cast<void*>(&InvokeNative);
   if (env->RegisterNatives(handlerClass, &method, 1) != JNI_OK) {
     TakeException(env, "registering railsketch.bridge.NativeInvocationHandler.invokeNative");
@@ -174,9 +174,9 @@ void RunOnUiThread(const JavaObject& activity, std::function<void()> work) {
   // Ownership passes to the Java side before the call: the UI thread may run (and free) the
   // runnable before runOnUiThread returns here.
   OneShotRunnable* posted = runnable.release();
-  const detail::Result r = detail::CallMethod(activity.Raw(), nullptr, std::string(),
-                                              "runOnUiThread", {detail::MakeArg(target)},
-                                              detail::Kind::kVoid);
+  const detail::Result r =
+      detail::CallMethod(activity.Raw(), nullptr, std::string(), "runOnUiThread",
+                         {detail::MakeArg(target)}, detail::Kind::kVoid);
   if (!r.ok) {
     spdlog::error("Java: runOnUiThread failed; the work is dropped");
     std::unique_ptr<OneShotRunnable> reclaimed(posted);

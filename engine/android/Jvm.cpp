@@ -14,7 +14,8 @@ namespace {
 
 std::atomic<JavaVM*> g_vm{nullptr};
 std::atomic<const internal::JniCache*> g_cache{nullptr};
-std::mutex g_startMutex;
+std::mutex g_startMutex;     // adoption
+std::mutex g_embeddedMutex;  // one embedded start at a time: a second VM cannot be made
 pthread_key_t g_detachKey;
 pthread_once_t g_detachKeyOnce = PTHREAD_ONCE_INIT;
 
@@ -103,6 +104,7 @@ void Jvm::Adopt(JavaVM* vm) {
 
 bool Jvm::StartEmbedded(const std::string& classPath, const std::vector<std::string>& options,
                         std::string* error) {
+  std::lock_guard lock(g_embeddedMutex);
   if (Running()) return true;
   JavaVM* existing = nullptr;
   jsize count = 0;

@@ -66,8 +66,8 @@ TEST_F(JavaBridgeTest, InstanceCallsMapEveryType) {
   EXPECT_FLOAT_EQ(sample.Call<float>("half", 3.0f), 1.5f);
   EXPECT_DOUBLE_EQ(sample.Call<double>("times", 1.5, 4.0), 6.0);
   EXPECT_EQ(sample.Call<std::string>("echo", "plain"), "plain");
-  EXPECT_EQ(sample.Call<int32_t>("small"), 12);  // a short widens to int32_t
-  EXPECT_EQ(sample.Call<int64_t>("twice", 8), 16);  // an int widens to int64_t
+  EXPECT_EQ(sample.Call<int32_t>("small"), 12);          // a short widens to int32_t
+  EXPECT_EQ(sample.Call<int64_t>("twice", 8), 16);       // an int widens to int64_t
   EXPECT_EQ(sample.Call<std::string>("text"), "built");  // a CharSequence's text
 
   sample.Call("bump");
@@ -103,11 +103,11 @@ TEST_F(JavaBridgeTest, MissingMembersAndWrongTypesGiveZeroValues) {
   const JavaClass cls("bridgetest.Sample");
   EXPECT_EQ(sample.Call<int32_t>("noSuchMethod"), 0);
   EXPECT_EQ(sample.Call<int32_t>("twice", "not an int"), 0);
-  EXPECT_EQ(sample.Call<int32_t>("twice", 1, 2), 0);  // wrong arity
+  EXPECT_EQ(sample.Call<int32_t>("twice", 1, 2), 0);    // wrong arity
   EXPECT_EQ(sample.Call<std::string>("twice", 3), "");  // an int read as text
   EXPECT_EQ(sample.Get<int32_t>("missing"), 0);
-  EXPECT_EQ(sample.Get<int32_t>("ANSWER"), 0);  // static, read as an instance field
-  EXPECT_EQ(cls.GetStatic<int32_t>("count"), 0);  // an instance field, read as static
+  EXPECT_EQ(sample.Get<int32_t>("ANSWER"), 0);        // static, read as an instance field
+  EXPECT_EQ(cls.GetStatic<int32_t>("count"), 0);      // an instance field, read as static
   EXPECT_EQ(cls.CallStatic<int32_t>("twice", 2), 0);  // an instance method, called static
 
   const JavaObject none;
@@ -133,8 +133,7 @@ TEST_F(JavaBridgeTest, OverloadsFollowTheRunTimeClass) {
       {overloads.CallStatic<std::string>("which", base), "base(base)"},
       {overloads.CallStatic<std::string>("which", unrelated), "object"},
       {overloads.CallStatic<std::string>("which", "text"), "string"},
-      {overloads.CallStatic<std::string>("which", JavaObject::Box(std::string("boxed"))),
-       "string"},
+      {overloads.CallStatic<std::string>("which", JavaObject::Box(std::string("boxed"))), "string"},
       {overloads.CallStatic<std::string>("which", JavaObject::Box(3)), "object"},
       {overloads.CallStatic<std::string>("which", 3), "int"},
       {overloads.CallStatic<std::string>("which", int64_t{3}), "long"},
@@ -229,9 +228,9 @@ TEST_F(JavaBridgeTest, ProxyAnswersJavaOnTheCallingThread) {
   EXPECT_EQ(listener.events, std::vector<std::string>{"tap=7"});
   for (const std::thread::id& id : listener.threads) EXPECT_EQ(id, std::this_thread::get_id());
   // Object's methods are answered by the bridge, not forwarded.
-  EXPECT_NE(caller.CallStatic<std::string>("describe", listener.Object())
-                .find("bridgetest.Listener"),
-            std::string::npos);
+  EXPECT_NE(
+      caller.CallStatic<std::string>("describe", listener.Object()).find("bridgetest.Listener"),
+      std::string::npos);
   EXPECT_TRUE(caller.CallStatic<bool>("selfEqual", listener.Object()));
   EXPECT_EQ(listener.calls.size(), 6u);
 }
@@ -340,6 +339,20 @@ TEST_F(JavaBridgeTest, RunnableAndRunOnUiThread) {
   EXPECT_EQ(LiveGlobalRefs(), refsBefore);
 }
 
+// The same through the activity double the kit's parts run against: its runOnUiThread is
+// final and declared with a Runnable parameter, and its UI thread is a real Java thread.
+TEST_F(JavaBridgeTest, RunOnUiThreadOfTheActivityDouble) {
+  JavaClass("testsupport.Reset").CallStatic("all");
+  const JavaClass activityClass("android.app.Activity");
+  const JavaObject activity = activityClass.GetStatic<JavaObject>("current");
+  ASSERT_FALSE(activity.IsNull());
+  std::atomic<bool> onUiThread{false};
+  RunOnUiThread(activity, [&] { onUiThread = activityClass.CallStatic<bool>("isUiThread"); });
+  EXPECT_EQ(activityClass.CallStatic<std::string>("drainUiThreadReport"), "");
+  EXPECT_TRUE(onUiThread.load());
+  JavaClass("testsupport.Reset").CallStatic("all");
+}
+
 TEST_F(JavaBridgeTest, NativeThreadsAreAttachedAsDaemonsAndDetachedAtExit) {
   const JavaClass caller("bridgetest.Caller");
   bool daemon = false;
@@ -360,16 +373,16 @@ TEST_F(JavaBridgeTest, TenThousandCallsLeaveNoLocalReferences) {
   tracked.CallStatic("reset");
   RecordingListener listener;
   for (int i = 0; i < 10000; ++i) {
-    tracked.CallStatic<JavaObject>("make");                   // object results
-    tracked.CallStatic<std::string>("makeText", i);           // string results
-    tracked.CallStatic<int32_t>("keep", "argument text");     // string arguments
+    tracked.CallStatic<JavaObject>("make");                // object results
+    tracked.CallStatic<std::string>("makeText", i);        // string results
+    tracked.CallStatic<int32_t>("keep", "argument text");  // string arguments
     tracked.CallStatic<int32_t>("keepObject", JavaObject("bridgetest.Sample", i));
-    sample.Call<JavaObject>("copy");                           // instance calls
+    sample.Call<JavaObject>("copy");  // instance calls
   }
   // The proxy path: Java calls into C++ many times from one Java frame.
-  EXPECT_EQ(JavaClass("bridgetest.Caller")
-                .CallStatic<int64_t>("computeMany", listener.Object(), 10000),
-            int64_t{10000} * 9999 / 2 + 10000);
+  EXPECT_EQ(
+      JavaClass("bridgetest.Caller").CallStatic<int64_t>("computeMany", listener.Object(), 10000),
+      int64_t{10000} * 9999 / 2 + 10000);
   EXPECT_EQ(tracked.CallStatic<int32_t>("watchedCount"), 40000);
   // A leaked local reference keeps its object reachable on this thread for ever.
   EXPECT_EQ(tracked.CallStatic<int32_t>("alive"), 0);

@@ -1,5 +1,7 @@
 #include "Managers/AdManager/MAXAds/MAXAdsAndroidHelper.h"
 
+#include "Managers/Platform/AndroidPlayer.h"
+
 namespace Velunor {
 namespace {
 
@@ -13,9 +15,7 @@ int32_t consentDialogStateOrdinal(const char* constant) {
 
 }  // namespace
 
-JavaObject MAXAdsAndroidHelper::GetCurrentActivity() {
-  return JavaClass(kPlayerClass).GetStatic<JavaObject>(kPlayerActivityField);
-}
+JavaObject MAXAdsAndroidHelper::GetCurrentActivity() { return AndroidPlayer::CurrentActivity(); }
 
 JavaObject MAXAdsAndroidHelper::GetApplovinSdk() {
   return JavaClass("com.applovin.sdk.AppLovinSdk")

@@ -10,10 +10,7 @@ namespace Velunor {
 
 class MAXAdsAndroidHelper {
  public:
-  // The engine's Android player publishes the activity it runs in as this static field.
-  static constexpr const char* kPlayerClass = "com.railsketch.engine.GamePlayer";
-  static constexpr const char* kPlayerActivityField = "currentActivity";
-
+  // The activity the engine's Android player runs in (AndroidPlayer).
   static engine::android::JavaObject GetCurrentActivity();
   // com.applovin.sdk.AppLovinSdk.getInstance(activity).
   static engine::android::JavaObject GetApplovinSdk();

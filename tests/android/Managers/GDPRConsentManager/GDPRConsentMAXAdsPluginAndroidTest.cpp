@@ -7,13 +7,13 @@
 
 #include "Managers/GDPRConsentManager/GDPRConsentMAXAdsPlugin_Android.h"
 #include "Managers/GDPRConsentManager/GDPRConsentManager.h"
-#include "tests/android/Managers/AndroidKitTest.h"
+#include "tests/android/Managers/AndroidAdsTest.h"
 
 namespace {
 
 using Velunor::GDPRConsentManager;
 
-class GDPRConsentAndroidTest : public AndroidKitTest {
+class GDPRConsentAndroidTest : public AndroidAdsTest {
  protected:
   static JavaObject Sdk() {
     return JavaClass("com.applovin.sdk.AppLovinSdk").CallStatic<JavaObject>("instance");

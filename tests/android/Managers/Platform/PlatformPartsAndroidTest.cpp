@@ -6,11 +6,11 @@
 #include "Managers/GDPRConsentManager/GDPRConsentMAXAdsPlugin_Android.h"
 #include "Managers/Platform/PlatformParts.h"
 #include "engine/core/Log.h"
-#include "tests/android/Managers/AndroidKitTest.h"
+#include "tests/android/Managers/AndroidAdsTest.h"
 
 namespace {
 
-using PlatformPartsAndroidTest = AndroidKitTest;
+using PlatformPartsAndroidTest = AndroidAdsTest;
 
 TEST_F(PlatformPartsAndroidTest, BothAndroidKindsGetTheAndroidParts) {
   for (const auto kind : {Velunor::Platform::Kind::AndroidSim, Velunor::Platform::Kind::Android}) {

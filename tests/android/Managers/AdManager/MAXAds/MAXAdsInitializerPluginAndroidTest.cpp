@@ -6,14 +6,14 @@
 
 #include "Managers/AdManager/MAXAds/MAXAdsInitializer.h"
 #include "Managers/AdManager/MAXAds/MAXAdsInitializerPlugin_Android.h"
-#include "tests/android/Managers/AndroidKitTest.h"
+#include "tests/android/Managers/AndroidAdsTest.h"
 
 namespace {
 
 using Velunor::EEAStatus;
 using Velunor::MAXAdsInitializer;
 
-class MAXAdsInitializerAndroidTest : public AndroidKitTest {
+class MAXAdsInitializerAndroidTest : public AndroidAdsTest {
  protected:
   static JavaObject Sdk() {
     return JavaClass("com.applovin.sdk.AppLovinSdk").CallStatic<JavaObject>("instance");

@@ -14,7 +14,7 @@
 #include "Managers/AdManager/MAXAds/MAXAdsPlugin_Android.h"
 #include "Managers/AdManager/VideoAdListener.h"
 #include "engine/rx/Subscription.h"
-#include "tests/android/Managers/AndroidKitTest.h"
+#include "tests/android/Managers/AndroidAdsTest.h"
 
 namespace {
 
@@ -38,10 +38,10 @@ KitTestEnvironment::ConfigEdit BannerOfSize(const std::string& adSize) {
 
 // A module on the Android parts, initialised, with the SDK reported ready and the UI thread
 // drained: every ad object exists and the auto-loads have been asked for.
-class MAXAdsAndroidTest : public AndroidKitTest {
+class MAXAdsAndroidTest : public AndroidAdsTest {
  protected:
   void SetUp() override {
-    AndroidKitTest::SetUp();
+    AndroidAdsTest::SetUp();
     if (HasFatalFailure()) return;
     module = std::make_unique<Velunor::MAXAdsModule>();
     module->SetBannerAdListener(&banner);
@@ -57,7 +57,7 @@ class MAXAdsAndroidTest : public AndroidKitTest {
     DrainUi();
     Velunor::ResetKitForTests();  // routines go before the module
     module.reset();
-    AndroidKitTest::TearDown();
+    AndroidAdsTest::TearDown();
   }
 
   static JavaObject Sdk() {
@@ -239,9 +239,9 @@ struct SizeCase {
   int32_t layoutW, layoutH;  // the ad view's layout, device pixels
 };
 
-class MAXAdsBannerSizeTest : public AndroidKitTest, public ::testing::WithParamInterface<SizeCase> {
+class MAXAdsBannerSizeTest : public AndroidAdsTest, public ::testing::WithParamInterface<SizeCase> {
  protected:
-  MAXAdsBannerSizeTest() : AndroidKitTest(BannerOfSize(GetParam().adSize)) {}
+  MAXAdsBannerSizeTest() : AndroidAdsTest(BannerOfSize(GetParam().adSize)) {}
 };
 
 TEST_P(MAXAdsBannerSizeTest, TheSizeFollowsTheUnitTheScreenAndItsDensity) {

@@ -220,7 +220,7 @@ TEST_F(MAXAdsAndroidTest, BannerEventsAreRaisedOnceOnTheSDKThread) {
                         "banner clicked Banner (off main)", "banner closed Banner (off main)"}));
 }
 
-TEST_F(MAXAdsAndroidTest, ThePrivacyStatusReachesTheSDK) {
+TEST_F(MAXAdsAndroidTest, ThePrivacyStatusAndTheDebuggerReachTheSDK) {
   for (const bool status : {true, false}) {
     module->SetPrivacyStatus(status);
     EXPECT_EQ(JavaClass("com.applovin.sdk.AppLovinPrivacySettings").CallStatic<bool>("consent"),
@@ -228,6 +228,78 @@ TEST_F(MAXAdsAndroidTest, ThePrivacyStatusReachesTheSDK) {
   }
   EXPECT_EQ(Count("AppLovinPrivacySettings.setHasUserConsent(true, Activity)"), 1);
   EXPECT_EQ(Count("AppLovinPrivacySettings.setHasUserConsent(false, Activity)"), 1);
+  module->ShowMediationDebugger();
+  EXPECT_EQ(Sdk().Call<int32_t>("debuggerShownCount"), 1);
+}
+
+// The second ad unit configured as a rewarded video.
+class MAXAdsRewardedAndroidTest : public AndroidAdsTest {
+ protected:
+  MAXAdsRewardedAndroidTest()
+      : AndroidAdsTest([](nlohmann::ordered_json& config) {
+          config["MAXAds"]["Android"]["AdUnitList"][1]["AdType"] = "RewardBasedVideo";
+        }) {}
+  void SetUp() override {
+    AndroidAdsTest::SetUp();
+    if (HasFatalFailure()) return;
+    module = std::make_unique<Velunor::MAXAdsModule>();
+    module->SetRewardBasedVideoAdListener(&rewarded);
+    subs.push_back(rewarded.OnAdRewarded.Subscribe([this](AdCategory) {
+      events.push_back(engine::IsMainThread() ? "rewarded" : "rewarded (off main)");
+    }));
+    subs.push_back(rewarded.OnAdClosed.Subscribe([this](AdCategory) {
+      events.push_back(engine::IsMainThread() ? "closed" : "closed (off main)");
+    }));
+    module->OnInitialize();
+    JavaClass("com.applovin.sdk.AppLovinSdk")
+        .CallStatic<JavaObject>("instance")
+        .Call<void>("fireSdkInitialized", std::string("UNKNOWN"));
+    RunFrame();
+    DrainUi();
+  }
+  void TearDown() override {
+    DrainUi();
+    Velunor::ResetKitForTests();
+    module.reset();
+    AndroidAdsTest::TearDown();
+  }
+  static JavaObject Rewarded() {
+    return JavaClass("com.applovin.mediation.ads.MaxRewardedAd")
+        .CallStatic<JavaObject>("forAdUnit", std::string(kInterstitialUnit));
+  }
+
+  Velunor::VideoAdListener rewarded;
+  std::vector<std::string> events;
+  std::vector<engine::rx::ScopedSubscription> subs;
+  std::unique_ptr<Velunor::MAXAdsModule> module;
+};
+
+TEST_F(MAXAdsRewardedAndroidTest, TheRewardComesOnTheSDKThreadAndTheCloseOnTheMainThread) {
+  EXPECT_EQ(ThreadOf(fmt::format("MaxRewardedAd.getInstance(\"{}\", Activity)", kInterstitialUnit)),
+            "UI");
+  ASSERT_FALSE(Rewarded().IsNull());
+  EXPECT_EQ(Rewarded().Call<int32_t>("loadCount"), 1);
+  FireOn("sdk", Rewarded(), "fireAdLoaded");
+  ASSERT_TRUE(module->IsRewardBasedVideoAdLoaded(AdCategory::Interstitial));
+
+  std::vector<std::string> answers;
+  module->ShowRewardBasedVideoAd(AdCategory::Interstitial, [&](AdCategory, bool ok, bool got) {
+    answers.push_back(fmt::format("{} {}", ok, got));
+  });
+  DrainUi();
+  EXPECT_EQ(Rewarded().Call<int32_t>("showCount"), 1);
+  const JavaObject ad = Rewarded();
+  engine::android::JavaRunnable reward(
+      [ad] { ad.Call<void>("fireUserRewarded", std::string("coins"), int32_t{5}); });
+  JavaClass("testsupport.Threads").CallStatic<void>("runOn", std::string("sdk"), reward.Object());
+  FireOn("sdk", Rewarded(), "fireRewardedVideoCompleted");  // no event of its own
+  FireOn("sdk", Rewarded(), "fireAdHidden");
+  EXPECT_EQ(events, std::vector<std::string>{"rewarded (off main)"});
+  RunFrame();
+  EXPECT_EQ(answers, std::vector<std::string>{"true true"});
+  EXPECT_EQ(events, (std::vector<std::string>{"rewarded (off main)", "closed"}));
+  DrainUi();
+  EXPECT_EQ(Rewarded().Call<int32_t>("loadCount"), 2);
 }
 
 // Sizes and layouts on a part of its own, one banner configuration and screen per case.

@@ -1,7 +1,7 @@
 #pragma once
 // One factory per kind of platform part. Each makes the part for Platform::Current(): the
-// stub on Desktop. Callers only ever use these, so the Android parts slot in here without
-// any caller changing. Until they exist, Android falls back to the stub with an error.
+// stub on Desktop, the Android part (on the Java bridge) in both Android kinds. Callers only
+// ever use these, so no caller knows which platform it runs on.
 #include <memory>
 
 namespace Velunor {

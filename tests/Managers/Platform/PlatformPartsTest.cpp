@@ -13,12 +13,10 @@ namespace {
 
 using Velunor::Platform;
 
-TEST(PlatformPartsTest, DesktopGetsTheStubsAndAndroidFallsBackToThemWithAnError) {
+// The Android kinds make the Android parts, which need a JVM: tests/android checks them.
+TEST(PlatformPartsTest, DesktopGetsTheStubs) {
   Velunor::ResetKitForTests();
-  for (Platform::Kind kind :
-       {Platform::Kind::Desktop, Platform::Kind::Android, Platform::Kind::AndroidSim}) {
-    SCOPED_TRACE(std::string(Velunor::ToString(kind)));
-    Platform::Set(kind);
+  {
     engine::LogCapture log;
     EXPECT_NE(dynamic_cast<Velunor::MAXAdsPlugin_Stub*>(Velunor::CreateMAXAdsPlugin().get()),
               nullptr);
@@ -28,7 +26,7 @@ TEST(PlatformPartsTest, DesktopGetsTheStubsAndAndroidFallsBackToThemWithAnError)
     EXPECT_NE(dynamic_cast<Velunor::GDPRConsentMAXAdsPlugin_Stub*>(
                   Velunor::CreateGDPRConsentMAXAdsPlugin().get()),
               nullptr);
-    EXPECT_EQ(log.contains("no Android part"), kind != Platform::Kind::Desktop);
+    EXPECT_FALSE(log.contains("no Android part"));
   }
   Velunor::ResetKitForTests();
   EXPECT_EQ(Platform::Current(), Platform::Kind::Desktop);

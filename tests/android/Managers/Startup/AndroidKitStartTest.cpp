@@ -8,12 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "Managers/AdManager/AdManager.h"
-#include "Managers/AdManager/MAXAds/MAXAdsModule.h"
 #include "Managers/AnalyticsManager/AnalyticsManager.h"
-#include "Managers/FirebaseAnalytics/FirebaseAnalyticsModule.h"
 #include "Managers/GDPRConsentManager/GDPRConsentManager.h"
-#include "Managers/TrackingManager/AdjustModule.h"
 #include "Managers/TrackingManager/TrackingManager.h"
+#include "app/ApplicationInitializer.h"
 #include "engine/core/Runtime.h"
 #include "tests/android/Managers/AndroidAdsTest.h"
 
@@ -31,6 +29,7 @@ class AndroidKitStartTest : public AndroidAdsTest {
   static JavaObject UserService() { return Sdk().Call<JavaObject>("userService"); }
   void TearDown() override {
     DrainUi();
+    Game::ApplicationInitializer::ResetForTests();
     Velunor::ResetKitForTests();
     AndroidAdsTest::TearDown();
   }
@@ -39,14 +38,14 @@ class AndroidKitStartTest : public AndroidAdsTest {
 TEST_F(AndroidKitStartTest, ConsentInTheEEADecidesForTheThreeManagersAndTheAdsRunOnTheirThreads) {
   env().prefs().DeleteAll();
   env().prefs().Save();
+  // The game's two load-time initialisers.
   Velunor::GDPRConsentManager::Initialize();
-  Velunor::AdManager* ads =
-      Velunor::ModuleManagerBase<Velunor::AdManager, Velunor::AdModule>::Initialize<
-          Velunor::MAXAdsModule>();
-  Velunor::MultiModuleManagerBase<Velunor::AnalyticsManager, Velunor::AnalyticsModule>::Initialize<
-      Velunor::FirebaseAnalyticsModule>();
-  Velunor::MultiModuleManagerBase<Velunor::TrackingManager, Velunor::TrackingModule>::Initialize<
-      Velunor::AdjustModule>();
+  Game::ApplicationInitializer::ResetForTests();
+  Game::ApplicationInitializer::Initialize();
+  Velunor::AdManager* ads = Velunor::AdManager::Instance();
+  ASSERT_NE(ads, nullptr);
+  ASSERT_NE(Velunor::AnalyticsManager::Instance(), nullptr);
+  ASSERT_NE(Velunor::TrackingManager::Instance(), nullptr);
   RunFrame();
   DrainUi();
 

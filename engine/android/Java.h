@@ -21,7 +21,9 @@
 //     class and method; the call then returns the result type's zero (false, 0, "", null);
 //     nothing throws into the game;
 //   - callbacks from Java (JavaProxy::Invoke) run on the Java thread that made the call.
+#include <cstdarg>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,10 +38,14 @@ namespace engine::android {
 class Jvm {
  public:
   static void Adopt(JavaVM* vm);
-  // Starts an embedded JVM with this class path and extra options ("-Xcheck:jni"). False,
-  // with `error` set, when no JVM can be started; true at once when one runs already.
+  // Where the JVM prints its own messages (its "vfprintf" option), for callers that watch
+  // them (the tests count -Xcheck:jni warnings).
+  using MessagePrinter = jint(JNICALL*)(FILE* stream, const char* format, va_list args);
+  // Starts an embedded JVM with this class path and extra options ("-Xcheck:jni"), printing
+  // its messages through `printer` when one is given. False, with `error` set, when no JVM
+  // can be started; true at once when one runs already.
   static bool StartEmbedded(const std::string& classPath, const std::vector<std::string>& options,
-                            std::string* error = nullptr);
+                            std::string* error = nullptr, MessagePrinter printer = nullptr);
   static bool Running();
   // The calling thread's environment, attaching the thread when it is not yet.
   static JNIEnv* Env();

@@ -103,7 +103,7 @@ void Jvm::Adopt(JavaVM* vm) {
 }
 
 bool Jvm::StartEmbedded(const std::string& classPath, const std::vector<std::string>& options,
-                        std::string* error) {
+                        std::string* error, MessagePrinter printer) {
   std::lock_guard lock(g_embeddedMutex);
   if (Running()) return true;
   JavaVM* existing = nullptr;
@@ -115,11 +115,13 @@ bool Jvm::StartEmbedded(const std::string& classPath, const std::vector<std::str
   std::vector<std::string> texts;
   texts.push_back("-Djava.class.path=" + classPath);
   texts.insert(texts.end(), options.begin(), options.end());
+  if (printer != nullptr) texts.push_back("vfprintf");
   std::vector<JavaVMOption> vmOptions(texts.size());
   for (size_t i = 0; i < texts.size(); ++i) {
     vmOptions[i].optionString = texts[i].data();
     vmOptions[i].extraInfo = nullptr;
   }
+  if (printer != nullptr) vmOptions.back().extraInfo = reinterpret_cast<void*>(printer);
   JavaVMInitArgs args{};
   args.version = JNI_VERSION_1_8;
   args.nOptions = static_cast<jint>(vmOptions.size());

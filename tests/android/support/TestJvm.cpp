@@ -42,28 +42,10 @@ jint JNICALL CountingPrintf(FILE* stream, const char* format, va_list args) {
 }
 
 bool Start(std::string* error) {
-  std::string classPath = std::string("-Djava.class.path=") + RAILSKETCH_ANDROID_CLASSPATH;
-  std::vector<JavaVMOption> options = {
-      {classPath.data(), nullptr},
-      {const_cast<char*>("-Xcheck:jni"), nullptr},
-      {const_cast<char*>("-Xmx256m"), nullptr},
-      {const_cast<char*>("-XX:+UseSerialGC"), nullptr},
-      {const_cast<char*>("vfprintf"), reinterpret_cast<void*>(&CountingPrintf)},
-  };
-  JavaVMInitArgs args{};
-  args.version = JNI_VERSION_1_8;
-  args.nOptions = static_cast<jint>(options.size());
-  args.options = options.data();
-  args.ignoreUnrecognized = JNI_FALSE;
-  JavaVM* vm = nullptr;
-  JNIEnv* env = nullptr;
-  const jint rc = JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &args);
-  if (rc != JNI_OK) {
-    *error = "JNI_CreateJavaVM failed with code " + std::to_string(rc) + " (class path " +
-             RAILSKETCH_ANDROID_CLASSPATH + ")";
+  if (!Jvm::StartEmbedded(RAILSKETCH_ANDROID_CLASSPATH,
+                          {"-Xcheck:jni", "-Xmx256m", "-XX:+UseSerialGC"}, error,
+                          &CountingPrintf))
     return false;
-  }
-  Jvm::Adopt(vm);
   if (!Jvm::Running()) {
     *error = "the bridge could not adopt the started JVM";
     return false;

@@ -86,7 +86,7 @@ int RunProgram(const ProgramOptions& options) {
   } endApplication;
   engine::EngineOptions engineOptions;
   engineOptions.seed = options.seed;
-  engineOptions.audioDevice = !options.headless;
+  engineOptions.audioDevice = !options.headless && !options.mute;
   engineOptions.video.window = !options.headless;
   engineOptions.video.width = options.screenWidth;
   engineOptions.video.height = options.screenHeight;
@@ -153,8 +153,8 @@ int RunProgram(const ProgramOptions& options) {
        ++frame) {
     if (autoplayer) autoplayer->BeforeFrame();
     if (screenshot && frame == frames - 1) engine.render().requestCapture();
-    if (options.headless) {
-      engine.runFrame();
+    if (options.headless || options.fixedStep) {
+      engine.runFrame(options.frameTime);
       continue;
     }
     // A window run follows the wall clock at the target frame rate.

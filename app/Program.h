@@ -27,6 +27,11 @@ struct ProgramOptions {
   int stage = 0;                         // start at this stage (1-based); 0: where progress says
   bool resetProgress = false;            // forget the stored progress before starting
   bool checkContent = false;             // check every stage's content and exit
+  // Window runs advance exactly frameTime per frame, unpaced, as headless runs always do:
+  // the same command gives the same pictures on any machine.
+  bool fixedStep = false;
+  double frameTime = 1.0 / 60.0;         // seconds per frame of headless and fixed-step runs
+  bool mute = false;                     // no sound at all, even with an audio device
 };
 
 // Frames a --screenshot run renders when --frames does not say.

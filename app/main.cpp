@@ -42,6 +42,12 @@ int main(int argc, char** argv) {
   cli.add_flag("--reset-progress", options.resetProgress, "forget the stored progress first");
   cli.add_flag("--check-content", options.checkContent,
                "check that every stage's content is complete, print the problems and exit");
+  cli.add_flag("--fixed-step", options.fixedStep,
+               "window runs advance exactly --frame-time a frame, unpaced (repeatable pictures)");
+  cli.add_option("--frame-time", options.frameTime,
+                 "seconds per frame of --headless and --fixed-step runs (default 1/60)")
+      ->check(CLI::Range(0.001, 0.1));
+  cli.add_flag("--mute", options.mute, "no sound");
   std::string screenSize, safeArea;
   cli.add_option("--screen-size", screenSize,
                  "window size WxH in points (headless: the screen size)")

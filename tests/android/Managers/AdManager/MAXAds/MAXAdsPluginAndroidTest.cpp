@@ -339,6 +339,13 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{"Size_LargeBanner", 1.5f, 1080, 720, {728, 90}, 1092, 135},
                       SizeCase{"Size_Rectangle", 3.0f, 1080, 360, {300, 250}, 900, 750},
                       SizeCase{"Size_SmartBanner", 2.0f, 1080, 599, {540, 50}, kMatchParent, 100},
-                      SizeCase{"Size_SmartBanner", 2.0f, 1600, 600, {728, 90}, 1456, 180}));
+                      SizeCase{"Size_SmartBanner", 2.0f, 1600, 600, {728, 90}, 1456, 180}),
+    // The size, the screen's width in pixels and its smallest width in dp tell the cases
+    // apart (a raw struct would print as memory bytes).
+    [](const ::testing::TestParamInfo<SizeCase>& info) {
+      const SizeCase& c = info.param;
+      return std::string(c.adSize) + "_" + std::to_string(c.widthPixels) + "px_" +
+             std::to_string(c.smallestWidthDp) + "dp";
+    });
 
 }  // namespace

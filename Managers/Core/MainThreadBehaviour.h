@@ -8,10 +8,12 @@
 //   once per frame (in its Update), in posting order, each exactly once, outside the lock;
 // - Initialize creates the object when none is alive; it survives scene changes;
 // - actions posted before the first object exists wait for it;
-// - once the object is destroyed (the engine tears down, or someone destroys it), the
-//   queue is closed until the next Initialize: what was waiting and whatever any thread
-//   posts from then on is dropped, never run on an engine that is gone. The queue state
-//   lives for the process, so posting during or after the teardown is always safe.
+// - an object destroyed while the engine runs leaves the queue open: actions wait for the
+//   next object;
+// - once the object goes with the engine's teardown, the queue is closed until the next
+//   Initialize: what was waiting and whatever any thread posts from then on is dropped,
+//   never run on an engine that is gone. The queue state lives for the process, so
+//   posting during or after the teardown is always safe.
 #include <functional>
 #include <mutex>
 #include <utility>
@@ -81,7 +83,9 @@ class MainThreadBehaviour : public engine::Component {
  protected:
   void Update() override { drainActions(); }
 
-  void OnDestroy() override { closeQueue(); }
+  void OnDestroy() override {
+    if (engine::Runtime::current().isTearingDown()) closeQueue();
+  }
 
   void drainActions() {
     std::vector<std::function<void()>> actions;

@@ -177,6 +177,7 @@ void Preferences::load() {
     return;
   }
   readFile_ = true;
+  readText_ = text;
   std::string others;
   for (const auto& [key, value] : parsed.items()) {
     int32_t i;
@@ -214,18 +215,25 @@ std::filesystem::path Preferences::KeepCopyOfReadFile(std::string_view reason) {
 }
 
 std::filesystem::path Preferences::keepCopyLocked(std::string_view reason) {
-  Preferences& p = *this;
-  if (!p.copyOfReadFile_.empty()) return p.copyOfReadFile_;
-  if (!p.readFile_ || p.savedOrCopied_) return {};
-  const std::filesystem::path target = FreeCorruptName(p.file_);
-  std::error_code ec;
-  std::filesystem::copy_file(p.file_, target, ec);
-  if (ec) {
-    spdlog::error("Preferences: cannot copy {} to {} ({}): {}", p.file_.string(), target.string(),
-                  reason, ec.message());
+  if (!copyOfReadFile_.empty() || !readFile_) return copyOfReadFile_;
+  // The text as read, not the file as it is now: a save may have replaced it since.
+  const std::filesystem::path target = FreeCorruptName(file_);
+  const int fd =
+      ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  const bool written = fd >= 0 && WriteAll(fd, readText_) && ::fsync(fd) == 0;
+  const std::string error = written ? "" : Errno();
+  if (fd >= 0 && ::close(fd) != 0 && written) {
+    spdlog::error("Preferences: cannot keep a copy of {} ({}): {}", file_.string(), reason,
+                  Errno());
     return {};
   }
-  p.copyOfReadFile_ = target;
+  if (!written) {
+    spdlog::error("Preferences: cannot keep a copy of {} in {} ({}): {}", file_.string(),
+                  target.string(), reason, error);
+    if (fd >= 0) ::unlink(target.c_str());
+    return {};
+  }
+  copyOfReadFile_ = target;
   return target;
 }
 
@@ -351,7 +359,6 @@ bool Preferences::Save() {
     ::unlink(tmp.c_str());
     return false;
   }
-  savedOrCopied_ = true;
   // The rename is only durable once the directory entry itself is on disk.
   const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd < 0 || ::fsync(dirFd) != 0) {

@@ -75,9 +75,9 @@ class Preferences {
   // means the new file is in place but may not survive a power cut.
   bool Save();
 
-  // Copies the file as it was read to "<name>.corrupt-<UTC timestamp>" (the file itself
-  // stays), once per store: before the first Save() the file on disk is the one that was
-  // read. Returns the copy's path, or empty when there is nothing to copy or it failed.
+  // Writes the file as it was read to "<name>.corrupt-<UTC timestamp>" (the file itself
+  // stays), once per store, whatever was saved since. Returns the copy's path, or empty
+  // when nothing was read from a file or the copy failed.
   std::filesystem::path KeepCopyOfReadFile(std::string_view reason);
 
   // Removes temporary files a killed process may have left beside `file`. Only the holder
@@ -94,7 +94,7 @@ class Preferences {
   nlohmann::ordered_json values_ = nlohmann::ordered_json::object();
   bool unusable_ = false;         // the path is not a regular file: never written
   bool readFile_ = false;         // values_ came from the file on disk
-  bool savedOrCopied_ = false;    // the file on disk is no longer (only) the one read
+  std::string readText_;          // the file as read, for KeepCopyOfReadFile
   std::filesystem::path copyOfReadFile_;
 };
 

@@ -36,8 +36,10 @@ class Runtime {
   Random& random() { return random_; }
   std::thread::id mainThreadId() const { return mainThread_; }
   bool isMainThread() const { return std::this_thread::get_id() == mainThread_; }
-  // True from the start of the destructor on: components destroyed now go with the engine.
+  // True once the engine has begun to tear down (its owner calls BeginTeardown first; the
+  // destructor at the latest): components destroyed from then on go with the engine.
   bool isTearingDown() const { return tearingDown_; }
+  void BeginTeardown() { tearingDown_ = true; }
 
   // Lifecycle steps, in the order the frame loop calls them.
   void runStarts();

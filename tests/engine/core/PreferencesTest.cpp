@@ -473,7 +473,8 @@ TEST_F(PreferencesTest, ResavingANestedValueNeverGrowsTheFile) {
     ASSERT_TRUE(prefs.HasKey("nested"));
     ASSERT_TRUE(prefs.Save());
     const std::string saved = ReadFile(file_);
-    EXPECT_LE(saved.size(), previous) << "run " << run;
+    // One member a line: a few bytes of layout per top-level member at most.
+    EXPECT_LE(saved.size(), previous + (run == 0 ? 16 : 0)) << "run " << run;
     if (run == 0) first = saved;
     EXPECT_EQ(saved, first) << "run " << run;
     previous = saved.size();

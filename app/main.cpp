@@ -51,7 +51,7 @@ constexpr const char* kExitCodes =
     "  2  bad content, or no window could be opened (no display, no OpenGL ES)\n"
     "  3  with --autoplay: a play failed\n"
     "  4  the save cannot be used: another railsketch is using it, or --prefs is not a file\n"
-    "  64 a bad command line";
+    "  64 a bad command line\n";
 
 }  // namespace
 
@@ -61,7 +61,8 @@ int main(int argc, char** argv) {
   cli.footer(kExitCodes);
   std::string frames, seed, stages, stage, frameTime;
   cli.add_flag("--headless", options.headless, "no window, no audio, no GL; 1/60 s per frame");
-  cli.add_option("--frames", frames, "stop after this many frames (0: run until closed)");
+  cli.add_option("--frames", frames, "stop after this many frames (0: run until closed)")
+      ->type_name("N");
   cli.add_option("--content", options.contentDir, "content directory")
       ->check(CLI::ExistingDirectory);
   cli.add_option("--prefs", options.prefsPath,
@@ -69,23 +70,27 @@ int main(int argc, char** argv) {
                  "--autoplay: autoplay-preferences.json beside it)");
   cli.add_option("--log-level", options.logLevel, "trace, debug, info, warn, error or off")
       ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "off"}));
-  cli.add_option("--seed", seed, "seed of the one random source");
+  cli.add_option("--seed", seed, "seed of the one random source")
+      ->type_name("N");
   cli.add_option("--scene", options.scene, "first scene to load");
   cli.add_option("--screenshot", options.screenshotPath,
                  "render the frames (60 unless --frames says) and write the last one as PNG");
   cli.add_flag("--autoplay", options.autoplay,
                "the built-in player draws the routes, drives the train and taps through panels");
   cli.add_option("--stages", stages,
-                 "with --autoplay: stop after this many finished plays (a retry counts)");
+                 "with --autoplay: stop after this many finished plays (a retry counts)")
+      ->type_name("N");
   cli.add_option("--stage", stage,
-                 "start at this stage (1 to 15) whatever the stored progress says");
+                 "start at this stage (1 to 15) whatever the stored progress says")
+      ->type_name("N");
   cli.add_flag("--reset-progress", options.resetProgress, "forget the stored progress first");
   cli.add_flag("--check-content", options.checkContent,
                "check that every stage's content is complete, print the problems and exit");
   cli.add_flag("--fixed-step", options.fixedStep,
                "window runs advance exactly --frame-time a frame, unpaced (repeatable pictures)");
   cli.add_option("--frame-time", frameTime,
-                 "seconds per frame of --headless and --fixed-step runs (default 1/60)");
+                 "seconds per frame of --headless and --fixed-step runs (default 1/60)")
+      ->type_name("SECONDS");
   cli.add_flag("--mute", options.mute, "no sound");
   std::string screenSize, safeArea;
   cli.add_option("--screen-size", screenSize,

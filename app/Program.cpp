@@ -91,9 +91,13 @@ int RunProgram(const ProgramOptions& options) {
                  "rendering\n");
     return kExitSetUp;
   }
-  const std::filesystem::path prefsPath = options.prefsPath.empty()
-                                               ? DefaultPrefsPath(options.autoplay)
-                                               : std::filesystem::path(options.prefsPath);
+  // Absolute, so that the lock, the temporary files and the log of "--prefs p.json" have a
+  // folder too.
+  std::error_code absoluteError;
+  const std::filesystem::path prefsPath = std::filesystem::absolute(
+      options.prefsPath.empty() ? DefaultPrefsPath(options.autoplay)
+                                : std::filesystem::path(options.prefsPath),
+      absoluteError);
   // Refused before anything is created or moved: a typo such as --prefs ~/Documents must
   // not touch that folder.
   {

@@ -46,40 +46,44 @@ TEST_F(TeardownStressTest, ActionsPostedAcrossTheTeardownRunOnceOrAreDropped) {
   bool tornDown = false;
   std::atomic<int> posted{0};
   std::atomic<bool> go{false};
+  // The first half of each thread's posts arrives while frames run; the second half only
+  // once the teardown has begun, so it meets the teardown and the time after it.
+  std::atomic<bool> teardownBegun{false};
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
       while (!go.load()) std::this_thread::yield();
       for (int seq = 0; seq < kActionsPerThread; ++seq) {
+        if (seq == kActionsPerThread / 2)
+          while (!teardownBegun.load()) std::this_thread::yield();
         MAXAdsModuleBehaviour::RunOnMainThread([&ran, &tornDown, t, seq] {
           if (!engine::IsMainThread()) ++ran.offMainThread;
           if (tornDown) ++ran.afterTeardown;
           ran.sequence[static_cast<size_t>(t)].push_back(seq);
         });
         ++posted;
-        // Spread the posts over many frames and over the teardown.
         if (seq % 64 == 0) std::this_thread::yield();
       }
     });
   }
   go = true;
 
-  // Frames until a good part is posted, then the engine goes while the threads still post.
   int frames = 0;
-  while (posted.load() < kActions / 3) {
+  while (posted.load() < kActions / 2) {
     ASSERT_LT(++frames, 1'000'000) << "the threads never got going";
     engine->runFrame();
   }
-  const int postedAtTeardown = posted.load();
+  engine->runFrame();  // the first halves run
+  teardownBegun = true;
   engine.reset();
+  const int postedAtTeardownEnd = posted.load();
   tornDown = true;
   EXPECT_FALSE(engine::IsMainThread()) << "no engine, no main thread";
   EXPECT_FALSE(engine::Runtime::exists());
   for (std::thread& thread : threads) thread.join();
 
   RecordProperty("frames", frames);
-  RecordProperty("postedAtTeardown", postedAtTeardown);
-  EXPECT_LT(postedAtTeardown, kActions) << "the teardown came after every post: nothing raced";
+  RecordProperty("postedWhenTheEngineWasGone", postedAtTeardownEnd);
   EXPECT_EQ(ran.offMainThread, 0);
   EXPECT_EQ(ran.afterTeardown, 0);
   EXPECT_EQ(MAXAdsModuleBehaviour::PendingActionCount(), 0u) << "nothing waits for a dead engine";
@@ -91,7 +95,7 @@ TEST_F(TeardownStressTest, ActionsPostedAcrossTheTeardownRunOnceOrAreDropped) {
     for (size_t i = 0; i < s.size(); ++i) ASSERT_EQ(s[i], static_cast<int>(i));
     ranCount += s.size();
   }
-  EXPECT_GT(ranCount, 0u);
+  EXPECT_GE(ranCount, static_cast<size_t>(kActions / 2)) << "the first halves ran in frames";
   EXPECT_EQ(ranCount + MAXAdsModuleBehaviour::DroppedActionCount(), static_cast<size_t>(kActions));
 
   // A new engine reopens the queue: work posted for it runs again.

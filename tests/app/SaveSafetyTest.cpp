@@ -197,6 +197,21 @@ TEST_F(SaveSafetyTest, WithoutADisplayAWindowRunStopsWithAMessage) {
               "no display found: use --headless, or SDL_VIDEODRIVER=offscreen for offscreen "
               "rendering\n");
   }
+  // play.sh says so at once too, rather than build and then run unseen.
+  const fs::path play = fs::path(RAILSKETCH_CONTENT_DIR).parent_path() / "scripts" / "play.sh";
+  const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
+                          play.string() + " --frames 10 2>&1";
+  FILE* script = ::popen(cmd.c_str(), "r");
+  ASSERT_NE(script, nullptr);
+  std::string scriptOutput;
+  std::array<char, 512> buf;
+  while (size_t n = std::fread(buf.data(), 1, buf.size(), script)) scriptOutput.append(buf.data(), n);
+  const int scriptStatus = ::pclose(script);
+  EXPECT_TRUE(WIFEXITED(scriptStatus) && WEXITSTATUS(scriptStatus) != 0) << scriptOutput;
+  EXPECT_EQ(scriptOutput,
+            "no display found: use --headless, or SDL_VIDEODRIVER=offscreen for offscreen "
+            "rendering\n");
+
   // Asked for, offscreen rendering still works with no display.
   const RunResult offscreen =
       RunBinary("--frames 3 --mute --prefs " + prefs_.string(),

@@ -75,6 +75,25 @@ std::filesystem::path FreeCorruptName(const std::filesystem::path& file) {
   return target;
 }
 
+// An earlier "<file>.corrupt-*" whose content is `text`, or empty.
+std::filesystem::path IdenticalCopy(const std::filesystem::path& file, const std::string& text) {
+  std::filesystem::path dir = file.parent_path();
+  if (dir.empty()) dir = ".";
+  const std::string prefix = file.filename().string() + ".corrupt-";
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code entryError;
+    if (it->path().filename().string().rfind(prefix, 0) != 0 ||
+        !it->is_regular_file(entryError) || it->file_size(entryError) != text.size())
+      continue;
+    std::ifstream in(it->path(), std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    if (buffer.str() == text) return it->path();
+  }
+  return {};
+}
+
 // Temporary files of a save are "<name>.tmp-<6 characters>"; "<name>.tmp" is the name
 // older versions used.
 constexpr std::string_view kTempInfix = ".tmp";
@@ -216,6 +235,12 @@ std::filesystem::path Preferences::KeepCopyOfReadFile(std::string_view reason) {
 
 std::filesystem::path Preferences::keepCopyLocked(std::string_view reason) {
   if (!copyOfReadFile_.empty() || !readFile_) return copyOfReadFile_;
+  // A save whose odd entries stay (nothing overwrites them) would otherwise be copied again
+  // at every start.
+  if (std::filesystem::path same = IdenticalCopy(file_, readText_); !same.empty()) {
+    copyOfReadFile_ = same;
+    return same;
+  }
   // The text as read, not the file as it is now: a save may have replaced it since.
   const std::filesystem::path target = FreeCorruptName(file_);
   const int fd =

@@ -188,6 +188,11 @@ TEST_F(PreferencesTest, EntriesOfOtherTypesAreKeptVerbatim) {
 }
 )");
   EXPECT_EQ(ReadFile(aside[0]), found) << "the copy is not the file saved later";
+
+  // The entries stay, so every start finds them again: one copy of each version is enough.
+  WriteFile(file_, found);
+  { Preferences again(file_); }
+  EXPECT_EQ(OtherFiles().size(), 1u);
 }
 
 TEST_F(PreferencesTest, NonFiniteFloatIsRefused) {

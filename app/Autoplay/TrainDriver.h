@@ -12,6 +12,7 @@
 // in one frame is still open in the next, a train that held never loses its way to stop.
 // Past the goal the train runs on by itself and the simulation follows suit.
 // Setup allocates; Decide allocates nothing.
+#include <array>
 #include <span>
 #include <vector>
 
@@ -106,6 +107,8 @@ class TrainDriver {
   static float Distance(const Box& box, engine::Vec2 point);
   Box TrainBox(double distance) const;
   double CarDistanceAt(const CarState& car, double seconds) const;
+  // The last step of the frame that step `step` falls in (steps 1-based, as in Decide).
+  int HoldThroughFrameOf(int step) const;
   // The first step of trouble along "hold for `holdSteps` steps, then brake", or -1.
   int FirstConflict(double head, double velocity, int holdSteps, std::span<const CarState> cars,
                     std::span<const StandingObstacle> obstacles) const;
@@ -121,6 +124,8 @@ class TrainDriver {
   std::vector<std::vector<unsigned char>> onLane_;
   // Predicted boxes of the cars: car c at step k (1-based) is carBoxes_[c * kHorizonSteps + k - 1].
   std::vector<Box> carBoxes_;
+  // stepFrame_[k]: the frame from now (1 = the coming one) that physics step k falls in.
+  std::array<int, kHorizonSteps + 1> stepFrame_{};
   Reason reason_ = Reason::Brake;
 };
 

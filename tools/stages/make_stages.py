@@ -14,7 +14,8 @@ writing, every stage is checked the way a player (and the built-in autoplay) mee
     screen;
   * waiting passengers stand clear of roads and of no-draw areas.
 
-Usage: tools/stages/make_stages.py [--check] (from anywhere; --check writes nothing).
+Usage: tools/stages/make_stages.py [--check | --verify] (from anywhere). --check only checks
+the layouts; --verify also fails when a written file differs from what the script writes.
 """
 import heapq
 import json
@@ -111,7 +112,7 @@ STAGES = [
     dict(  # 4
         teaches="One road across the route and one slow car: let go to let it pass.",
         start=(0, 20, "Forward"), dest=(0, 232, "Forward"),
-        roads=[road([(-100, 125), (100, 125)], [car(18, 0.62)])],
+        roads=[road([(-100, 125), (100, 125)], [car(18, 0.22)])],
         buildings=[(-44, 80, 16, 14, 8, "purple"), (44, 176, 16, 16, 9, "orange")],
         trees=[(50, 70), (-50, 180), (-48, 210), (46, 40)],
     ),
@@ -135,8 +136,8 @@ STAGES = [
         start=(-14, 226, "Forward"), dest=(14, 26, "Forward"),
         pickups=[(-32, 126, 3)],
         roads=[
-            road([(-100, 160), (100, 160)], [car(30, 0.1), car(30, 0.6)]),
-            road([(-100, 92), (100, 92)], [car(30, 0.35)]),
+            road([(-100, 160), (100, 160)], [car(30, 0.3), car(30, 0.8)]),
+            road([(-100, 92), (100, 92)], [car(30, 0.55)]),
         ],
         buildings=[(44, 126, 18, 20, 10, "pink"), (-46, 200, 14, 14, 8, "purple")],
         trees=[(48, 200), (-50, 50), (50, 54), (-20, 58)],
@@ -160,7 +161,7 @@ STAGES = [
         teaches="A passenger beside the road tempts a detour; the destination faces backward.",
         start=(0, 20, "Forward"), dest=(10, 232, "Backward"),
         pickups=[(-40, 106, 0)],
-        roads=[road([(-100, 130), (100, 130)], [car(30, 0.3), car(30, 0.8)])],
+        roads=[road([(-100, 130), (100, 130)], [car(30, 0.7), car(30, 0.2)])],
         buildings=[
             (-48, 180, 24, 22, 12, "orange"), (-22, 180, 22, 20, 9, "purple"),
             (5, 180, 26, 22, 11, "pink"), (-42, 226, 22, 18, 10, "grey"),
@@ -191,8 +192,8 @@ STAGES = [
         teaches="A road comes down beside the route, then turns across it: cars in two lanes.",
         start=(10, 20, "Forward"), dest=(-2, 232, "Forward"),
         roads=[road([(-46, 330), (-46, 150), (-36, 118), (0, 100), (50, 92), (110, 90)],
-                    [car(30, 0.05), car(30, 0.55), car(30, 0.3, "Backward"),
-                     car(30, 0.8, "Backward")])],
+                    [car(30, 0.05), car(30, 0.38), car(30, 0.71), car(30, 0.2, "Backward"),
+                     car(30, 0.53, "Backward"), car(30, 0.86, "Backward")])],
         water=[(32, 166, 36, 40)],
         buildings=[(-50, 48, 14, 24, 8, "grey")],
         trees=[(52, 44), (52, 212), (-24, 60)],
@@ -211,22 +212,22 @@ STAGES = [
         teaches="Down through truly narrow gaps, over a road of fast cars.",
         start=(-16, 226, "Forward"), dest=(14, 26, "Forward"), narrow=True,
         rocks=[(-22, 182, 76, 12, 4), (44, 182, 34, 12, 4)],
-        roads=[road([(100, 130), (-100, 130)], [car(48, 0.0), car(48, 0.5)])],
+        roads=[road([(100, 130), (-100, 130)], [car(48, 0.4), car(48, 0.9)])],
         water=[(-30, 78, 60, 14), (36, 78, 50, 14)],
         trees=[(50, 214), (-52, 40), (48, 40), (-50, 150)],
     ),
     dict(  # 15
-        teaches="The finale: leave and arrive backward, two passengers, two kinds of traffic.",
+        teaches="The finale: leave and arrive backward, three passengers, two kinds of traffic.",
         start=(24, 20, "Backward"), dest=(-22, 232, "Backward"),
-        pickups=[(-36, 110, 2), (36, 192, 0)],
+        pickups=[(-36, 110, 2), (46, 112, 1), (36, 192, 0)],
         roads=[
-            road([(-100, 76), (100, 76)], [car(34, 0.15), car(34, 0.65)]),
+            road([(-100, 76), (100, 76)], [car(34, 0.65), car(34, 0.15)]),
             road([(100, 152), (-100, 152)],
-                 [car(22, 0.1, "Forward", "Right"), car(46, 0.5, "Forward", "Left")]),
+                 [car(22, 0.6, "Forward", "Right"), car(46, 0.0, "Forward", "Left")]),
         ],
         water=[(20, 114, 30, 22), (-26, 196, 30, 18)],
         buildings=[(50, 230, 14, 14, 9, "pink"), (-50, 40, 14, 14, 8, "purple")],
-        trees=[(52, 110), (-8, 40), (-52, 150)],
+        trees=[(52, 40), (-8, 40), (-52, 150)],
     ),
 ]
 
@@ -713,13 +714,22 @@ def stage_scene(stage, n):
   return {"objects": objects}
 
 
-def write(path, text):
-  path.parent.mkdir(parents=True, exist_ok=True)
-  path.write_text(text)
+def outputs():
+  """Every file the script writes, by path."""
+  out = {}
+  for name, obj in prefabs().items():
+    out[CONTENT / "prefabs" / f"{name}.json"] = json.dumps({"object": obj}, indent=1) + "\n"
+  for name, mesh in meshes().items():
+    out[CONTENT / "meshes" / f"{name}.json"] = json.dumps(mesh) + "\n"
+  for n, stage in enumerate(STAGES, start=1):
+    header = f"// Stage {n}: {stage['teaches']}\n// Written by tools/stages/make_stages.py.\n"
+    out[CONTENT / "scenes" / f"Stage{n}.json"] = (
+        header + json.dumps(stage_scene(stage, n), indent=1) + "\n")
+  return out
 
 
 def main():
-  only_check = "--check" in sys.argv[1:]
+  args = sys.argv[1:]
   failed = False
   for n, stage in enumerate(STAGES, start=1):
     problems, notes = check(stage, n)
@@ -729,16 +739,17 @@ def main():
     failed |= bool(problems)
   if failed:
     return 1
-  if only_check:
+  if "--check" in args:
     return 0
-  for name, obj in prefabs().items():
-    write(CONTENT / "prefabs" / f"{name}.json", json.dumps({"object": obj}, indent=1) + "\n")
-  for name, mesh in meshes().items():
-    write(CONTENT / "meshes" / f"{name}.json", json.dumps(mesh) + "\n")
-  for n, stage in enumerate(STAGES, start=1):
-    header = f"// Stage {n}: {stage['teaches']}\n// Written by tools/stages/make_stages.py.\n"
-    write(CONTENT / "scenes" / f"Stage{n}.json",
-          header + json.dumps(stage_scene(stage, n), indent=1) + "\n")
+  if "--verify" in args:
+    stale = [path for path, text in outputs().items()
+             if not path.exists() or path.read_text() != text]
+    for path in stale:
+      print(f"  OUT OF DATE {path.relative_to(ROOT)}: run tools/stages/make_stages.py")
+    return 1 if stale else 0
+  for path, text in outputs().items():
+    path.parent.mkdir(parents=True, exist_ok=True)
+    path.write_text(text)
   return 0
 
 

@@ -126,9 +126,9 @@ int StageNumberOfScene(std::string_view sceneName) {
 
 Autoplayer::Autoplayer(engine::Engine& engine)
     : engine_(engine),
+      crossingWatch_(std::make_unique<autoplay::CrossingWatch>()),
       routeTable_(std::make_unique<autoplay::PathTable>()),
-      driver_(std::make_unique<autoplay::TrainDriver>()),
-      crossingWatch_(std::make_unique<autoplay::CrossingWatch>()) {}
+      driver_(std::make_unique<autoplay::TrainDriver>()) {}
 
 Autoplayer::~Autoplayer() = default;
 
@@ -740,6 +740,8 @@ void Autoplayer::ObserveTraffic() {
       }
       car.halfLength = o.halfLength;
       car.halfWidth = o.halfWidth;
+      car.perStep = follower->updateMethod() ==
+                    engine::spline::SplineFollower::UpdateMethod::FixedUpdate;
       carStates_.push_back(car);
     } else {
       standing_.push_back({Ground(object->transform().position()), o.radius});

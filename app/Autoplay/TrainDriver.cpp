@@ -162,7 +162,9 @@ bool TrainDriver::Decide(double head, double velocity, std::span<const CarState>
     const CarState& car = cars[c];
     const PathTable* lane = lanes_[static_cast<size_t>(car.lane)].path;
     for (int k = 1; k <= kHorizonSteps; ++k) {
-      const double seconds = (stepFrame_[static_cast<size_t>(k)] - 1) * clock.frameSeconds;
+      const double seconds = car.perStep
+                                 ? k * model_.stepSeconds
+                                 : (stepFrame_[static_cast<size_t>(k)] - 1) * clock.frameSeconds;
       const GroundPose pose = lane->At(CarDistanceAt(car, seconds));
       carBoxes_[c * kHorizonSteps + static_cast<size_t>(k) - 1] = {
           pose.position, pose.forward, car.halfLength + kCarMargin, car.halfWidth + kCarMargin};

@@ -48,11 +48,13 @@ struct CarState {
   LaneWrap wrap = LaneWrap::Clamp;
   float halfLength = 4;
   float halfWidth = 2;
+  // Moved in each physics step rather than once a frame.
+  bool perStep = false;
 };
 
-// When the coming physics steps happen relative to the cars' moves. Cars move on each
-// frame's update, after that frame's physics steps; a step falls in the first frame whose
-// time reaches it. With these the prediction of one frame agrees with the next one's, so a
+// When the coming physics steps happen relative to the cars' moves. Cars moved per frame
+// move on each frame's update, after that frame's physics steps; a step falls in the first
+// frame whose time reaches it. Cars moved per step move with every step, as the train does. With these the prediction of one frame agrees with the next one's, so a
 // plan found safe stays safe while it is followed.
 struct StepClock {
   double fixedTime = 0;        // time of the last physics step

@@ -685,8 +685,10 @@ def stage_scene(stage, n):
     for c in r["cars"]:
       car_id = f"car{car_index + 1}"
       colour = CAR_COLOURS[car_index % len(CAR_COLOURS)]
+      # Cars move in the physics step, as the train does: where they meet does not depend
+      # on the frame rate.
       follower = {"type": "SplineFollower", "spline": ident, "wrapMode": "Loop",
-                  "follow": True, "startPosition": c["start"]}
+                  "follow": True, "startPosition": c["start"], "updateMethod": "FixedUpdate"}
       if c["lane"] == "Right":
         follower["motionOffset"] = [LANE, 0]
       o = {"prefab": "Car", "id": car_id, "name": f"Car{car_index + 1}",

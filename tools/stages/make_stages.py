@@ -73,7 +73,7 @@ def car(speed, start, direction="Forward", lane=None):
 # crowns, and which building colours the group's town uses.
 THEMES = {
     "meadow": dict(ground=("#8BD17C", "#7FC56F"), crown="#43A047", trunk="#8D6E63"),
-    "autumn": dict(ground=("#A8D47E", "#9BC871"), crown="#FFA726", trunk="#795548"),
+    "autumn": dict(ground=("#B9D987", "#ABCD79"), crown="#FFA726", trunk="#795548"),
     "lakeland": dict(ground=("#7CCFA0", "#70C393"), crown="#2E7D32", trunk="#6D4C41"),
 }
 
@@ -103,8 +103,8 @@ STAGES = [
     ),
     dict(  # 3
         teaches="Across the screen, with two passengers waiting off the straight line.",
-        start=(-24, 40, "Forward"), dest=(24, 172, "Forward"),
-        pickups=[(34, 80, 1), (-24, 126, 2)],
+        start=(-24, 20, "Forward"), dest=(24, 150, "Forward"),
+        pickups=[(34, 66, 1), (-26, 108, 2)],
         water=[(40, 212, 26, 18)],
         buildings=[(-42, 200, 18, 16, 10, "pink"), (48, 128, 12, 12, 6, "grey")],
         trees=[(-50, 84), (50, 40), (-20, 226), (52, 170), (-52, 160)],
@@ -125,11 +125,12 @@ STAGES = [
     ),
     dict(  # 6
         teaches="Side by side with a river between them: the river has one gap.",
-        start=(-38, 70, "Forward"), dest=(38, 70, "Forward"),
-        water=[(0, 64, 8, 168), (0, 222, 8, 92)],
-        buildings=[(-40, 206, 18, 16, 10, "orange"), (42, 214, 16, 14, 8, "purple"),
-                   (-44, 26, 16, 12, 6, "grey")],
-        trees=[(-50, 120), (-30, 150), (50, 126), (30, 160), (46, 26), (-24, 236)],
+        start=(-38, 104, "Forward"), dest=(38, 104, "Forward"),
+        water=[(0, 80, 8, 200), (0, 238, 8, 68)],
+        buildings=[(-40, 220, 18, 16, 10, "orange"), (42, 226, 16, 14, 8, "purple"),
+                   (-44, 40, 16, 12, 6, "grey")],
+        trees=[(-50, 150), (-28, 176), (50, 156), (28, 182), (46, 40), (-24, 240), (-20, 56),
+               (28, 52)],
     ),
     dict(  # 7
         teaches="The destination lies below: turn back down over two roads, one passenger.",
@@ -171,14 +172,14 @@ STAGES = [
     ),
     dict(  # 10
         teaches="Two roads with traffic in opposite directions.",
-        start=(-26, 40, "Forward"), dest=(26, 184, "Forward"),
+        start=(-26, 20, "Forward"), dest=(26, 160, "Forward"),
         roads=[
-            road([(-100, 88), (100, 88)], [car(32, 0.05), car(32, 0.55)]),
-            road([(100, 152), (-100, 152)], [car(32, 0.3), car(32, 0.8)]),
+            road([(-100, 64), (100, 64)], [car(32, 0.05), car(32, 0.55)]),
+            road([(100, 128), (-100, 128)], [car(32, 0.3), car(32, 0.8)]),
         ],
-        water=[(-44, 120, 26, 24)],
-        buildings=[(46, 120, 18, 20, 10, "pink"), (-40, 214, 18, 16, 10, "orange")],
-        trees=[(50, 40), (-50, 182), (8, 224), (52, 224)],
+        water=[(-44, 96, 26, 22)],
+        buildings=[(46, 96, 18, 20, 10, "pink"), (-40, 206, 18, 16, 10, "orange")],
+        trees=[(50, 36), (-50, 160), (8, 220), (52, 214), (-20, 236)],
     ),
     dict(  # 11
         teaches="An S-bend between lakes, with passengers in the bends.",

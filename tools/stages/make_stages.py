@@ -12,7 +12,12 @@ writing, every stage is checked the way a player (and the built-in autoplay) mee
     wait on after the start platform, roads keep apart so the train can wait between them,
     and the cars on a road leave a gap of at least MIN_GAP seconds at every point of it on
     screen;
-  * waiting passengers stand clear of roads and of no-draw areas.
+  * waiting passengers stand clear of roads and of no-draw areas;
+  * no road brings its cars on screen out of the bottom edge (the banner's place on a phone);
+  * on a stage of narrow gaps, no route keeps more than half of three train widths from
+    everything (the gaps really are that narrow), while one with less room exists.
+
+Each stage also names how its two stations sit to each other (printed with the checks).
 
 Usage: tools/stages/make_stages.py [--check | --verify] (from anywhere). --check only checks
 the layouts; --verify also fails when a written file differs from what the script writes.

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <optional>
 
+#include "app/Autoplay/CrossingWatch.h"
 #include "app/Autoplay/GroundGrid.h"
 #include "app/Autoplay/PathTable.h"
 #include "app/Autoplay/RoutePlanner.h"
@@ -125,6 +126,7 @@ int StageNumberOfScene(std::string_view sceneName) {
 
 Autoplayer::Autoplayer(engine::Engine& engine)
     : engine_(engine),
+      crossingWatch_(std::make_unique<autoplay::CrossingWatch>()),
       routeTable_(std::make_unique<autoplay::PathTable>()),
       driver_(std::make_unique<autoplay::TrainDriver>()) {}
 
@@ -199,6 +201,9 @@ void Autoplayer::BeginPlay(Game::Stage& stage) {
   driverRouteVersion_ = 0;
   stillFrames_ = 0;
   waitFrames_ = 0;
+  waitedFrames_ = 0;
+  routeLength_ = 0;
+  *crossingWatch_ = autoplay::CrossingWatch();
   Survey();
 }
 
@@ -208,6 +213,8 @@ void Autoplayer::Survey() {
   obstacles_.clear();
   goals_.clear();
   lanes_.clear();
+  laneRoads_.clear();
+  std::vector<const engine::spline::SplineComputer*> roads;
   const engine::Scene* scene = stage_->gameObject().scene();
   if (!scene) return;
   for (engine::Collider* collider : ComponentsIn<engine::Collider>(*scene)) {
@@ -250,6 +257,9 @@ void Autoplayer::Survey() {
     });
     o.lane = static_cast<int>(lanes_.size());
     lanes_.push_back(std::move(lane));
+    const auto known = std::find(roads.begin(), roads.end(), road);
+    laneRoads_.push_back(static_cast<int>(known - roads.begin()));
+    if (known == roads.end()) roads.push_back(road);
   }
   carStates_.clear();
   carStates_.reserve(obstacles_.size());
@@ -337,7 +347,14 @@ void Autoplayer::Report(bool cleared) {
       if (const engine::Scene* scene = stage->gameObject().scene()) ++crashes_[scene->name()];
   spdlog::info("Autoplayer: stage {} {} after {} frames", stageNumber_,
                cleared ? "cleared" : "failed", frames_);
-  if (onStageFinished) onStageFinished({stageNumber_, cleared, frames_});
+  if (onStageFinished) {
+    AutoplayStageResult result{stageNumber_, cleared, frames_};
+    result.routeLength = routeLength_;
+    result.crossings = crossingWatch_->Count();
+    result.waitedFrames = waitedFrames_;
+    result.smallestMargin = crossingWatch_->SmallestMargin();
+    onStageFinished(result);
+  }
 }
 
 bool Autoplayer::TapPanels() {
@@ -682,6 +699,17 @@ void Autoplayer::PrepareDriver() {
       halfWidth = std::max(halfWidth, o.halfWidth);
     }
   driver_->Setup(*routeTable_, goal, end, model, lanes, obstacles_.size());
+
+  // The figures of the play are those of the route finally driven.
+  routeLength_ = length;
+  std::vector<const autoplay::PathTable*> lanePaths;
+  float carHalfWidth = 0;
+  for (const autoplay::Lane& lane : lanes) {
+    lanePaths.push_back(lane.path);
+    carHalfWidth = std::max(carHalfWidth, lane.carHalfWidth);
+  }
+  crossingWatch_->Setup(*routeTable_, lanePaths, laneRoads_,
+                        model.halfWidth + carHalfWidth + model.margin);
 }
 
 void Autoplayer::ObserveTraffic() {
@@ -712,6 +740,8 @@ void Autoplayer::ObserveTraffic() {
       }
       car.halfLength = o.halfLength;
       car.halfWidth = o.halfWidth;
+      car.perStep = follower->updateMethod() ==
+                    engine::spline::SplineFollower::UpdateMethod::FixedUpdate;
       carStates_.push_back(car);
     } else {
       standing_.push_back({Ground(object->transform().position()), o.radius});
@@ -720,16 +750,18 @@ void Autoplayer::ObserveTraffic() {
 }
 
 void Autoplayer::Ride(bool moving) {
-  if (train_->IsReachDestStation()) {
-    // The final run goes by itself.
-    Hold(false);
-    return;
-  }
   PrepareDriver();
   if (!driver_->Ready()) return;
   ObserveTraffic();
   const std::vector<Game::Train*>& cars = train_->Trains();
   const double head = cars.front()->Position();
+  crossingWatch_->Observe(engine::Time::current().time(), head, cars.back()->Position(),
+                          carStates_);
+  if (train_->IsReachDestStation()) {
+    // The final run goes by itself.
+    Hold(false);
+    return;
+  }
   const engine::Time& time = engine::Time::current();
   autoplay::StepClock clock;
   clock.fixedTime = time.fixedTime();
@@ -747,6 +779,7 @@ void Autoplayer::Ride(bool moving) {
     const bool safe = hold && (reason == autoplay::TrainDriver::Reason::Commit ||
                                reason == autoplay::TrainDriver::Reason::Escape);
     const bool go = safe || ++waitFrames_ > kStuckFrames;
+    if (!go) ++waitedFrames_;
     Hold(go);
     return;
   }
@@ -764,6 +797,7 @@ void Autoplayer::Ride(bool moving) {
   } else {
     stillFrames_ = 0;
   }
+  if (!hold) ++waitedFrames_;
   Hold(hold);
 }
 

@@ -57,6 +57,7 @@ class TrainSystem;
 namespace railsketch {
 
 namespace autoplay {
+class CrossingWatch;
 class PathTable;
 class TrainDriver;
 struct CarState;
@@ -67,6 +68,14 @@ struct AutoplayStageResult {
   int stage;     // 1-based, from the stage scene's name "StageN"; 0 for other names
   bool cleared;  // the game system's success; false on a crash
   int frames;    // frames from the stage scene appearing to its result
+  // How hard the play was: the length of the route driven (world units), its passages over
+  // roads, the frames the finger let go (or held back the start) for the traffic, and the
+  // smallest time between the train and a car at a crossing (seconds; negative when no car
+  // came near a crossing while the train could be measured).
+  double routeLength = 0;
+  int crossings = 0;
+  int waitedFrames = 0;
+  double smallestMargin = -1;
 };
 
 // N for a scene named "StageN" (N > 0), 0 otherwise.
@@ -159,6 +168,10 @@ class Autoplayer {
   std::vector<Obstacle> obstacles_;
   std::vector<GoalBox> goals_;
   std::vector<autoplay::PathTable> lanes_;
+  std::vector<int> laneRoads_;  // for each lane, the index of its road
+  std::unique_ptr<autoplay::CrossingWatch> crossingWatch_;
+  double routeLength_ = 0;
+  int waitedFrames_ = 0;
   std::unique_ptr<autoplay::PathTable> routeTable_;
   std::unique_ptr<autoplay::TrainDriver> driver_;
   std::vector<autoplay::CarState> carStates_;

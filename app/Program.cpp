@@ -187,8 +187,13 @@ int RunProgram(const ProgramOptions& options) {
     autoplayer->onStageFinished = [&](const AutoplayStageResult& result) {
       ++finished;
       if (!result.cleared) ++failed;
-      std::printf("stage %d: %s in %d frames\n", result.stage,
-                  result.cleared ? "cleared" : "failed", result.frames);
+      std::printf("stage %d: %s in %d frames, route %.0f, crossings %d, waited %d frames",
+                  result.stage, result.cleared ? "cleared" : "failed", result.frames,
+                  result.routeLength, result.crossings, result.waitedFrames);
+      if (result.smallestMargin >= 0)
+        std::printf(", margin %.2f s\n", result.smallestMargin);
+      else
+        std::printf(", margin -\n");
       std::fflush(stdout);
     };
   }

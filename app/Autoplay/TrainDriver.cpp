@@ -99,6 +99,14 @@ bool TrainDriver::StandsOnLane(double head, std::span<const CarState> cars) cons
   return false;
 }
 
+int TrainDriver::HoldThroughFrameOf(int step) const {
+  if (step >= kHorizonSteps) return step;
+  const int frame = stepFrame_[static_cast<size_t>(step)];
+  int last = step;
+  while (last < kHorizonSteps && stepFrame_[static_cast<size_t>(last) + 1] <= frame) ++last;
+  return last;
+}
+
 int TrainDriver::FirstConflict(double head, double velocity, int holdSteps,
                                std::span<const CarState> cars,
                                std::span<const StandingObstacle> obstacles) const {
@@ -144,15 +152,19 @@ bool TrainDriver::Decide(double head, double velocity, std::span<const CarState>
   if (!route_) return false;
   const size_t carCount = std::min(cars.size(), carBoxes_.size() / kHorizonSteps);
   cars = cars.first(carCount);
+  // Step k falls in the n-th frame from now; the cars have made n - 1 frames' moves then.
+  for (int k = 1; k <= kHorizonSteps; ++k) {
+    const double stepTime = clock.fixedTime + k * model_.stepSeconds;
+    stepFrame_[static_cast<size_t>(k)] = static_cast<int>(
+        std::max(1.0, std::ceil((stepTime - clock.time - 1e-7) / clock.frameSeconds)));
+  }
   for (size_t c = 0; c < carCount; ++c) {
     const CarState& car = cars[c];
     const PathTable* lane = lanes_[static_cast<size_t>(car.lane)].path;
     for (int k = 1; k <= kHorizonSteps; ++k) {
-      // Step k falls in the n-th frame from now; the cars have made n - 1 frames' moves then.
-      const double stepTime = clock.fixedTime + k * model_.stepSeconds;
-      const double frames =
-          std::max(1.0, std::ceil((stepTime - clock.time - 1e-7) / clock.frameSeconds));
-      const double seconds = (frames - 1) * clock.frameSeconds;
+      const double seconds = car.perStep
+                                 ? k * model_.stepSeconds
+                                 : (stepFrame_[static_cast<size_t>(k)] - 1) * clock.frameSeconds;
       const GroundPose pose = lane->At(CarDistanceAt(car, seconds));
       carBoxes_[c * kHorizonSteps + static_cast<size_t>(k) - 1] = {
           pose.position, pose.forward, car.halfLength + kCarMargin, car.halfWidth + kCarMargin};
@@ -164,7 +176,9 @@ bool TrainDriver::Decide(double head, double velocity, std::span<const CarState>
     reason_ = Reason::Commit;
     return true;
   }
-  for (const int k : kEscapeHolds) {
+  for (const int wanted : kEscapeHolds) {
+    // The finger holds or lets go for whole frames: a hold runs to the end of a frame.
+    const int k = HoldThroughFrameOf(wanted);
     if (k >= holdOn) break;  // that plan holds into the same trouble
     if (FirstConflict(head, velocity, k, cars, obstacles) < 0) {
       reason_ = Reason::Escape;

@@ -12,6 +12,7 @@
 // in one frame is still open in the next, a train that held never loses its way to stop.
 // Past the goal the train runs on by itself and the simulation follows suit.
 // Setup allocates; Decide allocates nothing.
+#include <array>
 #include <span>
 #include <vector>
 
@@ -47,11 +48,13 @@ struct CarState {
   LaneWrap wrap = LaneWrap::Clamp;
   float halfLength = 4;
   float halfWidth = 2;
+  // Moved in each physics step rather than once a frame.
+  bool perStep = false;
 };
 
-// When the coming physics steps happen relative to the cars' moves. Cars move on each
-// frame's update, after that frame's physics steps; a step falls in the first frame whose
-// time reaches it. With these the prediction of one frame agrees with the next one's, so a
+// When the coming physics steps happen relative to the cars' moves. Cars moved per frame
+// move on each frame's update, after that frame's physics steps; a step falls in the first
+// frame whose time reaches it. Cars moved per step move with every step, as the train does. With these the prediction of one frame agrees with the next one's, so a
 // plan found safe stays safe while it is followed.
 struct StepClock {
   double fixedTime = 0;        // time of the last physics step
@@ -106,6 +109,8 @@ class TrainDriver {
   static float Distance(const Box& box, engine::Vec2 point);
   Box TrainBox(double distance) const;
   double CarDistanceAt(const CarState& car, double seconds) const;
+  // The last step of the frame that step `step` falls in (steps 1-based, as in Decide).
+  int HoldThroughFrameOf(int step) const;
   // The first step of trouble along "hold for `holdSteps` steps, then brake", or -1.
   int FirstConflict(double head, double velocity, int holdSteps, std::span<const CarState> cars,
                     std::span<const StandingObstacle> obstacles) const;
@@ -121,6 +126,8 @@ class TrainDriver {
   std::vector<std::vector<unsigned char>> onLane_;
   // Predicted boxes of the cars: car c at step k (1-based) is carBoxes_[c * kHorizonSteps + k - 1].
   std::vector<Box> carBoxes_;
+  // stepFrame_[k]: the frame from now (1 = the coming one) that physics step k falls in.
+  std::array<int, kHorizonSteps + 1> stepFrame_{};
   Reason reason_ = Reason::Brake;
 };
 

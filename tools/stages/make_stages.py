@@ -12,9 +12,15 @@ writing, every stage is checked the way a player (and the built-in autoplay) mee
     wait on after the start platform, roads keep apart so the train can wait between them,
     and the cars on a road leave a gap of at least MIN_GAP seconds at every point of it on
     screen;
-  * waiting passengers stand clear of roads and of no-draw areas.
+  * waiting passengers stand clear of roads and of no-draw areas;
+  * no road brings its cars on screen out of the bottom edge (the banner's place on a phone);
+  * on a stage of narrow gaps, no route keeps more than half of three train widths from
+    everything (the gaps really are that narrow), while one with less room exists.
 
-Usage: tools/stages/make_stages.py [--check] (from anywhere; --check writes nothing).
+Each stage also names how its two stations sit to each other (printed with the checks).
+
+Usage: tools/stages/make_stages.py [--check | --verify] (from anywhere). --check only checks
+the layouts; --verify also fails when a written file differs from what the script writes.
 """
 import heapq
 import json
@@ -30,13 +36,13 @@ VIEW_X = 62
 SURFACE = (-60, 60, 10, 250)  # x0, x1, z0, z1 of the drawing surface
 SHADOW = 1 / math.tan(math.radians(50))  # ground hidden behind a top of height 1
 
-START_Z = 20
-DEST_Z = 232
 RAIL_DZ = -4.5  # rail points lie 4.5 in front of a station's centre
 RAIL_HALF = 18
 ASSIST = 12  # the drawer completes within this distance of the destination's centre
 
 MARGIN = 8  # what the autoplay keeps from no-draw areas
+NARROW_GAP = 12  # three train widths
+NARROW_MARGIN = 4  # the room kept on stages of narrow gaps
 MIN_GAP = 1.5  # seconds of clear road at a crossing
 FIRST_CROSSING = 40  # route the train has to wait on before the first road
 CAR_LENGTH = 8
@@ -68,140 +74,166 @@ def car(speed, start, direction="Forward", lane=None):
   return {"speed": speed, "start": start, "direction": direction, "lane": lane}
 
 
+# Scenery themes, one per group of five stages: the ground's two checker colours, the tree
+# crowns, and which building colours the group's town uses.
+THEMES = {
+    "meadow": dict(ground=("#8BD17C", "#7FC56F"), crown="#43A047", trunk="#8D6E63"),
+    "autumn": dict(ground=("#B9D987", "#ABCD79"), crown="#FFA726", trunk="#795548"),
+    "lakeland": dict(ground=("#7CCFA0", "#70C393"), crown="#2E7D32", trunk="#6D4C41"),
+}
+
+
+def theme_of(n):
+  return ("meadow", "autumn", "lakeland")[(n - 1) // 5]
+
+
+# start and dest are (x, z, direction) of the stations' centres; a station's rails lie
+# 4.5 in front of it (towards the bottom of the screen) and a Forward start leaves to the
+# right, a Forward destination is entered from its left end.
 STAGES = [
     dict(  # 1
         teaches="Start at the bottom, destination straight above: the hint shows the stroke.",
-        start=(0, "Forward"), dest=(0, "Forward"),
+        start=(0, 20, "Forward"), dest=(0, 232, "Forward"),
         hint=[(18, 18), (22, 40), (22, 120), (16, 190), (4, 222)],
         water=[(-38, 168, 22, 16)],
         buildings=[(-42, 96, 14, 12, 8, "orange"), (46, 150, 12, 14, 6, "pink")],
         trees=[(-48, 56), (-52, 128), (50, 96), (48, 196), (-46, 214), (52, 40)],
     ),
     dict(  # 2
-        teaches="A pond in between: no rail can be laid on water, so the route goes around it.",
-        start=(0, "Forward"), dest=(0, "Forward"),
-        water=[(12, 120, 64, 56)],
-        trees=[(52, 60), (-52, 60), (-52, 200), (48, 200)],
-        rocks=[(50, 120, 10, 12, 3, 15)],
+        teaches="A pond between stations set diagonally: no rail on water, so go around it.",
+        start=(-22, 20, "Forward"), dest=(22, 232, "Forward"),
+        water=[(-4, 124, 56, 60)],
+        trees=[(50, 40), (-52, 70), (-52, 196), (52, 190), (-44, 230)],
+        rocks=[(52, 120, 8, 10, 3, 15)],
     ),
     dict(  # 3
-        teaches="Two passengers wait a little off the straight line: route through them.",
-        start=(0, "Forward"), dest=(0, "Forward"),
-        pickups=[(34, 86, 1), (6, 160, 2)],
-        water=[(42, 182, 24, 18)],
-        buildings=[(-40, 120, 18, 16, 10, "pink"), (-46, 62, 14, 12, 6, "grey")],
-        trees=[(-48, 196), (52, 130), (-40, 212)],
+        teaches="Across the screen, with two passengers waiting off the straight line.",
+        start=(-24, 20, "Forward"), dest=(24, 150, "Forward"),
+        pickups=[(34, 66, 1), (-26, 108, 2)],
+        water=[(40, 212, 26, 18)],
+        buildings=[(-42, 200, 18, 16, 10, "pink"), (48, 128, 12, 12, 6, "grey")],
+        trees=[(-50, 84), (50, 40), (-20, 226), (52, 170), (-52, 160)],
     ),
     dict(  # 4
         teaches="One road across the route and one slow car: let go to let it pass.",
-        start=(0, "Forward"), dest=(0, "Forward"),
-        roads=[road([(-100, 125), (100, 125)], [car(18, 0.15)])],
+        start=(0, 20, "Forward"), dest=(0, 232, "Forward"),
+        roads=[road([(-100, 125), (100, 125)], [car(18, 0.22)])],
         buildings=[(-44, 80, 16, 14, 8, "purple"), (44, 176, 16, 16, 9, "orange")],
         trees=[(50, 70), (-50, 180), (-48, 210), (46, 40)],
     ),
     dict(  # 5
-        teaches="The start station faces backward beside a lake: the train leaves the other way.",
-        start=(12, "Backward"), dest=(-8, "Forward"),
-        water=[(54, 78, 42, 140)],
-        buildings=[(44, 196, 20, 18, 10, "pink")],
-        trees=[(-52, 90), (-50, 170), (28, 214)],
+        teaches="The start faces backward beside a lake: the train leaves the other way.",
+        start=(18, 20, "Backward"), dest=(-20, 232, "Forward"),
+        water=[(46, 96, 28, 116)],
+        buildings=[(44, 204, 18, 16, 10, "pink")],
+        trees=[(-52, 90), (-50, 160), (20, 216), (-8, 60)],
     ),
     dict(  # 6
-        teaches="Two passengers and one car: pick them up and mind the crossing.",
-        start=(0, "Forward"), dest=(0, "Forward"),
-        pickups=[(-28, 80, 3), (26, 182, 1)],
-        roads=[road([(-100, 130), (100, 130)], [car(30, 0.3)])],
-        water=[(34, 72, 26, 22)],
-        buildings=[(-42, 188, 18, 16, 8, "purple")],
-        trees=[(-52, 40), (52, 212), (-50, 160)],
+        teaches="Side by side with a river between them: the river has one gap.",
+        start=(-38, 104, "Forward"), dest=(38, 104, "Forward"),
+        water=[(0, 80, 8, 200), (0, 238, 8, 68)],
+        buildings=[(-40, 220, 18, 16, 10, "orange"), (42, 226, 16, 14, 8, "purple"),
+                   (-44, 40, 16, 12, 6, "grey")],
+        trees=[(-50, 150), (-28, 176), (50, 156), (28, 182), (46, 40), (-24, 240), (-20, 56),
+               (28, 52)],
     ),
     dict(  # 7
-        teaches="Two roads, cars at the default speed.",
-        start=(-10, "Forward"), dest=(10, "Forward"),
+        teaches="The destination lies below: turn back down over two roads, one passenger.",
+        start=(-14, 226, "Forward"), dest=(14, 26, "Forward"),
+        pickups=[(-32, 126, 3)],
         roads=[
-            road([(-100, 92), (100, 92)], [car(30, 0.0), car(30, 0.5)]),
-            road([(100, 168), (-100, 168)], [car(30, 0.3)]),
+            road([(-100, 160), (100, 160)], [car(30, 0.3), car(30, 0.8)]),
+            road([(-100, 92), (100, 92)], [car(30, 0.55)]),
         ],
-        buildings=[(-46, 130, 20, 28, 12, "orange"), (47, 130, 18, 24, 8, "grey")],
-        trees=[(50, 50), (-50, 210), (46, 205)],
+        buildings=[(44, 126, 18, 20, 10, "pink"), (-46, 200, 14, 14, 8, "purple")],
+        trees=[(48, 200), (-50, 50), (50, 54), (-20, 58)],
     ),
     dict(  # 8
-        teaches="A river with one gap: the route must go through it.",
-        start=(10, "Forward"), dest=(15, "Forward"),
-        water=[(-57, 123, 46, 22), (36, 123, 88, 22)],
-        buildings=[(46, 66, 20, 18, 10, "pink")],
-        rocks=[(-48, 70, 12, 10, 4, 20), (-46, 180, 14, 12, 5, -10)],
-        trees=[(50, 170), (-20, 200), (52, 210)],
+        teaches="A town: find the way between the blocks and over its two streets.",
+        start=(-26, 20, "Forward"), dest=(26, 232, "Forward"),
+        roads=[
+            road([(-100, 86), (100, 86)], [car(30, 0.2)]),
+            road([(100, 160), (-100, 160)], [car(30, 0.7)]),
+        ],
+        buildings=[
+            (-44, 50, 16, 16, 8, "grey"), (44, 52, 18, 14, 9, "purple"),
+            (-44, 122, 18, 24, 12, "orange"), (-8, 122, 18, 24, 10, "pink"),
+            (44, 122, 16, 24, 11, "purple"),
+            (-46, 200, 18, 20, 12, "pink"), (-16, 200, 16, 18, 9, "grey"),
+        ],
+        trees=[(52, 200), (6, 50)],
     ),
     dict(  # 9
-        teaches="The destination faces backward among buildings: arrive from the other side.",
-        start=(-10, "Forward"), dest=(10, "Backward"),
+        teaches="A passenger beside the road tempts a detour; the destination faces backward.",
+        start=(0, 20, "Forward"), dest=(10, 232, "Backward"),
+        pickups=[(-40, 106, 0)],
+        roads=[road([(-100, 130), (100, 130)], [car(30, 0.7), car(30, 0.2)])],
         buildings=[
-            (-48, 178, 24, 22, 12, "orange"), (-22, 178, 22, 20, 9, "purple"),
-            (5, 178, 26, 22, 11, "pink"), (-42, 226, 22, 18, 10, "grey"),
-            (-40, 96, 20, 30, 10, "purple"), (50, 104, 16, 16, 6, "orange"),
+            (-48, 180, 24, 22, 12, "orange"), (-22, 180, 22, 20, 9, "purple"),
+            (5, 180, 26, 22, 11, "pink"), (-42, 226, 22, 18, 10, "grey"),
+            (50, 70, 16, 16, 6, "orange"),
         ],
-        trees=[(52, 40), (-52, 40), (-22, 214)],
+        trees=[(52, 30), (-52, 40), (-22, 214), (-10, 70)],
     ),
     dict(  # 10
-        teaches="Three cars, one of them faster.",
-        start=(0, "Forward"), dest=(0, "Forward"),
+        teaches="Two roads with traffic in opposite directions.",
+        start=(-26, 20, "Forward"), dest=(26, 160, "Forward"),
         roads=[
-            road([(-100, 90), (100, 90)], [car(30, 0.0), car(30, 0.5)]),
-            road([(-100, 166), (100, 166)], [car(48, 0.6, "Backward")]),
+            road([(-100, 64), (100, 64)], [car(32, 0.05), car(32, 0.55)]),
+            road([(100, 128), (-100, 128)], [car(32, 0.3), car(32, 0.8)]),
         ],
-        water=[(-44, 128, 30, 30)],
-        buildings=[(46, 128, 18, 20, 10, "pink")],
-        trees=[(50, 40), (-50, 210), (48, 205)],
+        water=[(-44, 96, 26, 22)],
+        buildings=[(46, 96, 18, 20, 10, "pink"), (-40, 206, 18, 16, 10, "orange")],
+        trees=[(50, 36), (-50, 160), (8, 220), (52, 214), (-20, 236)],
     ),
     dict(  # 11
-        teaches="A long winding route between lakes, with passengers in the bends.",
-        start=(0, "Forward"), dest=(-12, "Forward"),
+        teaches="An S-bend between lakes, with passengers in the bends.",
+        start=(0, 20, "Forward"), dest=(-12, 232, "Forward"),
         water=[(-23, 65, 78, 34), (23, 129, 78, 34), (-23, 191, 78, 30)],
         pickups=[(12, 97, 0), (-12, 161, 2), (34, 216, 3)],
-        trees=[(52, 160), (-52, 100), (-52, 225)],
+        trees=[(52, 160), (-52, 100), (-52, 225), (52, 60)],
+        rocks=[(50, 96, 8, 8, 3, 20)],
     ),
     dict(  # 12
-        teaches="A road runs beside the route before it turns across: cars in two lanes.",
-        start=(12, "Forward"), dest=(0, "Forward"),
-        roads=[road([(-32, -80), (-32, 100), (-20, 140), (10, 166), (50, 180), (110, 190)],
-                    [car(30, 0.0), car(30, 0.5), car(30, 0.25, "Backward"),
-                     car(30, 0.75, "Backward")])],
-        buildings=[(-53, 60, 12, 30, 10, "grey"), (-53, 128, 12, 24, 8, "orange")],
-        water=[(52, 96, 16, 44)],
-        trees=[(-40, 210), (50, 222)],
+        teaches="A road comes down beside the route, then turns across it: cars in two lanes.",
+        start=(10, 20, "Forward"), dest=(-2, 232, "Forward"),
+        roads=[road([(-46, 330), (-46, 150), (-36, 118), (0, 100), (50, 92), (110, 90)],
+                    [car(30, 0.05), car(30, 0.38), car(30, 0.71), car(30, 0.2, "Backward"),
+                     car(30, 0.53, "Backward"), car(30, 0.86, "Backward")])],
+        water=[(32, 166, 36, 40)],
+        buildings=[(-50, 48, 14, 24, 8, "grey")],
+        trees=[(52, 44), (52, 212), (-24, 60)],
     ),
     dict(  # 13
-        teaches="Two roads with cars in opposite directions.",
-        start=(-15, "Forward"), dest=(15, "Forward"),
-        roads=[
-            road([(-100, 86), (100, 86)], [car(32, 0.1), car(32, 0.6)]),
-            road([(100, 174), (-100, 160)], [car(32, 0.45), car(32, 0.95)]),
-        ],
-        water=[(-4, 125, 30, 20)],
-        buildings=[(-50, 124, 16, 18, 8, "purple"), (50, 210, 16, 16, 10, "pink")],
-        trees=[(50, 40), (-52, 200), (52, 124)],
+        teaches="Slow and fast cars on one road, leaving backward.",
+        start=(14, 20, "Backward"), dest=(4, 232, "Forward"),
+        roads=[road([(-100, 122), (100, 122)],
+                    [car(20, 0.1, "Forward", "Right"), car(20, 0.6, "Forward", "Right"),
+                     car(50, 0.35, "Forward", "Left")])],
+        water=[(-42, 176, 30, 26), (44, 72, 26, 30)],
+        buildings=[(44, 186, 16, 18, 10, "purple")],
+        trees=[(-52, 60), (-40, 222), (50, 226), (52, 130)],
     ),
     dict(  # 14
-        teaches="Narrow gaps and fast cars: precision.",
-        start=(0, "Forward"), dest=(-10, "Forward"),
-        rocks=[(-33, 79, 62, 16, 4), (42, 79, 40, 16, 4)],
-        roads=[road([(-100, 125), (100, 125)], [car(48, 0.0), car(48, 0.5)])],
-        water=[(-47, 168, 38, 16), (31, 168, 66, 16)],
-        trees=[(-50, 40), (50, 45), (48, 215), (-52, 215)],
+        teaches="Down through truly narrow gaps, over a road of fast cars.",
+        start=(-16, 226, "Forward"), dest=(14, 26, "Forward"), narrow=True,
+        rocks=[(-22, 182, 76, 12, 4), (44, 182, 34, 12, 4)],
+        roads=[road([(100, 130), (-100, 130)], [car(48, 0.4), car(48, 0.9)])],
+        water=[(-30, 78, 60, 14), (36, 78, 50, 14)],
+        trees=[(50, 214), (-52, 40), (48, 40), (-50, 150)],
     ),
     dict(  # 15
-        teaches="A bit of everything: leave backward, pick up, cross two roads, arrive backward.",
-        start=(15, "Backward"), dest=(-10, "Backward"),
-        pickups=[(-28, 70, 2), (30, 140, 0)],
+        teaches="The finale: leave and arrive backward, three passengers, two kinds of traffic.",
+        start=(24, 20, "Backward"), dest=(-22, 232, "Backward"),
+        pickups=[(-36, 110, 2), (46, 112, 1), (36, 192, 0)],
         roads=[
-            road([(-100, 92), (100, 92)], [car(30, 0.2), car(30, 0.7)]),
-            road([(100, 176), (-100, 176)], [car(44, 0.5)]),
+            road([(-100, 76), (100, 76)], [car(34, 0.65), car(34, 0.15)]),
+            road([(100, 152), (-100, 152)],
+                 [car(22, 0.6, "Forward", "Right"), car(46, 0.0, "Forward", "Left")]),
         ],
-        water=[(-8, 138, 36, 22)],
-        buildings=[(47, 52, 22, 26, 10, "orange"), (-50, 140, 16, 24, 8, "purple"),
-                   (-47, 214, 18, 16, 10, "grey"), (48, 214, 16, 16, 8, "pink")],
-        trees=[(52, 136), (-52, 40)],
+        water=[(20, 114, 30, 22), (-26, 196, 30, 18)],
+        buildings=[(50, 230, 14, 14, 9, "pink"), (-50, 40, 14, 14, 8, "purple")],
+        trees=[(52, 40), (-8, 40), (-52, 150)],
     ),
 ]
 
@@ -264,16 +296,38 @@ def no_draw_areas(stage):
   return areas
 
 
-def start_points(stage):
-  x, direction = stage["start"]
-  left, right = (x - RAIL_HALF, START_Z + RAIL_DZ), (x + RAIL_HALF, START_Z + RAIL_DZ)
+def rail_points(station):
+  """The station's two rail points, in the order the train meets them."""
+  x, z, direction = station
+  left, right = (x - RAIL_HALF, z + RAIL_DZ), (x + RAIL_HALF, z + RAIL_DZ)
   return (right, left) if direction == "Backward" else (left, right)
+
+
+def start_points(stage):
+  return rail_points(stage["start"])
 
 
 def dest_points(stage):
-  x, direction = stage["dest"]
-  left, right = (x - RAIL_HALF, DEST_Z + RAIL_DZ), (x + RAIL_HALF, DEST_Z + RAIL_DZ)
-  return (right, left) if direction == "Backward" else (left, right)
+  return rail_points(stage["dest"])
+
+
+def arrangement(stage):
+  """How the two stations sit to each other, as a player sees it at the start."""
+  sx, sz, sdir = stage["start"]
+  dx, dz, ddir = stage["dest"]
+  if dz - sz < -40:
+    place = "destination below"
+  elif abs(dz - sz) <= 40:
+    place = "side by side"
+  elif abs(dx - sx) < 16:
+    place = "bottom to top"
+  elif dz - sz >= 150:
+    place = "diagonal"
+  else:
+    place = "across"
+  flags = [f for f, on in (("leaving backward", sdir == "Backward"),
+                           ("arriving backward", ddir == "Backward")) if on]
+  return ", ".join([place] + flags)
 
 
 # --- checks ------------------------------------------------------------------------------
@@ -309,8 +363,7 @@ def grid_route(stage, margin):
               heapq.heappush(heap, (nd, n))
     return None
 
-  dx, _ = stage["dest"]
-  dest_centre = (dx, DEST_Z)
+  dest_centre = stage["dest"][:2]
   legs = []
   at = cell(start_points(stage)[1])
   at = (at[0], max(at[1], 0))
@@ -337,42 +390,66 @@ def on_screen(line):
 
 
 def crossing_gaps(r):
-  """The clear time at the worst on-screen point of the road: the longest stretch of each
-  period in which no car is at that point (cars in two lanes may pass together)."""
+  """The clear time at the worst on-screen point of the road: the longest stretch in which
+  no car is at that point, over a long enough look (cars in two lanes may pass together;
+  cars of different speeds drive in lanes of their own)."""
   line = road_line(r)
   length = polyline_length(line)
   cars = r["cars"]
-  speeds = {c["speed"] for c in cars}
-  if len(speeds) != 1:
-    raise ValueError("cars of one road share one speed, or they drive into each other")
-  v = speeds.pop()
-  period = length / v
-  occupancy = (CAR_LENGTH + 4 + 2 * 2) / v  # car, the train's width, a little margin
+  lanes = {}
+  for c in cars:
+    lanes.setdefault((c["direction"], c["lane"]), set()).add(c["speed"])
+  if any(len(speeds) != 1 for speeds in lanes.values()):
+    raise ValueError("cars of one lane share one speed, or they drive into each other")
+  horizon = 2 * max(length / c["speed"] for c in cars)
   worst = math.inf
   s = 0.0
   for a, b in zip(line, line[1:]):
     s += math.dist(a, b)
     if not on_screen([b]):
       continue
-    times = []
+    busy = []
     for c in cars:
+      v = c["speed"]
+      period = length / v
+      occupancy = (CAR_LENGTH + 4 + 2 * 2) / v  # car, the train's width, a little margin
       d0 = c["start"] * length
       travel = (s - d0) if c["direction"] == "Forward" else (d0 - s)
-      times.append((travel / v) % period)
-    times.sort()
-    gaps = [b2 - a2 for a2, b2 in zip(times, times[1:])] + [times[0] + period - times[-1]]
-    worst = min(worst, max(gaps) - occupancy)
+      t = (travel / v) % period - period
+      while t < horizon + period:
+        busy.append((t - occupancy / 2, t + occupancy / 2))
+        t += period
+    busy.sort()
+    longest, reach = 0.0, 0.0
+    for lo, hi in busy:
+      if lo > reach and reach < horizon:
+        longest = max(longest, min(lo, horizon) - max(reach, 0.0))
+      reach = max(reach, hi)
+    worst = min(worst, longest)
   return worst
+
+
+def enters_from_below(r):
+  """Whether the road's cars come on screen out of the banner area at the bottom."""
+  return any(abs(x) < VIEW_X + 10 and z < SURFACE[2] for x, z in road_line(r))
 
 
 def check(stage, n):
   problems, notes = [], []
   name = f"Stage{n}"
-  legs = grid_route(stage, MARGIN)
+  margin = NARROW_MARGIN if stage.get("narrow") else MARGIN
+  legs = grid_route(stage, margin)
   if None in legs or not legs:
-    problems.append(f"{name}: no route with a margin of {MARGIN} (legs {legs})")
+    problems.append(f"{name}: no route with a margin of {margin} (legs {legs})")
   else:
     notes.append(f"grid route {sum(legs):.0f}")
+  if stage.get("narrow"):
+    # Truly narrow: no gap on the way is wider than three train widths, so a route that keeps
+    # more than half of that from both sides does not exist.
+    wide = grid_route(stage, NARROW_GAP / 2 + 1)
+    if None not in wide:
+      problems.append(f"{name}: a route keeps {NARROW_GAP / 2 + 1} from everything; not narrow")
+  notes.append(arrangement(stage))
   # Where a planner starts and aims: the start's far rail point, the destination's first.
   for label, point in (("start's far rail point", start_points(stage)[1]),
                        ("destination's first rail point", dest_points(stage)[0])):
@@ -381,8 +458,7 @@ def check(stage, n):
       problems.append(f"{name}: the {label} is {near:.1f} from a no-draw area")
   for r_index, r in enumerate(stage.get("roads", [])):
     line = road_line(r)
-    for label, (sx, sz) in (("start", (stage["start"][0], START_Z)),
-                            ("destination", (stage["dest"][0], DEST_Z))):
+    for label, (sx, sz) in (("start", stage["start"][:2]), ("destination", stage["dest"][:2])):
       rect = (sx, sz - 1, 2 * RAIL_HALF + 8, 14, 0)
       near = min(rect_distance(x, z, rect) for x, z in line)
       if near < ROAD_HALF_WIDTH + 12:
@@ -393,6 +469,8 @@ def check(stage, n):
     reach = min(math.dist(far, p) for p in line) - ROAD_HALF_WIDTH
     if reach < FIRST_CROSSING:
       problems.append(f"{name}: road {r_index + 1} is only {reach:.0f} from the start platform")
+    if enters_from_below(r):
+      problems.append(f"{name}: road {r_index + 1} comes on screen from the bottom edge")
     gap = crossing_gaps(r)
     notes.append(f"road {r_index + 1} gap {gap:.1f}s")
     if gap < MIN_GAP:
@@ -512,7 +590,15 @@ def meshes():
   hint_mesh = {"type": "Mesh", "positions": [], "indices": [], "colors": []}
   quad(hint_mesh, -0.8, 0.8, 0, 3.4, 0.12, "#FF7043")
   quad(hint_mesh, -0.01, 0.01, 5.9, 6, -1.0, "#FF7043")  # hidden: makes the piece 6 long
-  return {"RoadSegment": road_mesh, "HintDash": hint_mesh}
+  out = {"RoadSegment": road_mesh, "HintDash": hint_mesh}
+  # Each theme's ground: a checker of 20-unit tiles, wider and deeper than any screen shows.
+  for theme, look in THEMES.items():
+    ground = {"type": "Mesh", "positions": [], "indices": [], "colors": []}
+    for i in range(-8, 8):
+      for j in range(-6, 19):
+        quad(ground, i * 20, i * 20 + 20, j * 20, j * 20 + 20, 0, look["ground"][(i + j) % 2])
+    out["Ground" + theme.capitalize()] = ground
+  return out
 
 
 def station(prefab, ident, x, z, direction, locators, arrows):
@@ -531,8 +617,11 @@ def station(prefab, ident, x, z, direction, locators, arrows):
           "components": [fields]}
 
 
-def scenery(stage):
-  children = []
+def scenery(stage, theme):
+  look = THEMES[theme]
+  children = [{"name": "Ground", "position": [0, -0.03, 0], "components": [
+      {"type": "MeshRenderer", "mesh": "Ground" + theme.capitalize(),
+       "material": {"color": "#FFFFFF"}}]}]
   for i, (cx, cz, w, d) in enumerate(stage.get("water", [])):
     children.append({"prefab": "Water", "name": f"Water{i + 1}", "position": v3(cx, 0, cz),
                      "scale": v3(w, 1, d)})
@@ -556,31 +645,37 @@ def scenery(stage):
       o["rotation"] = [0, r[5], 0]
     children.append(o)
   for i, (x, z) in enumerate(stage.get("trees", [])):
-    children.append({"prefab": "Tree", "name": f"Tree{i + 1}", "position": v3(x, 0, z),
-                     "rotation": [0, (i * 47) % 90, 0]})
+    o = {"prefab": "Tree", "name": f"Tree{i + 1}", "position": v3(x, 0, z),
+         "rotation": [0, (i * 47) % 90, 0]}
+    if theme != "meadow":
+      o["overrides"] = [
+          {"type": "MeshRenderer", "path": "Crown", "material": {"color": look["crown"]}},
+          {"type": "MeshRenderer", "path": "Trunk", "material": {"color": look["trunk"]}},
+      ]
+    children.append(o)
   return {"name": "Scenery", "children": children}
 
 
-def stage_scene(stage):
+def stage_scene(stage, n):
   pickups = stage.get("pickups", [])
   pickup_ids = [f"rider{i + 1}" for i in range(len(pickups))]
   root = {"type": "Stage", "_stationStart": "start", "_stationDest": "dest",
           "_pickupPeoples": pickup_ids}
   if stage.get("hint"):
     root["_drawLineTutorial"] = "hint"
-  sx, sdir = stage["start"]
-  dx, ddir = stage["dest"]
+  sx, sz, sdir = stage["start"]
+  dx, dz, ddir = stage["dest"]
   x0, x1, z0, z1 = SURFACE
   objects = [
       {"name": "Stage", "tag": "Stage", "components": [root]},
-      station("StationStart", "start", sx, START_Z, sdir, 10, True),
-      station("StationDest", "dest", dx, DEST_Z, ddir, 10 + len(pickups), False),
+      station("StationStart", "start", sx, sz, sdir, 10, True),
+      station("StationDest", "dest", dx, dz, ddir, 10 + len(pickups), False),
       {"name": "DrawingSurface", "tag": "SplineDrawer", "layer": 9,
        "position": [(x0 + x1) / 2, -0.5, (z0 + z1) / 2],
        "components": [{"type": "BoxCollider", "size": [x1 - x0, 1, z1 - z0]}]},
-      {"name": "Goal", "tag": "Goal", "position": [dx, 2, DEST_Z + RAIL_DZ],
+      {"name": "Goal", "tag": "Goal", "position": [dx, 2, dz + RAIL_DZ],
        "components": [{"type": "BoxCollider", "isTrigger": True, "size": [44, 4, 8]}]},
-      scenery(stage),
+      scenery(stage, theme_of(n)),
   ]
   car_index = 0
   for r_index, r in enumerate(stage.get("roads", [])):
@@ -596,8 +691,10 @@ def stage_scene(stage):
     for c in r["cars"]:
       car_id = f"car{car_index + 1}"
       colour = CAR_COLOURS[car_index % len(CAR_COLOURS)]
+      # Cars move in the physics step, as the train does: where they meet does not depend
+      # on the frame rate.
       follower = {"type": "SplineFollower", "spline": ident, "wrapMode": "Loop",
-                  "follow": True, "startPosition": c["start"]}
+                  "follow": True, "startPosition": c["start"], "updateMethod": "FixedUpdate"}
       if c["lane"] == "Right":
         follower["motionOffset"] = [LANE, 0]
       o = {"prefab": "Car", "id": car_id, "name": f"Car{car_index + 1}",
@@ -625,13 +722,22 @@ def stage_scene(stage):
   return {"objects": objects}
 
 
-def write(path, text):
-  path.parent.mkdir(parents=True, exist_ok=True)
-  path.write_text(text)
+def outputs():
+  """Every file the script writes, by path."""
+  out = {}
+  for name, obj in prefabs().items():
+    out[CONTENT / "prefabs" / f"{name}.json"] = json.dumps({"object": obj}, indent=1) + "\n"
+  for name, mesh in meshes().items():
+    out[CONTENT / "meshes" / f"{name}.json"] = json.dumps(mesh) + "\n"
+  for n, stage in enumerate(STAGES, start=1):
+    header = f"// Stage {n}: {stage['teaches']}\n// Written by tools/stages/make_stages.py.\n"
+    out[CONTENT / "scenes" / f"Stage{n}.json"] = (
+        header + json.dumps(stage_scene(stage, n), indent=1) + "\n")
+  return out
 
 
 def main():
-  only_check = "--check" in sys.argv[1:]
+  args = sys.argv[1:]
   failed = False
   for n, stage in enumerate(STAGES, start=1):
     problems, notes = check(stage, n)
@@ -641,16 +747,17 @@ def main():
     failed |= bool(problems)
   if failed:
     return 1
-  if only_check:
+  if "--check" in args:
     return 0
-  for name, obj in prefabs().items():
-    write(CONTENT / "prefabs" / f"{name}.json", json.dumps({"object": obj}, indent=1) + "\n")
-  for name, mesh in meshes().items():
-    write(CONTENT / "meshes" / f"{name}.json", json.dumps(mesh) + "\n")
-  for n, stage in enumerate(STAGES, start=1):
-    header = f"// Stage {n}: {stage['teaches']}\n// Written by tools/stages/make_stages.py.\n"
-    write(CONTENT / "scenes" / f"Stage{n}.json",
-          header + json.dumps(stage_scene(stage), indent=1) + "\n")
+  if "--verify" in args:
+    stale = [path for path, text in outputs().items()
+             if not path.exists() or path.read_text() != text]
+    for path in stale:
+      print(f"  OUT OF DATE {path.relative_to(ROOT)}: run tools/stages/make_stages.py")
+    return 1 if stale else 0
+  for path, text in outputs().items():
+    path.parent.mkdir(parents=True, exist_ok=True)
+    path.write_text(text)
   return 0
 
 

@@ -53,21 +53,28 @@ class TrainDriverTest : public ::testing::Test {
     double lowestHead = 0;
   };
 
-  // The engine's frames of 1/60 s: the driver decides before each; the frame runs the
-  // physics steps that fall into it (five in six frames), moving the train by the
-  // decision, then the cars drive their 1/60 s.
+  // The engine's frames (of 1/60 s unless said): the driver decides before each; the frame
+  // runs the physics steps that fall into it (five in six frames at 60 a second, two or
+  // three at 20), moving the train by the decision, then the cars drive the frame's time
+  // (or, moved per step, drive along with each step).
   Outcome Run(std::vector<CarState> cars, const std::vector<StandingObstacle>& standing, int frames,
-              bool alwaysHold = false) {
+              bool alwaysHold = false, double frame = kFrame) {
     Outcome out;
     double head = 36, v = 0, time = 0, fixedTime = 0;
+    auto drive = [](CarState& car, double seconds) {
+      car.distance += car.speed * seconds;
+      if (car.wrap == LaneWrap::Loop) car.distance = std::fmod(car.distance + 200, 200.0);
+    };
     for (int f = 0; f < frames && !out.passed; ++f) {
-      const StepClock clock{fixedTime, time, kFrame};
+      const StepClock clock{fixedTime, time, frame};
       const bool hold = alwaysHold || driver_.Decide(head, v, cars, standing, clock);
       if (!alwaysHold && driver_.LastReason() == TrainDriver::Reason::LeastBad) out.cornered = true;
       if (!hold && v > 0) out.braked = true;
-      time += kFrame;
+      time += frame;
       while (fixedTime + kStep <= time + 1e-9) {
         fixedTime += kStep;
+        for (CarState& car : cars)
+          if (car.perStep) drive(car, kStep);
         if (hold) {
           v = std::min(model_.maxSpeed, v + model_.accelerationPerStep);
           head += v;
@@ -80,10 +87,8 @@ class TrainDriverTest : public ::testing::Test {
         }
         Check(head, v, cars, standing, out);
       }
-      for (CarState& car : cars) {
-        car.distance += car.speed * kFrame;
-        if (car.wrap == LaneWrap::Loop) car.distance = std::fmod(car.distance + 200, 200.0);
-      }
+      for (CarState& car : cars)
+        if (!car.perStep) drive(car, frame);
       out.passed = head > 300;
       out.lowestHead = head;
     }
@@ -131,6 +136,34 @@ TEST_F(TrainDriverTest, WaitsBeforeCrossingsThatWillNotBeClearAndNeverStandsOnAR
     EXPECT_FALSE(out.stoodOnLane);
     EXPECT_FALSE(out.cornered) << "a plan found safe stayed safe";
     EXPECT_TRUE(out.braked);
+  }
+}
+
+// A slow phone: the finger holds or lets go only between frames, for all the steps of a
+// frame, and cars may move once a frame or with every step. The same traffic as above.
+TEST_F(TrainDriverTest, WaitsSafelyAtAnyFrameRateWithCarsMovedPerFrameOrPerStep) {
+  AddRoadAcross(150);
+  AddRoadAcross(230);
+  StartDriver();
+  struct Case {
+    double frame;
+    bool perStep;
+  };
+  for (const Case c : {Case{1 / 60.0, false}, Case{1 / 60.0, true}, Case{1 / 30.0, false},
+                       Case{1 / 30.0, true}, Case{1 / 20.0, false}, Case{1 / 20.0, true}}) {
+    for (const double shift : {0.0, 0.3, 0.6}) {
+      SCOPED_TRACE(testing::Message() << "frame " << c.frame << " per step " << c.perStep
+                                      << " shift " << shift);
+      std::vector<CarState> cars(2);
+      cars[0] = {0, 100 - 30 * (1.55 + shift * c.frame), 30, LaneWrap::Loop, 4, 2, c.perStep};
+      cars[1] = {1, 100 + 55 * (2.1 + shift * c.frame), -55, LaneWrap::Loop, 4, 2, c.perStep};
+      ASSERT_TRUE(Run(cars, {}, 3000, /*alwaysHold=*/true, c.frame).touched);
+      const Outcome out = Run(cars, {}, 3000, false, c.frame);
+      EXPECT_TRUE(out.passed);
+      EXPECT_FALSE(out.touched);
+      EXPECT_FALSE(out.stoodOnLane);
+      EXPECT_FALSE(out.cornered) << "a plan found safe stayed safe";
+    }
   }
 }
 

@@ -311,7 +311,12 @@ void GameSystem::OnTrainContact(engine::Collider* collider) {
     PickUpGimmick(*collider);
   } else if (object.compareTag("Obstacle")) {
     const engine::Vec3 point = object.transform().position();
-    UISystem::Objects wreck{engine::Handle<engine::GameObject>(&object)};
+    // The whole obstacle, not only the part that carries its collider.
+    engine::GameObject* whole = &object;
+    for (engine::Transform* up = whole->transform().parent();
+         up && !up->gameObject().compareTag("Stage"); up = up->parent())
+      whole = &up->gameObject();
+    UISystem::Objects wreck{engine::Handle<engine::GameObject>(whole)};
     for (Train* car : _trainSystem->Trains())
       if (car) wreck.emplace_back(&car->gameObject());
     _uiSystem->SetFailFocus(std::move(wreck));

@@ -5,6 +5,7 @@
 #include "engine/content/ReadContext.h"
 #include "engine/content/Registry.h"
 #include "engine/content/Resources.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UIRect.h"
@@ -57,6 +58,9 @@ void EffectSystem::PlayExplosionEffect(const engine::Vec3& position) {
     if (!t) continue;
     t->setPosition(position);
     SceneObjectExtensions::Show(t->gameObject());
+    // A burst plays by itself when its object first wakes; after a retry it is shown again
+    // and has to be told.
+    if (auto* burst = t->gameObject().getComponent<engine::ParticleSystem>()) burst->Play();
     // Once per object, as authored; restarts within one frame show as one shake.
     if (_gameCamera) _gameCamera->PlayShakeEffect();
   }

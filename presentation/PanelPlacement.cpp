@@ -13,11 +13,9 @@ engine::ui::UIRect* PanelPlacement::card() const {
   return _card ? _card.get() : gameObject().getComponent<engine::ui::UIRect>();
 }
 
-void PanelPlacement::Apply(const engine::Vec2& placement, engine::ui::UIRect& rect) const {
-  rect.anchorMin.y = placement.x;
-  rect.anchorMax.y = placement.x;
-  rect.pivot.y = placement.x;
-  rect.anchoredPosition.y = placement.y;
+void PanelPlacement::Apply(const engine::Vec4& placement, engine::ui::UIRect& rect) const {
+  rect.anchorMin = rect.anchorMax = rect.pivot = engine::Vec2(placement.x, placement.y);
+  rect.anchoredPosition = engine::Vec2(placement.z, placement.w);
 }
 
 int PanelPlacement::Place(const std::vector<engine::Rect>& keepClear,

@@ -21,6 +21,22 @@
 
 namespace {
 
+// Up from the start platform's end and onto the destination: the line the fixture stages
+// put their passenger and their car on.
+int DriveStraight(GameplayHarness& h) {
+  h.Stroke({{18, 0, 15.5f}, {18, 0, 200}, {0, 0, 232}});
+  if (h.RunUntilState("GameSystem#MoveTutorialState", 600) < 0) return -1;
+  h.Press();
+  const int frames = h.RunUntil(
+      [&] {
+        const std::string s = h.State();
+        return s == "GameSystem#CompleteState" || s == "GameSystem#FailState";
+      },
+      3000);
+  h.Release();
+  return frames;
+}
+
 using engine::Rect;
 
 struct ScreenCase {
@@ -99,7 +115,7 @@ TEST_P(PanelPlacementTest, SuccessPanelLeavesTheDestinationAndItsRidersInView) {
 
 TEST_P(PanelPlacementTest, FailurePanelLeavesTheWreckInView) {
   Start("StageCar");
-  ASSERT_GE(h().PlayRoute(), 0);
+  ASSERT_GE(DriveStraight(h()), 0);
   ASSERT_EQ(h().State(), "GameSystem#FailState");
   ASSERT_GT(h().RunUntil([&] { return h().Visible("Failed"); }, 200), 0);
   const Rect card = Card("Failed");

@@ -338,9 +338,10 @@ void GameSystem::PickUpGimmick(engine::Collider& collider) {
   people->HideRingEffect();
   people->Tag("PickUpPeople");
   people->SetMotion(MotionType::Idle);
+  _trainSystem->PickUpPeople({PeopleRef(people)});
+  // After the jump has drawn its timing, so the pop's particles leave the jump as it was.
   _effectSystem->PlayPickUpEffect(people->transform());
   SoundService::Play(SoundService::Cue::PickUpChime);
-  _trainSystem->PickUpPeople({PeopleRef(people)});
   _peoples.emplace_back(people);
 }
 

@@ -68,7 +68,7 @@ class TrainSystem final : public engine::Component, public engine::di::Injectabl
   // each shows as a figure seated on a car (when the scene names a rider figure), and
   // `onComplete` (may be empty) runs.
   void PickUpPeople(std::vector<PeopleRef> peoples, std::function<void()> onComplete = nullptr);
-  static constexpr float kBoardingStagger = 0.09f;
+  static constexpr float kBoardingStagger = 0.05f;
   // Every rider jumps to its place at `station` (rider i to locator i), all together;
   // `onComplete` runs when the last one lands.
   void DropOffPeople(IStation& station, std::function<void()> onComplete = nullptr);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "Managers/AudioManager/AudioManager.h"
 #include "game/People.h"
@@ -25,9 +26,11 @@ TEST(RiderFeedbackTest, RidersHopAboardOneAfterAnotherAndRideSeatedInTheirLooks)
     if (p.type == AudioManager::Type::SE && p.index == static_cast<int32_t>(Velunor::Audio::SE::Board))
       hops.push_back(p.frame);
   ASSERT_EQ(hops.size(), 10u);
-  EXPECT_TRUE(std::is_sorted(hops.begin(), hops.end()));
+  // Each take-off in a later frame than the one before, the ten spread over nine staggers
+  // (give or take the frame the first one falls in).
+  EXPECT_EQ(std::adjacent_find(hops.begin(), hops.end(), std::greater_equal<>()), hops.end());
   const double spread = 9 * Game::TrainSystem::kBoardingStagger * 60;
-  EXPECT_GE(static_cast<double>(hops.back() - hops.front()), spread - 1) << "not all at once";
+  EXPECT_GE(static_cast<double>(hops.back() - hops.front()), spread - 2) << "not all at once";
 
   const auto& figures = h.train().RiderFigures();
   const auto& riders = h.train().PickupPeoples();

@@ -55,6 +55,7 @@ class PanelPlacementTest : public ::testing::TestWithParam<ScreenCase> {
     engine::render::VideoOptions video;
     video.width = GetParam().width;
     video.height = GetParam().height;
+    h_.reset();  // one running game at a time
     h_ = std::make_unique<GameplayHarness>(stage, 1, video);
     h_->RunFrames(2);
   }
@@ -101,6 +102,17 @@ TEST_P(PanelPlacementTest, TutorialsKeepOffTheStartStationAndTheTrain) {
   const Rect move = Card("MoveTutorial");
   ExpectClear(move, Station(h().stage().StationStart()), "the start station");
   ExpectTrainClear(move);
+}
+
+TEST_P(PanelPlacementTest, TheDrawTutorialKeepsOffTheStartStationAndTheTrainOnEveryStage) {
+  for (int stage = 1; stage <= 15; ++stage) {
+    SCOPED_TRACE("Stage" + std::to_string(stage));
+    Start("Stage" + std::to_string(stage));
+    ASSERT_TRUE(h().Visible("DrawTutorial"));
+    const Rect draw = Card("DrawTutorial");
+    ExpectClear(draw, Station(h().stage().StationStart()), "the start station");
+    ExpectTrainClear(draw);
+  }
 }
 
 TEST_P(PanelPlacementTest, SuccessPanelLeavesTheDestinationAndItsRidersInView) {

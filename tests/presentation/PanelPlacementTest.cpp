@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/Autoplayer.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/di/Container.h"
 #include "engine/render/Camera.h"
@@ -115,14 +117,25 @@ TEST_P(PanelPlacementTest, TheDrawTutorialKeepsOffTheStartStationAndTheTrainOnEv
   }
 }
 
-TEST_P(PanelPlacementTest, SuccessPanelLeavesTheDestinationAndItsRidersInView) {
-  Start("Stage1");
-  ASSERT_GE(h().PlayRoute(), 0);
-  ASSERT_GT(h().RunUntil([&] { return h().Visible("Succeeded"); }, 600), 0);
-  const Rect card = Card("Succeeded");
-  ExpectClear(card, Station(h().stage().StationDest()), "the destination");
-  for (const Game::PeopleRef& rider : h().game().Peoples())
-    ExpectClear(card, Of(dynamic_cast<Game::People*>(rider.get())->gameObject()), "a rider");
+// Every stage played by the built-in player, whose finger is the only input; the panel is
+// checked on the frame it comes up, before the player taps it away.
+TEST_P(PanelPlacementTest, SuccessPanelLeavesTheDestinationAndItsRidersInViewOnEveryStage) {
+  for (int stage = 1; stage <= 15; ++stage) {
+    SCOPED_TRACE("Stage" + std::to_string(stage));
+    Start("Stage" + std::to_string(stage));
+    railsketch::Autoplayer player(h().engine());
+    bool shown = false;
+    for (int frame = 0; frame < 4000 && !shown; ++frame) {
+      player.BeforeFrame();
+      h().engine().runFrame();
+      shown = h().Visible("Succeeded");
+    }
+    ASSERT_TRUE(shown);
+    const Rect card = Card("Succeeded");
+    ExpectClear(card, Station(h().stage().StationDest()), "the destination");
+    for (const Game::PeopleRef& rider : h().game().Peoples())
+      ExpectClear(card, Of(dynamic_cast<Game::People*>(rider.get())->gameObject()), "a rider");
+  }
 }
 
 TEST_P(PanelPlacementTest, FailurePanelLeavesTheWreckInView) {

@@ -3,11 +3,13 @@
 #include "Managers/AdManager/AdManager.h"
 #include "Managers/AdManager/MAXAds/MAXAdsModule.h"
 #include "Managers/AnalyticsManager/AnalyticsManager.h"
+#include "Managers/AudioManager/AudioManager.h"
 #include "Managers/FirebaseAnalytics/FirebaseAnalyticsModule.h"
 #include "Managers/TrackingManager/AdjustModule.h"
 #include "Managers/TrackingManager/TrackingManager.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "services/SoundService.h"
 
 namespace Game {
 namespace {
@@ -27,6 +29,9 @@ void ApplicationInitializer::Initialize() {
       Velunor::FirebaseAnalyticsModule>();
   Velunor::MultiModuleManagerBase<Velunor::TrackingManager, Velunor::TrackingModule>::Initialize<
       Velunor::AdjustModule>();
+  // Sound is ours on top of the kit's three: without it the game stays silent.
+  Velunor::AudioManager::Initialize();
+  SoundService::StartMusic();
 }
 
 bool ApplicationInitializer::HasRun() { return g_hasRun; }

@@ -31,6 +31,8 @@
 #include "presentation/PerspectiveCameraFitter.h"
 #include "presentation/Portrait2DCameraSizeFitter.h"
 #include "presentation/SafeAreaFitter.h"
+#include "presentation/PanelPlacement.h"
+#include "presentation/DrawTutorialHand.h"
 #include "presentation/FadeEffect.h"
 #include "presentation/GameCamera.h"
 #include "presentation/IGameCamera.h"
@@ -58,6 +60,8 @@ void RegisterContentTypes() {
       "FitMethod", {{"FieldOfView", FitMethod::FieldOfView},
                     {"CameraPositionZ", FitMethod::CameraPositionZ}});
   registry.component<SafeAreaFitter>("SafeAreaFitter");
+  registry.component<PanelPlacement>("PanelPlacement");
+  registry.component<DrawTutorialHand>("DrawTutorialHand");
   registry.component<CanvasCameraBinding>("CanvasCameraBinding");
   registry.component<Portrait2DCameraSizeFitter>("Portrait2DCameraSizeFitter");
   registry.component<PerspectiveCameraFitter>("PerspectiveCameraFitter");

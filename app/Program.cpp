@@ -12,6 +12,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "Managers/AudioManager/AudioManager.h"
 #include "app/ApplicationComposition.h"
 #include "app/Autoplayer.h"
 #include "app/ContentCheck.h"
@@ -159,6 +160,9 @@ int RunProgram(const ProgramOptions& options) {
 
   try {
     StartApplication();
+    // --mute opens no device; the channels are muted as well, so nothing could be heard.
+    if (options.mute)
+      if (Velunor::AudioManager* audio = Velunor::AudioManager::Instance()) audio->SetMute(true);
     if (options.resetProgress) StageProgressInfoRepository::GetOrCreate()->Reset();
     if (options.stage > 0) {
       auto* stages = engine::di::ProjectContext::InstanceContainer()->Resolve<StageService>();

@@ -5,22 +5,32 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/rx/FrameStreams.h"
+#include "engine/spline/SplineComputer.h"
 #include "engine/task/Awaitables.h"
 #include "game/IStation.h"
 #include "game/People.h"
 #include "game/SplineDrawer.h"
 #include "game/Stage.h"
+#include "game/Train.h"
 #include "game/TrainSystem.h"
 #include "presentation/EffectSystem.h"
 #include "presentation/UISystem.h"
 #include "services/AdService.h"
 #include "services/HapticFeedbackService.h"
+#include "services/SoundService.h"
 
 namespace Game {
 
 namespace {
 
 bool PointerHeld() { return engine::input::Input::current().GetMouseButton(0); }
+
+// The scene object behind a station or passenger, for the UI to keep its panels off.
+template <class T>
+engine::Handle<engine::GameObject> ObjectOf(T* thing) {
+  auto* component = dynamic_cast<engine::Component*>(thing);
+  return component ? engine::Handle<engine::GameObject>(&component->gameObject()) : nullptr;
+}
 
 // The passenger on a contact collider: the tag that the contact filter reads and the tag
 // that a pick-up changes must be the same object's, or a passenger could board twice.
@@ -124,6 +134,14 @@ void GameSystem::InitStateEnter() {
     people->SetMotion(MotionType::Walk);
     people->ShowRingEffect();
   }
+  UISystem::Objects train;
+  for (Train* car : _trainSystem->Trains())
+    if (car) train.emplace_back(&car->gameObject());
+  UISystem::Objects keepClear = train;
+  keepClear.push_back(ObjectOf(_stationStart));
+  _uiSystem->SetTutorialFocus(std::move(keepClear), {ObjectOf(_stationDest)});
+  // A toot as the train stands ready: the stage is on.
+  SoundService::Play(SoundService::Cue::Horn);
   _stateMachine.ChangeState(_drawState);
 }
 
@@ -132,9 +150,27 @@ void GameSystem::InitStateExit() { _compositeDisposable.Clear(); }
 // --- Draw --------------------------------------------------------------------------------
 
 void GameSystem::ShowDrawTutorials() {
+  ShowDrawGuide();
   _uiSystem->ShowDrawTutorial();
   _stationStart->ShowTutorialArrow();
   if (Stage* stage = _currentStage.get()) stage->ShowDrawLineTutorialIfExist();
+}
+
+// The tutorial hand's stroke: from the rail end at the start station along the stage's hint
+// line when it has one, or only the direction of the destination when it has none.
+void GameSystem::ShowDrawGuide() {
+  Stage* stage = _currentStage.get();
+  if (!stage) return;
+  std::vector<engine::Vec3> path{stage->StartPoints().second};
+  const engine::GameObject* hint = stage->DrawLineTutorial();
+  const auto* line = hint ? hint->getComponent<engine::spline::SplineComputer>() : nullptr;
+  if (line && line->pointCount() >= 2) {
+    constexpr int kSamples = 16;
+    for (int i = 0; i <= kSamples; ++i)
+      path.push_back(line->EvaluatePosition(static_cast<double>(i) / kSamples));
+  }
+  path.push_back(_stationDest->Position());
+  _uiSystem->SetDrawGuide(std::move(path), line != nullptr);
 }
 
 void GameSystem::HideDrawTutorials() {
@@ -172,6 +208,7 @@ void GameSystem::DrawStateEnter() {
       .Where([this](const engine::rx::Unit&) { return !_splineDrawer->Complete(); })
       .ThrottleFirstFrame(kResetThrottleFrames)
       .Subscribe([this](const engine::rx::Unit&) {
+        SoundService::Play(SoundService::Cue::UITap);
         _adService->ShowInterstitial(WhileStillIn(_drawState, [this] { ResetDrawState(); }));
       })
       .AddTo(_compositeDisposable);
@@ -191,7 +228,10 @@ void GameSystem::DrawStateEnter() {
 
   _splineDrawer->PointAdd()
       .ThrottleFirstFrame(1)
-      .Subscribe([this](const engine::rx::Unit&) { _hapticFeedbackService->PlayDraw(); })
+      .Subscribe([this](const engine::rx::Unit&) {
+        _hapticFeedbackService->PlayDraw();
+        SoundService::Play(SoundService::Cue::RailClick);
+      })
       .AddTo(_compositeDisposable);
 }
 
@@ -232,6 +272,8 @@ void GameSystem::MoveTutorialStateExit() {
 
 void GameSystem::MoveStateEnter() {
   _goalReached = false;
+  SoundService::Play(SoundService::Cue::Horn);
+  _effectSystem->PlayDepartureEffect(_trainSystem->ChimneyPosition());
 
   // After the goal the train runs on by itself and the play is as good as won: a reset then
   // would leave that run going on a route cut back to the platform, so it is not offered.
@@ -239,6 +281,7 @@ void GameSystem::MoveStateEnter() {
       .Where([this](const engine::rx::Unit&) { return !_goalReached; })
       .ThrottleFirstFrame(kResetThrottleFrames)
       .Subscribe([this](const engine::rx::Unit&) {
+        SoundService::Play(SoundService::Cue::UITap);
         _adService->ShowInterstitial(WhileStillIn(_moveState, [this] {
           ResetMoveState();
           _stateMachine.ChangeState(_drawState);
@@ -268,8 +311,19 @@ void GameSystem::OnTrainContact(engine::Collider* collider) {
     PickUpGimmick(*collider);
   } else if (object.compareTag("Obstacle")) {
     const engine::Vec3 point = object.transform().position();
+    // The whole obstacle, not only the part that carries its collider.
+    engine::GameObject* whole = &object;
+    for (engine::Transform* up = whole->transform().parent();
+         up && !up->gameObject().compareTag("Stage"); up = up->parent())
+      whole = &up->gameObject();
+    UISystem::Objects wreck{engine::Handle<engine::GameObject>(whole)};
+    for (Train* car : _trainSystem->Trains())
+      if (car) wreck.emplace_back(&car->gameObject());
+    _uiSystem->SetFailFocus(std::move(wreck));
     _trainSystem->ProcessExplodeAsync(point).Forget();
     _effectSystem->PlayExplosionEffect(point);
+    SoundService::Play(SoundService::Cue::Crash);
+    _hapticFeedbackService->PlayError();
     _stateMachine.ChangeState(_failState);
   } else if (object.compareTag("Goal")) {
     if (_goalReached) return;
@@ -285,6 +339,9 @@ void GameSystem::PickUpGimmick(engine::Collider& collider) {
   people->Tag("PickUpPeople");
   people->SetMotion(MotionType::Idle);
   _trainSystem->PickUpPeople({PeopleRef(people)});
+  // After the jump has drawn its timing, so the pop's particles leave the jump as it was.
+  _effectSystem->PlayPickUpEffect(people->transform());
+  SoundService::Play(SoundService::Cue::PickUpChime);
   _peoples.emplace_back(people);
 }
 
@@ -311,7 +368,12 @@ void GameSystem::MoveStateExit() {
 
 void GameSystem::CompleteStateEnter() {
   _uiSystem->HideResetButton();
+  UISystem::Objects payoff{ObjectOf(_stationDest)};
+  for (const PeopleRef& people : _peoples) payoff.push_back(ObjectOf(people.get()));
+  _uiSystem->SetSuccessFocus(std::move(payoff));
   _effectSystem->PlaySuccessEffect(_stationDest->Position());
+  SoundService::Play(SoundService::Cue::Fanfare);
+  _hapticFeedbackService->PlaySuccess();
   _success.OnNext({});
   _trainSystem->DropOffPeople(*_stationDest, [this] {
     for (const PeopleRef& people : _peoples)

@@ -82,6 +82,7 @@ class GameSystem final : public engine::di::IDisposable {
   void FailStateExit();
 
   void ShowDrawTutorials();
+  void ShowDrawGuide();
   void HideDrawTutorials();
   void SubscribeHideDrawTutorialsOnce();
   std::function<void(bool)> WhileStillIn(FiniteStateMachine::State& state,

@@ -28,6 +28,8 @@ class Stage final : public engine::Component {
   std::pair<engine::Vec3, engine::Vec3> StartPoints() const;
   void ShowDrawLineTutorialIfExist();
   void HideDrawLineTutorialIfExist();
+  // The stage's draw-line hint, or nullptr.
+  engine::GameObject* DrawLineTutorial() const { return _drawLineTutorial.get(); }
 
   static void Reflect(engine::content::Fields<Stage>& f);
 

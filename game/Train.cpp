@@ -1,5 +1,6 @@
 #include "game/Train.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "engine/core/GameObject.h"
@@ -30,11 +31,29 @@ double Train::Position() const {
 
 void Train::Position(double distance) {
   if (auto* positioner = _splinePositioner.get()) positioner->setPosition(distance);
+  TurnWheels(distance);
 }
 
 engine::spline::SplineComputer* Train::Spline() const {
   const auto* positioner = _splinePositioner.get();
   return positioner ? positioner->spline() : nullptr;
+}
+
+// Every child named "Wheel..." rolls about its own axle (its local y, the axis of the
+// cylinder it is drawn with) by the distance travelled over its radius.
+void Train::TurnWheels(double distance) {
+  if (!wheelsFound_) {
+    wheelsFound_ = true;
+    engine::Transform& car = gameObject().transform();
+    for (engine::Transform* child : car.children())
+      if (child->gameObject().name().rfind("Wheel", 0) == 0)
+        wheels_.push_back({engine::Handle<engine::Transform>(child), child->localRotation(),
+                           std::max(0.1f, child->localScale().x * 0.5f)});
+  }
+  for (const Wheel& wheel : wheels_)
+    if (engine::Transform* t = wheel.transform.get())
+      t->setLocalRotation(wheel.rest * glm::angleAxis(static_cast<float>(distance / wheel.radius),
+                                                      engine::Vec3(0, 1, 0)));
 }
 
 void Train::Spline(engine::spline::SplineComputer* spline) {

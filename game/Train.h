@@ -3,6 +3,8 @@
 // route; a trigger box collider is its contact volume; a kinematic, fully frozen rigid body
 // carries it until an explosion turns it into a free, solid body that is thrown one frame
 // later. The car object carries the tag "Train". Main thread only.
+#include <vector>
+
 #include "engine/content/Registry.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -52,12 +54,21 @@ class Train final : public engine::Component, public ITrain {
   void OnDestroy() override;
 
  private:
+  void TurnWheels(double distance);
+  struct Wheel {
+    engine::Handle<engine::Transform> transform;
+    engine::Quat rest;
+    float radius;
+  };
+
   engine::Handle<engine::spline::SplinePositioner> _splinePositioner;
   engine::Handle<engine::Transform> _getOnTarget;
   engine::Handle<engine::Rigidbody> _rigidbody;
   engine::Handle<engine::BoxCollider> _boxCollider;
   // Pending explosion impulses; ended with the car.
   engine::rx::CompositeDisposable lifetime_;
+  std::vector<Wheel> wheels_;  // found on first use
+  bool wheelsFound_ = false;
 };
 
 }  // namespace Game

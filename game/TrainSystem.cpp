@@ -6,9 +6,14 @@
 
 #include <spdlog/spdlog.h>
 
+#include "engine/content/Prefab.h"
+#include "engine/content/Resources.h"
 #include "engine/core/Time.h"
 #include "engine/rx/FrameStreams.h"
 #include "engine/tween/Tween.h"
+#include "engine/tween/Tweens.h"
+#include "game/People.h"
+#include "services/SoundService.h"
 
 namespace Game {
 
@@ -30,7 +35,8 @@ void TrainSystem::Reflect(engine::content::Fields<TrainSystem>& f) {
       .optional("_autoMoveVelocity", &TrainSystem::_autoMoveVelocity)
       .optional("_trainPositionOffset", &TrainSystem::_trainPositionOffset)
       .optional("_trainDistance", &TrainSystem::_trainDistance)
-      .optional("_velocityMax", &TrainSystem::_velocityMax);
+      .optional("_velocityMax", &TrainSystem::_velocityMax)
+      .optional("_riderFigure", &TrainSystem::_riderFigure);
 }
 
 void TrainSystem::OnValidate() {
@@ -66,6 +72,7 @@ void TrainSystem::Clear() {
   ResetValues();
   _autoMoveDisposable.Dispose();
   _pickupPeoples.clear();
+  ClearFigures();
   for (const engine::Handle<Train>& car : _trains)
     if (Train* train = car.get()) train->Clear();
   for (const engine::Handle<Train>& car : _trains)
@@ -139,15 +146,23 @@ void TrainSystem::PickUpPeople(std::vector<PeopleRef> peoples, std::function<voi
   _pickupPeoples.insert(_pickupPeoples.end(), peoples.begin(), peoples.end());
   engine::Transform* target = _getOnTarget.get();
   engine::tween::Sequence sequence = engine::tween::Sequence::Create();
+  int order = 0;
   for (const PeopleRef& people : peoples) {
     IPeople* rider = people.get();
     if (!rider) continue;
     rider->SetParent(target);
-    sequence.Join(rider->GetOnAnimation(engine::Vec3(0, 0, 0)));
+    const float at = kBoardingStagger * static_cast<float>(order++);
+    // A zero-length step whose completion marks the take-off of this rider's jump.
+    sequence.Insert(at, engine::tween::To([] { return 0.0f; }, [](float) {}, 1.0f, 0.0f)
+                            .OnComplete([] { SoundService::Play(SoundService::Cue::Board); }));
+    sequence.Insert(at, rider->GetOnAnimation(engine::Vec3(0, 0, 0)));
   }
-  sequence.OnComplete([peoples = std::move(peoples), onComplete = std::move(onComplete)] {
+  sequence.OnComplete([this, peoples = std::move(peoples), onComplete = std::move(onComplete)] {
     for (const PeopleRef& people : peoples)
-      if (IPeople* rider = people.get()) rider->Hide();
+      if (IPeople* rider = people.get()) {
+        rider->Hide();
+        SeatFigure(*rider);
+      }
     if (onComplete) onComplete();
   });
   std::erase_if(boardings_, [](const engine::tween::Sequence& s) { return !s.IsActive(); });
@@ -156,6 +171,7 @@ void TrainSystem::PickUpPeople(std::vector<PeopleRef> peoples, std::function<voi
 
 void TrainSystem::ResetPickupPeoples() {
   _pickupPeoples.clear();
+  ClearFigures();
   for (engine::tween::Sequence& boarding : boardings_) boarding.Kill();
   boardings_.clear();
 }
@@ -167,6 +183,8 @@ void TrainSystem::DropOffPeople(IStation& station, std::function<void()> onCompl
   if (locators.size() < _pickupPeoples.size())
     spdlog::error("TrainSystem: the destination has {} passenger places for {} riders",
                   locators.size(), _pickupPeoples.size());
+  // The riders themselves get off; their seated figures go.
+  ClearFigures();
   engine::tween::Sequence sequence = engine::tween::Sequence::Create();
   for (size_t i = 0; i < _pickupPeoples.size(); ++i) {
     IPeople* rider = _pickupPeoples[i].get();
@@ -202,7 +220,67 @@ engine::Vec3 TrainSystem::GetOnPosition() const {
   return target ? target->position() : engine::Vec3(0, 0, 0);
 }
 
+engine::Vec3 TrainSystem::ChimneyPosition() const {
+  const Train* front = _trains.empty() ? nullptr : _trains.front().get();
+  if (!front) return engine::Vec3(0, 0, 0);
+  const engine::Transform& car = front->gameObject().transform();
+  if (const engine::Transform* chimney = car.find("Chimney")) return chimney->position();
+  return car.position() + engine::Vec3(0, 5, 0);
+}
+
+namespace {
+// Seats on a car's roof, in the car's own axes: two abreast, four rows, front row first.
+constexpr int kSeatsPerCar = 8;
+engine::Vec3 SeatOffset(int seat) {
+  const float x = (seat % 2 == 0) ? -0.85f : 0.85f;
+  const float z = 2.7f - 1.8f * static_cast<float>(seat / 2);
+  return engine::Vec3(x, 3.7f, z);
+}
+}  // namespace
+
+void TrainSystem::SeatFigure(IPeople& rider) {
+  if (_riderFigure.empty() || _trains.empty()) return;
+  std::shared_ptr<engine::Prefab> prefab;
+  try {
+    prefab = engine::Resources::Load<engine::Prefab>(_riderFigure);
+  } catch (const std::exception& e) {
+    spdlog::warn("TrainSystem: rider figure '{}' cannot load: {}", _riderFigure, e.what());
+    _riderFigure.clear();
+    return;
+  }
+  std::erase_if(figures_, [](const engine::Handle<engine::GameObject>& h) { return !h; });
+  // The carriages behind the engine fill first; the engine's roof takes the rest.
+  const int index = static_cast<int>(figures_.size());
+  const int carriages = static_cast<int>(_trains.size()) - 1;
+  const int car = carriages > 0 && index < carriages * kSeatsPerCar
+                      ? 1 + index / kSeatsPerCar
+                      : 0;
+  const int seat = car > 0 ? index % kSeatsPerCar : (index - carriages * kSeatsPerCar) % kSeatsPerCar;
+  Train* train = _trains[static_cast<size_t>(car)].get();
+  if (!train) return;
+  engine::GameObject& figure = prefab->Instantiate(&train->gameObject().transform());
+  figure.transform().setLocalPosition(SeatOffset(std::max(0, seat)));
+  // The look matches the passenger's.
+  int look = 0;
+  if (auto* people = dynamic_cast<People*>(&rider)) look = people->AvatarIndex();
+  for (int i = 0; i < figure.transform().childCount(); ++i) {
+    engine::Transform* child = figure.transform().child(i);
+    if (child->gameObject().name().rfind("Look", 0) == 0)
+      child->gameObject().setActive(child->gameObject().name() == "Look" + std::to_string(look));
+  }
+  figures_.emplace_back(&figure);
+}
+
+void TrainSystem::ClearFigures() {
+  for (const engine::Handle<engine::GameObject>& h : figures_)
+    if (engine::GameObject* go = h.get()) engine::GameObject::Destroy(go);
+  figures_.clear();
+}
+
 void TrainSystem::OnDestroy() {
+  // Their completions seat figures on this system's cars.
+  for (engine::tween::Sequence& boarding : boardings_) boarding.Kill();
+  boardings_.clear();
   _autoMoveDisposable.Dispose();
   lifetime_.Dispose();
 }

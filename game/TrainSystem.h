@@ -9,6 +9,7 @@
 // a distance outside the route is clamped to its ends by the cars' positioners.
 // Main thread only; a motion step allocates nothing.
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/content/Registry.h"
@@ -62,9 +63,12 @@ class TrainSystem final : public engine::Component, public engine::di::Injectabl
   // its speed now and the authored minimum until it passes the end of the route.
   void AutoMoveToEnd();
 
-  // Attaches every passenger to the get-on point and plays all their jumps together; when
-  // the last one lands they are hidden and `onComplete` (may be empty) runs.
+  // Attaches every passenger to the get-on point and starts their jumps one after another,
+  // kBoardingStagger apart, each with a hop sound; when the last one lands they are hidden,
+  // each shows as a figure seated on a car (when the scene names a rider figure), and
+  // `onComplete` (may be empty) runs.
   void PickUpPeople(std::vector<PeopleRef> peoples, std::function<void()> onComplete = nullptr);
+  static constexpr float kBoardingStagger = 0.05f;
   // Every rider jumps to its place at `station` (rider i to locator i), all together;
   // `onComplete` runs when the last one lands.
   void DropOffPeople(IStation& station, std::function<void()> onComplete = nullptr);
@@ -81,6 +85,10 @@ class TrainSystem final : public engine::Component, public engine::di::Injectabl
   double VelocityMax() const { return _velocityMax; }
   // World position of car 0's get-on point (the origin without cars).
   engine::Vec3 GetOnPosition() const;
+  // Where the engine's steam comes out: its "Chimney" child, or above car 0.
+  engine::Vec3 ChimneyPosition() const;
+  // The seated figures of the riders, in boarding order.
+  const std::vector<engine::Handle<engine::GameObject>>& RiderFigures() const { return figures_; }
 
   double Position() const { return _position; }
   double Velocity() const { return _velocity; }
@@ -104,6 +112,8 @@ class TrainSystem final : public engine::Component, public engine::di::Injectabl
 
  private:
   engine::spline::SplineComputer* spline() const { return _splineComputer.get(); }
+  void SeatFigure(IPeople& rider);
+  void ClearFigures();
 
   engine::Handle<engine::spline::SplineComputer> _splineComputer;
   std::vector<engine::Handle<Train>> _trains;
@@ -114,6 +124,8 @@ class TrainSystem final : public engine::Component, public engine::di::Injectabl
   double _velocityMax = 2.0;
   std::vector<PeopleRef> _pickupPeoples;
   std::vector<engine::tween::Sequence> boardings_;  // running boarding jumps
+  std::string _riderFigure;  // prefab of a seated rider; empty: riders ride unseen
+  std::vector<engine::Handle<engine::GameObject>> figures_;
   double _velocity = 0.0;
   double _position = 0.0;
   double _completeDistance = 0.0;

@@ -4,6 +4,11 @@
 
 #include "engine/content/ReadContext.h"
 #include "engine/content/Registry.h"
+#include "engine/content/Resources.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/UIRect.h"
 #include "util/SceneObjectExtensions.h"
 
 namespace Game {
@@ -32,6 +37,8 @@ void EffectSystem::Inject(engine::di::Container& container) {
   for (engine::Transform* t : *container.Resolve<engine::di::TransformList>("EffectObjects"))
     _effectObjects.emplace_back(t);
   _gameCamera = container.Resolve<IGameCamera>();
+  engine::ui::UIRect* flash = container.TryResolve<engine::ui::UIRect>("CrashFlash");
+  _flash = flash ? &flash->gameObject() : nullptr;
 }
 
 void EffectSystem::PlaySuccessEffect(const engine::Vec3& position) {
@@ -51,14 +58,90 @@ void EffectSystem::PlayExplosionEffect(const engine::Vec3& position) {
     if (!t) continue;
     t->setPosition(position);
     SceneObjectExtensions::Show(t->gameObject());
+    // A burst plays by itself when its object first wakes; after a retry it is shown again
+    // and has to be told.
+    if (auto* burst = t->gameObject().getComponent<engine::ParticleSystem>()) burst->Play();
     // Once per object, as authored; restarts within one frame show as one shake.
     if (_gameCamera) _gameCamera->PlayShakeEffect();
   }
+  Flash();
+}
+
+void EffectSystem::Flash() {
+  engine::GameObject* flash = _flash.get();
+  if (!flash) return;
+  auto* graphic = flash->getComponent<engine::ui::Graphic>();
+  if (!graphic) return;
+  graphic->color.a = kFlashPeak;
+  SceneObjectExtensions::Show(*flash);
+  engine::Handle<engine::GameObject> handle(flash);
+  engine::tween::To([graphic] { return graphic->color.a; },
+                    [graphic](float a) { graphic->color.a = a; }, 0.0f, kFlashDuration)
+      .SetTarget(graphic)
+      .SetEase(engine::tween::Ease::OutQuad)
+      .OnComplete([handle] {
+        if (engine::GameObject* go = handle.get()) SceneObjectExtensions::Hide(*go);
+      });
+}
+
+std::shared_ptr<engine::Prefab> EffectSystem::Template(const std::string& name) {
+  auto it = _templates.find(name);
+  if (it != _templates.end()) return it->second;
+  std::shared_ptr<engine::Prefab> prefab;
+  try {
+    prefab = engine::Resources::Load<engine::Prefab>(name);
+  } catch (const std::exception& e) {
+    spdlog::warn("EffectSystem: no '{}' effect ({}); that moment shows nothing", name, e.what());
+  }
+  _templates.emplace(name, prefab);
+  return prefab;
+}
+
+void EffectSystem::Spawn(const std::string& name, const engine::Vec3& position, float seconds) {
+  std::shared_ptr<engine::Prefab> prefab = Template(name);
+  if (!prefab) return;
+  std::erase_if(_spawned, [](const engine::Handle<engine::GameObject>& h) { return !h; });
+  engine::GameObject& copy = prefab->Instantiate(position, TemplateRotation(*prefab));
+  engine::GameObject::Destroy(&copy, seconds);
+  _spawned.emplace_back(&copy);
+}
+
+void EffectSystem::PlayDepartureEffect(const engine::Vec3& position) {
+  Spawn("DeparturePuff", position, 2.0f);
+}
+
+void EffectSystem::PlayPickUpEffect(engine::Transform& passenger) {
+  const engine::Vec3 at = passenger.position();
+  Spawn("PickUpBurst", at + engine::Vec3(0, 2, 0), 1.2f);
+  Spawn("PlusOne", at + engine::Vec3(0, 6, 0), 0.9f);
+  // The rising "+1": the prefab's root carries no motion of its own.
+  if (!_spawned.empty() && _spawned.back()) {
+    engine::Transform& plus = _spawned.back()->transform();
+    engine::tween::DOMove(plus, at + engine::Vec3(0, 14, 0), 0.85f)
+        .SetEase(engine::tween::Ease::OutCubic);
+  }
+  // The pop: a quick swell and back, on top of whatever scale the passenger has.
+  const engine::Vec3 scale = passenger.localScale();
+  engine::Transform* t = &passenger;
+  engine::tween::Sequence pop = engine::tween::Sequence::Create();
+  pop.Append(engine::tween::To([t] { return t->localScale(); },
+                               [t](const engine::Vec3& v) { t->setLocalScale(v); }, scale * 1.45f,
+                               0.09f)
+                 .SetEase(engine::tween::Ease::OutQuad)
+                 .SetTarget(&passenger.gameObject()));
+  pop.Append(engine::tween::To([t] { return t->localScale(); },
+                               [t](const engine::Vec3& v) { t->setLocalScale(v); }, scale, 0.18f)
+                 .SetEase(engine::tween::Ease::OutBack)
+                 .SetTarget(&passenger.gameObject()));
 }
 
 void EffectSystem::Clear() {
   if (engine::GameObject* effect = _successEffect.get()) engine::GameObject::Destroy(effect);
   _successEffect = nullptr;
+  for (const engine::Handle<engine::GameObject>& h : _spawned)
+    if (engine::GameObject* go = h.get()) engine::GameObject::Destroy(go);
+  _spawned.clear();
+  if (engine::GameObject* flash = _flash.get()) SceneObjectExtensions::Hide(*flash);
   for (const engine::Handle<engine::Transform>& handle : _effectObjects)
     if (engine::Transform* t = handle.get()) SceneObjectExtensions::Hide(t->gameObject());
 }

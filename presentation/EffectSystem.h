@@ -3,7 +3,14 @@
 // obstacle. At most one success effect copy lives at a time: a new one replaces the old.
 // The explosion objects belong to the game scene and are only moved, activated (with a
 // camera shake) and deactivated again by Clear(), which also removes the success effect.
+//
+// Beside those, the small moments of a play: a white flash over the screen at a crash, a
+// puff of steam when the train sets off, and a pop with a rising "+1" where a passenger is
+// picked up. Their looks are prefabs (DeparturePuff, PickUpBurst, PlusOne) loaded on first
+// use; without them (content that has none) the moment simply shows nothing.
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/content/Prefab.h"
@@ -29,6 +36,16 @@ class EffectSystem {
   // Destroys the live success effect, if any, and deactivates every effect object.
   void Clear();
 
+  // Steam from the engine's chimney at `position`.
+  void PlayDepartureEffect(const engine::Vec3& position);
+  // The passenger on `passenger` swells and settles back, with a burst and a "+1" rising
+  // above it.
+  void PlayPickUpEffect(engine::Transform& passenger);
+
+  // The crash flash: peak opacity and how long it takes to clear, in seconds.
+  static constexpr float kFlashPeak = 0.85f;
+  static constexpr float kFlashDuration = 0.22f;
+
  private:
   // Not owning: the container that bound the template keeps it alive for longer than the
   // scene context this system lives in.
@@ -36,6 +53,15 @@ class EffectSystem {
   std::vector<engine::Handle<engine::Transform>> _effectObjects;
   IGameCamera* _gameCamera = nullptr;
   engine::Handle<engine::GameObject> _successEffect;
+
+  // Short-lived copies of a prefab, destroyed after `seconds` and by Clear().
+  void Spawn(const std::string& prefab, const engine::Vec3& position, float seconds);
+  std::shared_ptr<engine::Prefab> Template(const std::string& name);
+  void Flash();
+
+  std::map<std::string, std::shared_ptr<engine::Prefab>> _templates;  // null: not in content
+  std::vector<engine::Handle<engine::GameObject>> _spawned;
+  engine::Handle<engine::GameObject> _flash;  // the full-screen flash image, if the scene has one
 };
 
 }  // namespace Game

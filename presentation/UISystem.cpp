@@ -1,7 +1,12 @@
 #include "presentation/UISystem.h"
 
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "presentation/DrawTutorialHand.h"
+#include "presentation/PanelPlacement.h"
+#include "presentation/ScreenBounds.h"
 #include "engine/rx/FrameStreams.h"
+#include "services/SoundService.h"
 #include "util/SceneObjectExtensions.h"
 
 using engine::rx::Unit;
@@ -32,13 +37,61 @@ void UISystem::DrawTutorial(engine::ui::UIRect* rect) { _drawTutorial = ObjectOf
 void UISystem::Succeeded(engine::ui::UIRect* rect) { _succeeded = ObjectOf(rect); }
 void UISystem::Failed(engine::ui::UIRect* rect) { _failed = ObjectOf(rect); }
 
-void UISystem::ShowMoveTutorial() { Show(_moveTutorial); }
+void UISystem::SetTutorialFocus(Objects keepClear, Objects preferClear) {
+  _tutorialKeepClear = std::move(keepClear);
+  _tutorialPreferClear = std::move(preferClear);
+}
+
+void UISystem::SetDrawGuide(std::vector<engine::Vec3> path, bool traced) {
+  engine::GameObject* tutorial = _drawTutorial.get();
+  if (!tutorial) return;
+  if (auto* hand = tutorial->getComponentInChildren<DrawTutorialHand>(true))
+    hand->SetPath(std::move(path), traced);
+}
+
+void UISystem::Place(const engine::Handle<engine::GameObject>& panel, const Objects& keepClear,
+                     const Objects& preferClear) {
+  engine::GameObject* go = panel.get();
+  const engine::Camera* camera = engine::Camera::main();
+  if (!go || !camera) return;
+  auto* placement = go->getComponentInChildren<PanelPlacement>(true);
+  if (!placement) return;
+  // A margin around each object: dancing riders and settling wreckage move a little.
+  auto areas = [camera](const Objects& objects) {
+    std::vector<engine::Rect> out;
+    for (const engine::Handle<engine::GameObject>& object : objects)
+      if (const engine::GameObject* o = object.get())
+        if (auto r = ScreenBounds::OfHierarchy(*o, *camera)) {
+          const float m = 0.02f * static_cast<float>(camera->pixelHeight());
+          out.push_back({r->x - m, r->y - m, r->width + 2 * m, r->height + 2 * m});
+        }
+    return out;
+  };
+  placement->Place(areas(keepClear), areas(preferClear));
+}
+
+void UISystem::ShowMoveTutorial() {
+  Place(_moveTutorial, _tutorialKeepClear, _tutorialPreferClear);
+  Show(_moveTutorial);
+}
 void UISystem::HideMoveTutorial() { Hide(_moveTutorial); }
-void UISystem::ShowDrawTutorial() { Show(_drawTutorial); }
+void UISystem::ShowDrawTutorial() {
+  Place(_drawTutorial, _tutorialKeepClear, _tutorialPreferClear);
+  Show(_drawTutorial);
+}
 void UISystem::HideDrawTutorial() { Hide(_drawTutorial); }
-void UISystem::ShowSuccess() { Show(_succeeded); }
+void UISystem::ShowSuccess() {
+  Place(_succeeded, _successFocus, {});
+  Show(_succeeded);
+}
 void UISystem::HideSuccess() { Hide(_succeeded); }
-void UISystem::ShowFail() { Show(_failed); }
+void UISystem::ShowFail() {
+  // The sting comes with the panel, a beat after the crash itself.
+  if (engine::GameObject* go = _failed.get(); go && !go->activeSelf())
+    SoundService::Play(SoundService::Cue::FailSting);
+  Place(_failed, _failFocus, {});
+  Show(_failed);
+}
 void UISystem::HideFail() { Hide(_failed); }
 
 void UISystem::ShowResetButton() {
@@ -50,7 +103,12 @@ void UISystem::HideResetButton() {
 
 engine::rx::Observable<Unit> UISystem::TapScreen() const {
   return engine::rx::EveryUpdate()
-      .Where([](int64_t) { return engine::input::Input::current().GetMouseButtonDown(0); })
+      .Where([](int64_t) {
+        // Only the panels listen for taps, so every tap seen here is a tap on one of them.
+        const bool down = engine::input::Input::current().GetMouseButtonDown(0);
+        if (down) SoundService::Play(SoundService::Cue::UITap);
+        return down;
+      })
       .AsUnitObservable();
 }
 

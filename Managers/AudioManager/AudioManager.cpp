@@ -60,11 +60,17 @@ void AudioManager::cancelRoutine() {
   executingRoutine.reset();
 }
 
+void AudioManager::record(Type type, int32_t index) {
+  if (playedHistory.size() == kHistoryLength) playedHistory.pop_front();
+  playedHistory.push_back({type, index, engine::Time::current().frameCount()});
+}
+
 void AudioManager::assignAndPlay(int32_t index) {
   auto* bgm = bgmSource.get();
   if (!bgm) return;
   bgm->setClip(AudioConfig::Instance()->BGM.AudioList.at(static_cast<size_t>(index)));
   bgm->Play();
+  record(Type::BGM, index);
 }
 
 void AudioManager::PlayBGM(Audio::BGM bgm) {
@@ -128,8 +134,10 @@ std::shared_ptr<engine::audio::AudioClip> AudioManager::GetPlayingBGMClip() cons
 }
 
 void AudioManager::PlaySE(Audio::SE se) {
-  if (auto* s = seSource.get())
+  if (auto* s = seSource.get()) {
     s->PlayOneShot(AudioConfig::Instance()->SE.AudioList.at(static_cast<size_t>(se)));
+    record(Type::SE, static_cast<int32_t>(se));
+  }
 }
 
 void AudioManager::StopSE() {

@@ -5,6 +5,8 @@
 // clock (it speeds up and slows down with the time scale) while its steps are spaced 1/30 s
 // of real time apart. Starting any music operation stops a running fade where it is, and a
 // stopped fade never calls its completion. Main thread only.
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -16,17 +18,37 @@
 
 namespace Velunor {
 
-// Indexes into AudioConfig's clip lists; the project names no clips yet.
+// Indexes into AudioConfig's clip lists, named after the clips they pick (the lists in
+// content/resources/AudioConfig.json hold them in this order).
 class Audio {
  public:
-  enum class BGM : int32_t {};
-  enum class SE : int32_t {};
+  enum class BGM : int32_t { MusicLoop = 0 };
+  enum class SE : int32_t {
+    RailClick = 0,
+    Board = 1,
+    Horn = 2,
+    PickUpChime = 3,
+    Crash = 4,
+    Fanfare = 5,
+    FailSting = 6,
+    UITap = 7,
+  };
 };
 
 class AudioManager : public SimpleManagerBase<AudioManager> {
  public:
   static constexpr float DefaultFadeTime = 1.0f;
   enum class Type : int32_t { BGM = 0, SE = 1 };
+
+  // One clip started on a channel: what a run has played, in order, whether or not a device
+  // made it heard (tests and diagnostics read it; silent runs record the same).
+  struct Played {
+    Type type;
+    int32_t index;
+    int64_t frame;
+    bool operator==(const Played&) const = default;
+  };
+  static constexpr size_t kHistoryLength = 256;
 
   // Hosts the fade routines on the hidden audio object.
   class AudioBehaviour : public engine::Component {};
@@ -52,6 +74,9 @@ class AudioManager : public SimpleManagerBase<AudioManager> {
   void PlaySE(Audio::SE se);
   void StopSE();
 
+  // The last kHistoryLength clips started, oldest first.
+  const std::deque<Played>& history() const { return playedHistory; }
+
   int32_t currentBGM() const { return currentBGMIndex; }
   bool isFading() const { return executingRoutine != nullptr; }
   engine::GameObject* object() const { return audioObject.get(); }
@@ -67,6 +92,7 @@ class AudioManager : public SimpleManagerBase<AudioManager> {
   engine::task::Task<> fadeOutBGM(std::shared_ptr<Fade> fade, float fadeTime, std::function<void()> onCompleted);
   engine::audio::AudioSource* source(Type type) const;
   void assignAndPlay(int32_t index);
+  void record(Type type, int32_t index);
 
   engine::Handle<engine::audio::AudioSource> bgmSource;
   engine::Handle<engine::audio::AudioSource> seSource;
@@ -74,6 +100,7 @@ class AudioManager : public SimpleManagerBase<AudioManager> {
   engine::Handle<engine::GameObject> audioObject;
   engine::Handle<AudioBehaviour> behaviour;
   int32_t currentBGMIndex = -1;
+  std::deque<Played> playedHistory;
 };
 
 }  // namespace Velunor

@@ -173,5 +173,26 @@ TEST_F(AudioManagerTest, EffectsOverlapAndStopTogether) {
   EXPECT_TRUE(audio_->IsMute(AudioManager::Type::SE));
 }
 
+// The record of what was started: music starts that change the track and every effect, in
+// order with their frames; a PlayBGM that changes nothing is not a start; the oldest go
+// once the record is full.
+TEST_F(AudioManagerTest, RecordsEveryClipItStartsInOrderAndKeepsTheLatest) {
+  audio_->PlayBGM(kTheme);
+  engine_.runFrame(1.0 / 60);
+  audio_->PlayBGM(kTheme);  // the current track: nothing starts
+  audio_->PlaySE(static_cast<Audio::SE>(0));
+  const int64_t frame = engine_.time().frameCount();
+  using P = AudioManager::Played;
+  ASSERT_EQ(audio_->history().size(), 2u);
+  EXPECT_EQ(audio_->history()[0], (P{AudioManager::Type::BGM, 0, frame - 1}));
+  EXPECT_EQ(audio_->history()[1], (P{AudioManager::Type::SE, 0, frame}));
+
+  for (size_t i = 0; i < AudioManager::kHistoryLength; ++i) audio_->PlaySE(static_cast<Audio::SE>(0));
+  audio_->ChangeBGM(kOther);
+  ASSERT_EQ(audio_->history().size(), AudioManager::kHistoryLength);
+  EXPECT_EQ(audio_->history().front().type, AudioManager::Type::SE) << "the oldest went first";
+  EXPECT_EQ(audio_->history().back(), (P{AudioManager::Type::BGM, 1, frame}));
+}
+
 }  // namespace
 }  // namespace Velunor

@@ -138,7 +138,9 @@ TEST(ShippedGameScene, RendersTheGroundTheLabelAndTheTutorialPanel) {
   for (int x = 190; x < 350; ++x)
     for (int y = 40; y < 80; ++y) dark += at(x, y)[0] < 80 && at(x, y)[1] < 80;
   EXPECT_GT(dark, 200) << "the LEVEL label";
-  const auto panel = at(60, 745);  // inside the tutorial panel, left of its text
+  // Inside the tutorial panel, left of its text: on the first stage it sits mid-screen,
+  // clear of the start station at the bottom and the destination at the top.
+  const auto panel = at(60, 480);
   EXPECT_GT(panel[0], 230);
   EXPECT_GT(panel[2], 230);
   stbi_image_free(pixels);

@@ -32,6 +32,8 @@ struct ProgramOptions {
   bool fixedStep = false;
   double frameTime = 1.0 / 60.0;         // seconds per frame of headless and fixed-step runs
   bool mute = false;                     // no sound at all, even with an audio device
+  std::string recordPath;  // write the seed, these options and every frame's pointer there
+  std::string replayPath;  // play a recording (or crash bundle) back instead of a player
 };
 
 // Frames a --screenshot run renders when --frames does not say.
@@ -42,7 +44,8 @@ bool ParseSafeArea(const std::string& text, engine::Rect& out);
 
 // Returns the process exit code: 0 on success, 2 for bad content or set-up (no window, no
 // GL, a binding that cannot be resolved), 1 when the screenshot cannot be written or the
-// content check finds a problem, 3 when an autoplayed stage failed.
+// content check finds a problem, 3 when an autoplayed stage failed, 4 when an error escaped
+// a frame (a crash bundle is written; a fatal signal ends the process by that signal).
 int RunProgram(const ProgramOptions& options);
 
 }  // namespace railsketch

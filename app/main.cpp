@@ -48,6 +48,12 @@ int main(int argc, char** argv) {
                  "seconds per frame of --headless and --fixed-step runs (default 1/60)")
       ->check(CLI::Range(0.001, 0.1));
   cli.add_flag("--mute", options.mute, "no sound");
+  cli.add_option("--record", options.recordPath,
+                 "write the seed, the options and every frame's pointer input to this file");
+  auto* replay = cli.add_option("--replay", options.replayPath,
+                                "play a recording or crash bundle back (its options, its input; "
+                                "a temporary save unless --prefs)");
+  replay->excludes(cli.get_option("--autoplay"));
   std::string screenSize, safeArea;
   cli.add_option("--screen-size", screenSize,
                  "window size WxH in points (headless: the screen size)")

@@ -29,8 +29,8 @@ std::string Quoted(const std::string& text) { return nlohmann::json(text).dump()
 
 class LineReader {
  public:
-  LineReader(const std::string& fileName, int line, const std::string& text)
-      : fileName_(fileName), line_(line), text_(text) {}
+  LineReader(std::string fileName, int line, std::string text)
+      : fileName_(std::move(fileName)), line_(line), text_(std::move(text)) {}
 
   [[noreturn]] void Fail(const std::string& what) const {
     throw std::runtime_error(fileName_ + ":" + std::to_string(line_) + ": " + what);
@@ -94,7 +94,7 @@ class LineReader {
   }
   std::string fileName_;
   int line_;
-  const std::string& text_;
+  std::string text_;
   size_t at_ = 0;
 };
 

@@ -244,23 +244,17 @@ class ReplayProgramTest : public ::testing::Test {
   std::filesystem::path dir_;
 };
 
-TEST_F(ReplayProgramTest, AllStagesAutoplayedAndReplayedEndInTheSameState) {
+TEST_F(ReplayProgramTest, AllStagesAutoplayedAndReplayedHeadlessEndInTheSameState) {
   const RunResult recorded =
       RunBinary("--headless --log-level warn --autoplay --stages 15 --record " + path("r.rec") + prefs());
   ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
   const std::string digest = Digest(recorded);
   ASSERT_FALSE(digest.empty()) << recorded.output;
 
-  const RunResult headless = RunBinary("--headless --log-level warn --replay " + path("r.rec"), home());
-  EXPECT_EQ(headless.exitCode, 0) << headless.output;
-  EXPECT_EQ(Digest(headless), digest) << headless.output;
-  EXPECT_EQ(headless.output.find("stage 1:"), std::string::npos) << "the built-in player ran";
-
-  const RunResult window = RunBinary("--mute --log-level warn --replay " + path("r.rec"),
-                                     home() + " SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy");
-  EXPECT_EQ(window.exitCode, 0) << window.output;
-  EXPECT_EQ(Digest(window), digest) << window.output;
-
+  const RunResult replayed = RunBinary("--headless --log-level warn --replay " + path("r.rec"), home());
+  EXPECT_EQ(replayed.exitCode, 0) << replayed.output;
+  EXPECT_EQ(Digest(replayed), digest) << replayed.output;
+  EXPECT_EQ(replayed.output.find("stage 1:"), std::string::npos) << "the built-in player ran";
   EXPECT_TRUE(std::filesystem::is_empty(dir_ / "home")) << "a replay wrote into the player's save";
 
   // The digest follows the play: the same recording with the pointer taken out ends elsewhere.
@@ -274,22 +268,36 @@ TEST_F(ReplayProgramTest, AllStagesAutoplayedAndReplayedEndInTheSameState) {
   EXPECT_NE(Digest(still), digest) << still.output;
 }
 
-TEST_F(ReplayProgramTest, AReplayStartsFromTheRecordedProgressNotTheSavesOwn) {
-  // Two stages played from a fresh save, recorded; then the save moves on by three more.
-  const RunResult first = RunBinary(
-      "--headless --log-level warn --reset-progress --autoplay --stages 2 --record " + path("r.rec") + prefs());
-  ASSERT_EQ(first.exitCode, 0) << first.output;
-  const RunResult later = RunBinary("--headless --log-level warn --autoplay --stages 3" + prefs());
-  ASSERT_EQ(later.exitCode, 0) << later.output;
-  const std::string saved = ReadFile(dir_ / "prefs.json");
+// A window renders every frame (slowly, in software under the sanitizers): a few stages show
+// that the window's loop, pacing and screen give the game what the headless run gave it.
+TEST_F(ReplayProgramTest, AHeadlessRecordingReplayedInAWindowEndsInTheSameState) {
+  const RunResult recorded = RunBinary("--headless --log-level warn --autoplay --stages 3 --safe-area 0,40,540,880 --record " +
+                                       path("r.rec") + prefs());
+  ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
+  const RunResult window = RunBinary("--mute --log-level warn --replay " + path("r.rec"),
+                                     home() + " SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy");
+  EXPECT_EQ(window.exitCode, 0) << window.output;
+  EXPECT_EQ(Digest(window), Digest(recorded)) << window.output;
+  EXPECT_FALSE(Digest(window).empty());
+  EXPECT_TRUE(std::filesystem::is_empty(dir_ / "home"));
+}
 
-  // Replayed against that very save (given), and against a temporary one: the same end.
-  const RunResult given =
-      RunBinary("--headless --log-level warn --replay " + path("r.rec") + " --prefs " + path("other.json"));
+TEST_F(ReplayProgramTest, AReplayStartsFromTheRecordedProgressNotTheSavesOwn) {
+  // Two stages cleared, then two more recorded (so it starts at stage 3), then three more.
+  const std::string play = "--headless --log-level warn --autoplay";
+  ASSERT_EQ(RunBinary(play + " --stages 2" + prefs()).exitCode, 0);
+  const RunResult recorded = RunBinary(play + " --stages 2 --record " + path("r.rec") + prefs());
+  ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
+  ASSERT_NE(recorded.output.find("stage 3:"), std::string::npos) << recorded.output;
+  ASSERT_EQ(RunBinary(play + " --stages 3" + prefs()).exitCode, 0);
+
+  // On a temporary save, and on a fresh save named with --prefs: both from stage 3 again.
   const RunResult temporary = RunBinary("--headless --log-level warn --replay " + path("r.rec"), home());
-  EXPECT_EQ(Digest(given), Digest(first)) << given.output;
-  EXPECT_EQ(Digest(temporary), Digest(first)) << temporary.output;
-  EXPECT_EQ(ReadFile(dir_ / "prefs.json"), saved);
+  const RunResult given = RunBinary("--headless --log-level warn --replay " + path("r.rec") +
+                                    " --prefs " + path("other.json"));
+  EXPECT_EQ(Digest(temporary), Digest(recorded)) << temporary.output;
+  EXPECT_EQ(Digest(given), Digest(recorded)) << given.output;
+  EXPECT_TRUE(std::filesystem::is_empty(dir_ / "home"));
 }
 
 TEST_F(ReplayProgramTest, ACrashBundleIsWrittenBesideTheLogAndReplaysToTheSameFault) {

@@ -98,27 +98,15 @@ int RunProgram(const ProgramOptions& given) {
     ~Uninstall() { engine::Preferences::SetCurrent(nullptr); }
   } uninstall;
   // Every run records itself: --record writes it out, a crash bundle holds it so far.
-  ReplaySettings recorded = SettingsOf(options, contentDir.string());
-  const std::string& progressKey = StageProgressInfoRepository::SaveKey;
-  std::optional<InjectedFault> fault;
-  if (replay) {
-    recorded = replay->settings;
-    if (replay->settings.progress)
-      preferences.SetString(progressKey, *replay->settings.progress);
-    else
-      preferences.DeleteKey(progressKey);
-    if (recorded.faultFrame >= 0) fault = InjectedFault{recorded.faultFrame, recorded.faultKind};
-  } else {
-    if (preferences.HasKey(progressKey)) recorded.progress = preferences.GetString(progressKey);
-    try {
-      const char* text = std::getenv("RAILSKETCH_DEBUG_FAULT");
-      fault = ParseInjectedFault(text ? text : "");
-    } catch (const std::invalid_argument& e) {
-      std::fprintf(stderr, "railsketch: RAILSKETCH_DEBUG_FAULT: %s\n", e.what());
-      return 2;
-    }
-    if (fault) recorded.faultFrame = fault->frame, recorded.faultKind = fault->kind;
+  ReplaySettings recorded;
+  try {
+    recorded = BeginRecording(options, contentDir.string(), replay ? &*replay : nullptr, preferences);
+  } catch (const std::invalid_argument& e) {
+    std::fprintf(stderr, "railsketch: RAILSKETCH_DEBUG_FAULT: %s\n", e.what());
+    return 2;
   }
+  std::optional<InjectedFault> fault;
+  if (recorded.faultFrame >= 0) fault = InjectedFault{recorded.faultFrame, recorded.faultKind};
   ReplayRecorder recorder(FormatHeader(recorded));
   CrashBundle crashBundle(CrashBundlePath(prefsPath.parent_path()), recorder);
   // Declared before the engine, so the application level outlives every scene's composition.
@@ -210,6 +198,10 @@ int RunProgram(const ProgramOptions& given) {
       crashed = true;
       if (replaySave) replaySave->Keep();
       crashBundle.Write(std::string("unhandled error: ") + e.what());
+    } catch (...) {
+      crashed = true;
+      if (replaySave) replaySave->Keep();
+      crashBundle.Write("unhandled error of an unknown type");
     }
   };
   using Clock = std::chrono::steady_clock;
@@ -244,7 +236,10 @@ int RunProgram(const ProgramOptions& given) {
   preferences.Save();
   spdlog::info("ran {} frames", engine.time().frameCount());
   const StateDigest digest = DigestState(engine);
-  spdlog::debug("state digest of:\n{}", digest.text);
+  if (spdlog::should_log(spdlog::level::debug)) {
+    std::istringstream lines(digest.text);
+    for (std::string line; std::getline(lines, line);) spdlog::debug("state digest input: {}", line);
+  }
   std::printf("state digest: %s\n", digest.Hex().c_str());
   std::fflush(stdout);
   if (!options.recordPath.empty()) {

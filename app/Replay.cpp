@@ -9,7 +9,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/CrashBundle.h"
 #include "app/Program.h"
+#include "engine/core/Preferences.h"
+#include "stages/StageProgressInfoRepository.h"
 
 namespace railsketch {
 namespace {
@@ -284,6 +287,26 @@ void ApplySettings(const ReplaySettings& s, ProgramOptions& options) {
   options.autoplay = false;
   options.stages = 0;
   options.frames = 0;
+}
+
+ReplaySettings BeginRecording(const ProgramOptions& options, const std::string& contentDir,
+                              const Replay* replay, engine::Preferences& preferences) {
+  const std::string& key = StageProgressInfoRepository::SaveKey;
+  if (replay) {
+    if (replay->settings.progress)
+      preferences.SetString(key, *replay->settings.progress);
+    else
+      preferences.DeleteKey(key);
+    return replay->settings;
+  }
+  ReplaySettings s = SettingsOf(options, contentDir);
+  if (preferences.HasKey(key)) s.progress = preferences.GetString(key);
+  const char* text = std::getenv("RAILSKETCH_DEBUG_FAULT");
+  if (const auto fault = ParseInjectedFault(text ? text : "")) {
+    s.faultFrame = fault->frame;
+    s.faultKind = fault->kind;
+  }
+  return s;
 }
 
 std::string FormatHeader(const ReplaySettings& s) {

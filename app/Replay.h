@@ -27,6 +27,10 @@
 #include "engine/core/Math.h"
 #include "engine/input/Input.h"
 
+namespace engine {
+class Preferences;
+}
+
 namespace railsketch {
 
 struct ProgramOptions;
@@ -76,6 +80,12 @@ Replay ParseReplay(const std::string& text, const std::string& fileName);
 ReplaySettings SettingsOf(const ProgramOptions& options, const std::string& resolvedContentDir);
 // Puts a recording's settings into the options of the run that replays it.
 void ApplySettings(const ReplaySettings& settings, ProgramOptions& options);
+
+// What this run records: its settings and starting progress, and a fault forced with
+// RAILSKETCH_DEBUG_FAULT. A replay records the recording's settings again and puts its
+// starting progress into `preferences`. Throws std::invalid_argument for a bad fault.
+ReplaySettings BeginRecording(const ProgramOptions& options, const std::string& contentDir,
+                              const Replay* replay, engine::Preferences& preferences);
 
 // Everything up to and including the "frames" line.
 std::string FormatHeader(const ReplaySettings& settings);

@@ -279,6 +279,15 @@ TEST_F(ReplayProgramTest, AHeadlessRecordingReplayedInAWindowEndsInTheSameState)
   EXPECT_EQ(window.exitCode, 0) << window.output;
   EXPECT_EQ(Digest(window), Digest(recorded)) << window.output;
   EXPECT_FALSE(Digest(window).empty());
+
+  // And the other way: a window run paced by the wall clock (every frame's delta differs)
+  // replays headless to where it ended.
+  const RunResult paced = RunBinary("--mute --log-level warn --autoplay --frames 240 --record " +
+                                        path("w.rec") + " --prefs " + path("w.json"),
+                                    "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy");
+  ASSERT_EQ(paced.exitCode, 0) << paced.output;
+  const RunResult headless = RunBinary("--headless --log-level warn --replay " + path("w.rec"), home());
+  EXPECT_EQ(Digest(headless), Digest(paced)) << headless.output;
   EXPECT_TRUE(std::filesystem::is_empty(dir_ / "home"));
 }
 

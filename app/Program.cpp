@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -42,7 +43,17 @@ namespace {
 volatile std::sig_atomic_t g_stop = 0;
 void OnSignal(int) { g_stop = 1; }
 
+bool NonEmptyEnv(const char* name) {
+  const char* value = std::getenv(name);
+  return value && value[0] != '\0';
+}
+
 }  // namespace
+
+std::filesystem::path DefaultPrefsPath(bool autoplay) {
+  const std::filesystem::path player = engine::Preferences::DefaultPath();
+  return autoplay ? player.parent_path() / "autoplay-preferences.json" : player;
+}
 
 bool ParseSafeArea(const std::string& text, engine::Rect& out) {
   std::istringstream in(text);
@@ -70,7 +81,7 @@ int RunProgram(const ProgramOptions& given) {
       if (options.prefsPath.empty()) options.prefsPath = replaySave.emplace().File().string();
     } catch (const std::exception& e) {
       std::fprintf(stderr, "railsketch: --replay: %s\n", e.what());
-      return 2;
+      return kExitSetUp;
     }
   }
   if (options.headless && !options.screenshotPath.empty()) {
@@ -88,10 +99,51 @@ int RunProgram(const ProgramOptions& given) {
     return RunContentCheck(std::cout);
   }
 
-  const std::filesystem::path prefsPath =
-      options.prefsPath.empty() ? engine::Preferences::DefaultPath() : std::filesystem::path(options.prefsPath);
+  // Without a display SDL quietly falls back to its offscreen driver: the game would run
+  // with no window to see, forever. Offscreen rendering is for those who ask for it.
+  if (!options.headless && !NonEmptyEnv("SDL_VIDEODRIVER") && !NonEmptyEnv("DISPLAY") &&
+      !NonEmptyEnv("WAYLAND_DISPLAY")) {
+    std::fprintf(stderr,
+                 "no display found: use --headless, or SDL_VIDEODRIVER=offscreen for offscreen "
+                 "rendering\n");
+    return kExitSetUp;
+  }
+  // Absolute, so that the lock, the temporary files and the log of "--prefs p.json" have a
+  // folder too.
+  std::error_code absoluteError;
+  const std::filesystem::path prefsPath = std::filesystem::absolute(
+      options.prefsPath.empty() ? DefaultPrefsPath(options.autoplay)
+                                : std::filesystem::path(options.prefsPath),
+      absoluteError);
+  // Refused before anything is created or moved: a typo such as --prefs ~/Documents must
+  // not touch that folder.
+  {
+    std::error_code ec;
+    const auto status = std::filesystem::status(prefsPath, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+      std::fprintf(stderr, "railsketch: the save %s is not a regular file; give --prefs a file\n",
+                   prefsPath.string().c_str());
+      return kExitSave;
+    }
+  }
+  // One instance per save, for the life of the process: a second one would read progress
+  // the first is about to change and write its stale copy back at exit.
+  std::unique_ptr<engine::SaveLock> saveLock;
+  std::string lockError;
+  switch (engine::SaveLock::TryAcquire(prefsPath, saveLock, lockError)) {
+    case engine::SaveLock::Result::Acquired:
+      break;
+    case engine::SaveLock::Result::InUse:
+      std::fprintf(stderr, "railsketch: %s; close it first or give another --prefs\n",
+                   lockError.c_str());
+      return kExitSave;
+    case engine::SaveLock::Result::Failed:
+      std::fprintf(stderr, "railsketch: cannot use the save: %s\n", lockError.c_str());
+      return kExitSave;
+  }
   // The log goes beside the preferences, so a bug report can bring both.
   engine::InitLogging(options.logLevel, prefsPath.parent_path() / "railsketch.log");
+  engine::Preferences::RemoveStaleTemporaries(prefsPath);
   engine::Preferences preferences(prefsPath);
   engine::Preferences::SetCurrent(&preferences);
   struct Uninstall {
@@ -103,7 +155,7 @@ int RunProgram(const ProgramOptions& given) {
     recorded = BeginRecording(options, contentDir.string(), replay ? &*replay : nullptr, preferences);
   } catch (const std::invalid_argument& e) {
     std::fprintf(stderr, "railsketch: RAILSKETCH_DEBUG_FAULT: %s\n", e.what());
-    return 2;
+    return kExitSetUp;
   }
   std::optional<InjectedFault> fault;
   if (recorded.faultFrame >= 0) fault = InjectedFault{recorded.faultFrame, recorded.faultKind};
@@ -229,7 +281,7 @@ int RunProgram(const ProgramOptions& given) {
     runFrame(std::chrono::duration<double>(now - last).count());
     last = now;
   }
-  if (crashed) return 4;
+  if (crashed) return kExitCrashed;
   // Closing the window has already sent the quit notification.
   if (!engine.render().quitRequested()) engine.runtime().sendApplicationQuit();
   // Whatever was set and not yet flushed survives a normal exit.

@@ -2,6 +2,7 @@
 // What the railsketch binary does, apart from parsing its command line: set up logging,
 // preferences and content, load the first scene and run the frame loop.
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -36,16 +37,34 @@ struct ProgramOptions {
   std::string replayPath;  // play a recording (or crash bundle) back instead of a player
 };
 
+// The game's stages; --stage takes 1 to this.
+inline constexpr int kStageCount = 15;
+
+// Exit codes (listed in --help and the README).
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitCheckFailed = 1;  // screenshot not written, content check problems
+inline constexpr int kExitSetUp = 2;        // bad content; no display, window or GL
+inline constexpr int kExitPlayFailed = 3;   // an autoplayed play failed
+inline constexpr int kExitSave = 4;         // the save is in use, or not a regular file
+inline constexpr int kExitCrashed = 5;      // an error escaped a frame: a crash bundle is written
+inline constexpr int kExitUsage = 64;       // a bad command line
+
+// The save used when none is given: the player's own, or for --autoplay a demo save of its
+// own beside it, so the built-in player never touches the player's progress.
+std::filesystem::path DefaultPrefsPath(bool autoplay);
+
 // Frames a --screenshot run renders when --frames does not say.
 inline constexpr int kScreenshotFrames = 60;
 
 // Reads "x,y,w,h" (pixels; width and height above 0). False for anything else.
 bool ParseSafeArea(const std::string& text, engine::Rect& out);
 
-// Returns the process exit code: 0 on success, 2 for bad content or set-up (no window, no
-// GL, a binding that cannot be resolved), 1 when the screenshot cannot be written or the
-// content check finds a problem, 3 when an autoplayed stage failed, 4 when an error escaped
-// a frame (a crash bundle is written; a fatal signal ends the process by that signal).
+// Returns the process exit code (kExit*): 0 on success, 2 for bad content or set-up (no
+// display, no window, no GL, a binding that cannot be resolved), 1 when the screenshot
+// cannot be written or the content check finds a problem, 3 when an autoplayed stage
+// failed, 4 when the save is in use by another instance or is not a regular file, 5 when
+// an error escaped a frame (a crash bundle is written; a fatal signal ends the process by
+// that signal).
 int RunProgram(const ProgramOptions& options);
 
 }  // namespace railsketch

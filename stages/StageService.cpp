@@ -2,6 +2,10 @@
 
 #include <utility>
 
+#include <spdlog/spdlog.h>
+
+#include "engine/core/Preferences.h"
+
 void StageService::Inject(engine::di::Container& container) {
   _stageInfoRepository = container.Resolve<StageInfoRepository>();
   _progressInfoRepository = container.Resolve<StageProgressInfoRepository>();
@@ -12,6 +16,17 @@ const StageInfo* StageService::RestoreStageInfo() {
   // The greatest cleared index over every record, whatever its world.
   if (const std::optional<IndexInfo> cleared = _progressInfoRepository->MaxIndexOfWorld(0)) {
     if (const StageInfo* next = _stageInfoRepository->Next(*cleared)) return next;
+    if (!_stageInfoRepository->Get(*cleared)) {
+      // Not the end of the catalogue but a stage it does not have (an edited or foreign
+      // save): the start-over below applies, and the save as read is kept for a look.
+      std::string copy;
+      if (engine::Preferences::HasCurrent())
+        copy = engine::Preferences::current().KeepCopyOfReadFile("stage outside the catalogue").string();
+      spdlog::warn(
+          "StageService: the stored progress names {}, which the stage catalogue does not have; "
+          "starting over from the first stage{}",
+          cleared->ToString(), copy.empty() ? std::string() : " (the save as read is in " + copy + ")");
+    }
     // Everything has been cleared: start over.
     _progressInfoRepository->Reset();
   }

@@ -15,9 +15,13 @@ void PreferencesSerializer::Save() {
 void PreferencesSerializer::KeepUnreadable(const std::string& key, const std::string& text,
                                            const char* problem) {
   const std::string backup = key + ".corrupt";
-  spdlog::error("PreferencesSerializer: stored data under \"{}\" is unreadable: {}; kept as \"{}\"",
-                key, problem, backup);
-  engine::Preferences::current().SetString(backup, text);
+  engine::Preferences& prefs = engine::Preferences::current();
+  const std::filesystem::path copy = prefs.KeepCopyOfReadFile("unreadable \"" + key + "\"");
+  spdlog::error(
+      "PreferencesSerializer: {}: stored data under \"{}\" is unreadable: {}; kept as \"{}\"{}",
+      prefs.path().string(), key, problem, backup,
+      copy.empty() ? std::string() : " and in " + copy.string());
+  prefs.SetString(backup, text);
   _hasChange = true;
 }
 

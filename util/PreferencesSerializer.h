@@ -1,9 +1,11 @@
 #pragma once
 // Objects stored as JSON text under a key of the current engine::Preferences.
 //
-// - GetData never throws: stored text that does not read back (not JSON, or a wrong value
-//   type) is logged with the key and the problem, copied to "<key>.corrupt" so nothing is
-//   lost, and reported as no data.
+// - GetData never throws: stored data that does not read back (not JSON, nested deeper
+//   than engine::Preferences::kMaxNesting, a wrong value type, or a key holding a number or
+//   anything else instead of text) is logged with the key and the problem, kept under
+//   "<key>.corrupt" and in a copy of the preferences file as read, so nothing is lost, and
+//   reported as no data.
 // - SetData only changes the store in memory and marks it changed; Save() flushes the
 //   preferences to disk when anything was set since the last flush, so callers that save
 //   often cost nothing when nothing changed.
@@ -24,8 +26,19 @@ class PreferencesSerializer {
   // The object stored under `key`, or nullopt when nothing (or nothing readable) is.
   template <class T>
   static std::optional<T> GetData(const std::string& key) {
-    const std::string text = engine::Preferences::current().GetString(key, "");
-    if (text.empty()) return std::nullopt;
+    engine::Preferences& prefs = engine::Preferences::current();
+    if (!prefs.HasKey(key)) return std::nullopt;
+    const std::string text = prefs.GetString(key, "");
+    if (text.empty()) {
+      // An empty text is what a reset leaves; anything but text is someone else's data.
+      if (const std::string raw = prefs.GetJsonText(key); raw != "\"\"")
+        KeepUnreadable(key, raw, "the value is not a JSON text in a string");
+      return std::nullopt;
+    }
+    if (engine::JsonNestsDeeperThan(text, engine::Preferences::kMaxNesting)) {
+      KeepUnreadable(key, text, "arrays or objects nest too deep");
+      return std::nullopt;
+    }
     try {
       return nlohmann::ordered_json::parse(text).get<T>();
     } catch (const std::exception& e) {

@@ -7,7 +7,13 @@
 //   thread it queues the action under a lock, and the component runs the queued actions
 //   once per frame (in its Update), in posting order, each exactly once, outside the lock;
 // - Initialize creates the object when none is alive; it survives scene changes;
-// - actions posted while no object exists wait for the next one.
+// - actions posted before the first object exists wait for it;
+// - an object destroyed while the engine runs leaves the queue open: actions wait for the
+//   next object;
+// - once the object goes with the engine's teardown, the queue is closed until the next
+//   Initialize: what was waiting and whatever any thread posts from then on is dropped,
+//   never run on an engine that is gone. The queue state lives for the process, so
+//   posting during or after the teardown is always safe.
 #include <functional>
 #include <mutex>
 #include <utility>
@@ -35,6 +41,8 @@ class MainThreadBehaviour : public engine::Component {
     engine::GameObject& go = engine::GameObject::Create(Derived::kObjectName);
     engine::GameObject::DontDestroyOnLoad(go);
     s.instance = &go.addComponent<Derived>();
+    std::lock_guard lock(s.mutex);
+    s.closed = false;
   }
 
   // The live component, or nullptr. Main thread.
@@ -43,13 +51,26 @@ class MainThreadBehaviour : public engine::Component {
   // Any thread.
   static void RunOnMainThread(std::function<void()> action) {
     if (!action) return;
-    if (engine::IsMainThread()) {
-      action();
-      return;
+    State& s = state();
+    {
+      std::lock_guard lock(s.mutex);
+      if (s.closed) {
+        ++s.droppedCount;
+        return;
+      }
+      if (!engine::IsMainThread()) {
+        s.actionList.push_back(std::move(action));
+        return;
+      }
     }
+    action();
+  }
+
+  // Actions dropped because the queue was closed, since the process (or the kit) started.
+  static size_t DroppedActionCount() {
     State& s = state();
     std::lock_guard lock(s.mutex);
-    s.actionList.push_back(std::move(action));
+    return s.droppedCount;
   }
 
   // Actions waiting for the main thread.
@@ -61,6 +82,10 @@ class MainThreadBehaviour : public engine::Component {
 
  protected:
   void Update() override { drainActions(); }
+
+  void OnDestroy() override {
+    if (engine::Runtime::current().isTearingDown()) closeQueue();
+  }
 
   void drainActions() {
     std::vector<std::function<void()>> actions;
@@ -80,21 +105,39 @@ class MainThreadBehaviour : public engine::Component {
   }
 
  private:
+  // Main thread, as the object goes. The actions are destroyed outside the lock: what they
+  // captured may post again from its destructor.
+  static void closeQueue() {
+    State& s = state();
+    std::vector<std::function<void()>> dropped;
+    {
+      std::lock_guard lock(s.mutex);
+      s.closed = true;
+      s.droppedCount += s.actionList.size();
+      dropped.swap(s.actionList);
+    }
+    if (!dropped.empty())
+      spdlog::debug("{}: dropped {} actions posted for an engine that has stopped",
+                    Derived::kObjectName, dropped.size());
+  }
+
   struct State {
-    std::mutex mutex;  // guards actionList only
+    std::mutex mutex;  // guards actionList, closed and droppedCount
     std::vector<std::function<void()>> actionList;
+    bool closed = false;
+    size_t droppedCount = 0;
     engine::Handle<Derived> instance;  // main thread
   };
 
   static State& state() {
     return KitStatic<State>([](auto& state) {
-      {
-        std::lock_guard lock(state.mutex);
-        state.actionList.clear();
-      }
       if (Derived* behaviour = state.instance.get())
         engine::GameObject::DestroyImmediate(&behaviour->gameObject());
       state.instance.reset();
+      std::lock_guard lock(state.mutex);
+      state.actionList.clear();
+      state.closed = false;
+      state.droppedCount = 0;
     });
   }
 };

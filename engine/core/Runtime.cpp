@@ -1,6 +1,7 @@
 #include "engine/core/Runtime.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <limits>
 #include <stdexcept>
@@ -12,28 +13,43 @@
 
 namespace engine {
 namespace {
-Runtime* g_current = nullptr;
-}
+// Plain statics, so they outlive every Runtime and stay readable from any thread while one
+// is made or destroyed. The default id matches no running thread.
+std::atomic<Runtime*> g_current{nullptr};
+std::atomic<std::thread::id> g_mainThread{};
+}  // namespace
 
 Runtime::Runtime(uint64_t seed)
     : mainThread_(std::this_thread::get_id()), random_(seed), scenes_(new SceneManager()) {
-  if (g_current) throw std::logic_error("a Runtime already exists");
-  g_current = this;
+  Runtime* none = nullptr;
+  if (!g_current.compare_exchange_strong(none, this))
+    throw std::logic_error("a Runtime already exists");
+  g_mainThread.store(mainThread_);
 }
 
 Runtime::~Runtime() {
+  tearingDown_ = true;
   scenes_->destroyAll();
   // Objects never attached to a scene (made while no scene existed).
   while (!objects_.empty()) GameObject::DestroyImmediate(objects_.back().get());
-  g_current = nullptr;
+  // The id goes first: from here on no thread counts as the main thread, so nobody runs
+  // work at once on an engine that is gone.
+  g_mainThread.store(std::thread::id{});
+  g_current.store(nullptr);
 }
 
 Runtime& Runtime::current() {
-  assert(g_current && "no engine::Runtime exists");
-  return *g_current;
+  Runtime* runtime = g_current.load();
+  assert(runtime && "no engine::Runtime exists");
+  return *runtime;
 }
 
-bool Runtime::exists() { return g_current != nullptr; }
+bool Runtime::exists() { return g_current.load() != nullptr; }
+
+bool IsMainThread() {
+  const std::thread::id main = g_mainThread.load();
+  return main != std::thread::id{} && main == std::this_thread::get_id();
+}
 
 Random& Random::current() { return Runtime::current().random(); }
 

@@ -3,6 +3,11 @@
 // component lifecycle driver. Exactly one exists at a time (the program's, or a test's);
 // facilities reach it through Runtime::current(). The frame loop (engine/loop) calls the
 // run* steps in frame order.
+//
+// Threads: IsMainThread() and Runtime::exists() may be called from any thread at any time,
+// also while a Runtime is made or torn down (SDK threads ask before they post work). Both
+// read process-lived atomics, never the instance itself, so no caller can see a Runtime
+// half destroyed. Runtime::current() is for the main thread only.
 #include <memory>
 #include <thread>
 #include <vector>
@@ -31,6 +36,10 @@ class Runtime {
   Random& random() { return random_; }
   std::thread::id mainThreadId() const { return mainThread_; }
   bool isMainThread() const { return std::this_thread::get_id() == mainThread_; }
+  // True once the engine has begun to tear down (its owner calls BeginTeardown first; the
+  // destructor at the latest): components destroyed from then on go with the engine.
+  bool isTearingDown() const { return tearingDown_; }
+  void BeginTeardown() { tearingDown_ = true; }
 
   // Lifecycle steps, in the order the frame loop calls them.
   void runStarts();
@@ -60,6 +69,7 @@ class Runtime {
   void forEachLiveComponent(F&& f);
 
   std::thread::id mainThread_;
+  bool tearingDown_ = false;
   Time time_;
   Random random_;
   std::unique_ptr<SceneManager> scenes_;
@@ -75,6 +85,7 @@ class Runtime {
   std::vector<DestroyRequest> destroyQueue_;
 };
 
-inline bool IsMainThread() { return Runtime::exists() && Runtime::current().isMainThread(); }
+// True on the thread of the Runtime that exists; false everywhere when none does. Any thread.
+bool IsMainThread();
 
 }  // namespace engine

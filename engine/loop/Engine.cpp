@@ -41,6 +41,8 @@ Engine::Engine(const EngineOptions& options)
 }
 
 Engine::~Engine() {
+  // Hidden objects tell a teardown from an ordinary destruction by this.
+  runtime_->BeginTeardown();
   // Scenes go first so that components' OnDestroy still sees every facility alive (and the
   // scenes' compositions are disposed while their objects still exist).
   runtime_->scenes().destroyAll();

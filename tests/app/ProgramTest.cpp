@@ -134,7 +134,17 @@ TEST_F(ProgramTest, StageOptionChoosesTheFirstStageOnceAndLeavesStoredProgressAl
   EXPECT_NE(restored.output.find("event level_start level=\"001\""), std::string::npos)
       << restored.output;
 
-  const RunResult missing = RunBinary(common() + " --frames 5 --stage 16");
+  const RunResult beyond = RunBinary(common() + " --frames 5 --stage 16");
+  EXPECT_EQ(beyond.exitCode, 64) << beyond.output;
+  EXPECT_NE(beyond.output.find("--stage must be between 1 and 15"), std::string::npos)
+      << beyond.output;
+
+  // A catalogue without the fifteenth stage: the number is valid, the content lacks it.
+  const std::filesystem::path catalogue = dir_ / "content/resources/StageInfoRepository.json";
+  nlohmann::ordered_json json = nlohmann::ordered_json::parse(std::ifstream(catalogue));
+  json["_stageInfos"].erase(json["_stageInfos"].size() - 1);
+  std::ofstream(catalogue, std::ios::trunc) << json.dump(1);
+  const RunResult missing = RunBinary(common() + " --frames 5 --stage 15");
   EXPECT_EQ(missing.exitCode, 2) << missing.output;
   EXPECT_NE(missing.output.find("no such stage"), std::string::npos) << missing.output;
 }

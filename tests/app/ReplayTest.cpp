@@ -317,7 +317,7 @@ TEST_F(ReplayProgramTest, ACrashBundleIsWrittenBesideTheLogAndReplaysToTheSameFa
   } cases[] = {
       {"150:segv", 128 + 11, "fatal signal SIGSEGV at frame 150"},
       {"90:abort", 128 + 6, "fatal signal SIGABRT at frame 90"},
-      {"200:throw", 4, "unhandled error: injected fault at frame 200"},
+      {"200:throw", 5, "unhandled error: injected fault at frame 200"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fault);

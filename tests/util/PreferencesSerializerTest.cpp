@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "stages/IndexInfo.h"
 #include "tests/util/ScopedPreferences.h"
 
@@ -53,9 +58,49 @@ TEST(PreferencesSerializer, UnreadableTextIsKeptUnderACorruptKey) {
   }
 }
 
-TEST(PreferencesSerializer, ValueOfAnotherTypeUnderTheKeyReadsAsNoData) {
+TEST(PreferencesSerializer, AKeyHoldingAnythingButJsonTextIsKeptAndReadsAsNoData) {
+  const struct {
+    const char* stored;  // the key's value in the file
+    const char* kept;    // what "idx.corrupt" holds
+  } cases[] = {
+      {"5", "5"},
+      {"null", "null"},
+      {"{\"_world\": 1}", "{\"_world\":1}"},
+      {"[1, 2]", "[1,2]"},
+      {"true", "true"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    ScopedPreferences scope;
+    {
+      std::ofstream(scope.file()) << "{\"idx\": " << c.stored << ", \"other\": 1}";
+    }
+    scope.Reload();
+    EXPECT_FALSE(PreferencesSerializer::GetData<IndexInfo>("idx").has_value());
+    EXPECT_EQ(scope.prefs().GetString("idx.corrupt"), c.kept);
+    EXPECT_TRUE(PreferencesSerializer::HasChange());
+    // The file as read is copied aside too, before a later save replaces the value.
+    bool copied = false;
+    for (const auto& entry : std::filesystem::directory_iterator(scope.file().parent_path())) {
+      if (entry.path().filename().string().rfind("preferences.json.corrupt-", 0) != 0) continue;
+      std::ifstream in(entry.path());
+      copied = std::string(std::istreambuf_iterator<char>(in), {}) == scope.FileText();
+    }
+    EXPECT_TRUE(copied);
+  }
+}
+
+TEST(PreferencesSerializer, TextNestedTooDeepIsKeptAndReadsAsNoData) {
   ScopedPreferences scope;
-  scope.prefs().SetInt("idx", 4);
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  scope.prefs().SetString("idx", deep);
+  EXPECT_FALSE(PreferencesSerializer::GetData<IndexInfo>("idx").has_value());
+  EXPECT_EQ(scope.prefs().GetString("idx.corrupt"), deep);
+}
+
+TEST(PreferencesSerializer, AnEmptyTextReadsAsNoDataAndIsNotKept) {
+  ScopedPreferences scope;
+  scope.prefs().SetString("idx", "");
   EXPECT_FALSE(PreferencesSerializer::GetData<IndexInfo>("idx").has_value());
   EXPECT_FALSE(scope.prefs().HasKey("idx.corrupt"));
 }

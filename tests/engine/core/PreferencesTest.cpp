@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -167,12 +168,31 @@ TEST_F(PreferencesTest, EntriesOfOtherTypesAreKeptVerbatim) {
   EXPECT_EQ(prefs.GetInt("huge", -1), -1) << "does not fit in 32 bits";
   EXPECT_EQ(prefs.GetFloat("f", -1.0f), -1.0f) << "does not fit in a float";
   EXPECT_EQ(prefs.GetString("s"), "y");
+  // The file as found is copied before anything can overwrite those entries.
+  const auto aside = OtherFiles();
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(aside[0].filename().string().rfind("preferences.json.corrupt-", 0), 0u) << aside[0];
+  const std::string found = ReadFile(file_);
+  EXPECT_EQ(ReadFile(aside[0]), found);
   prefs.SetInt("added", 3);
   ASSERT_TRUE(prefs.Save());
-  EXPECT_EQ(ReadFile(file_), Json::parse(R"({"list": [1, "x"], "s": "y", "obj": {"k": true},
-              "flag": false, "nothing": null, "huge": 10000000000, "f": 1e300, "added": 3})")
-                                     .dump(2) +
-                                 "\n");
+  EXPECT_EQ(ReadFile(file_), R"({
+  "list": [1,"x"],
+  "s": "y",
+  "obj": {"k":true},
+  "flag": false,
+  "nothing": null,
+  "huge": 10000000000,
+  "f": 1e+300,
+  "added": 3
+}
+)");
+  EXPECT_EQ(ReadFile(aside[0]), found) << "the copy is not the file saved later";
+
+  // The entries stay, so every start finds them again: one copy of each version is enough.
+  WriteFile(file_, found);
+  { Preferences again(file_); }
+  EXPECT_EQ(OtherFiles().size(), 1u);
 }
 
 TEST_F(PreferencesTest, NonFiniteFloatIsRefused) {
@@ -315,6 +335,177 @@ TEST_F(PreferencesTest, KillDuringSaveNeverLeavesATornFile) {
     EXPECT_EQ(json.at("half").get<float>(), static_cast<float>(n) * 0.5f);
   }
   EXPECT_GE(found, kIterations / 2);
+}
+
+// Temporary files of a save: "<name>.tmp" (older versions) and "<name>.tmp-XXXXXX".
+std::vector<fs::path> Temporaries(const fs::path& dir) {
+  std::vector<fs::path> out;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().filename().string().find(".json.tmp") != std::string::npos)
+      out.push_back(e.path());
+  return out;
+}
+
+TEST_F(PreferencesTest, SaveNeverWritesThroughALinkPlantedAtATemporaryName) {
+  const fs::path victim = dir_ / "victim.txt";
+  WriteFile(victim, "not yours");
+  // The fixed name older versions wrote to, and links at many names of the new form.
+  fs::create_symlink(victim, dir_ / "preferences.json.tmp");
+  Preferences prefs(file_);
+  prefs.SetInt("a", 1);
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(prefs.Save());
+  EXPECT_EQ(ReadFile(victim), "not yours");
+  EXPECT_EQ(Preferences(file_).GetInt("a"), 1);
+  EXPECT_EQ(Temporaries(dir_), std::vector<fs::path>{dir_ / "preferences.json.tmp"})
+      << "only the planted link is left; every save removed or renamed its own file";
+}
+
+TEST_F(PreferencesTest, AFailedSaveRemovesItsTemporaryFile) {
+  Preferences prefs(file_);
+  prefs.SetInt("a", 1);
+  // A non-empty folder appears where the file goes: the rename cannot replace it.
+  fs::create_directories(file_ / "inside");
+  EXPECT_FALSE(prefs.Save());
+  EXPECT_TRUE(Temporaries(dir_).empty());
+  EXPECT_TRUE(fs::is_directory(file_ / "inside"));
+}
+
+TEST_F(PreferencesTest, StaleTemporariesOfThisSaveAreRemovedAndNothingElse) {
+  const fs::path victim = dir_ / "victim.txt";
+  WriteFile(victim, "not yours");
+  const struct {
+    const char* name;
+    bool removed;
+  } cases[] = {
+      {"preferences.json.tmp", true},         {"preferences.json.tmp-a1B2c3", true},
+      {"preferences.json.tmp-linkto", true},  {"preferences.json.tmp-toolong", false},
+      {"preferences.json.tmpx", false},       {"other.json.tmp-a1B2c3", false},
+      {"preferences.json.corrupt-1", false},
+  };
+  for (const auto& c : cases) {
+    if (std::string(c.name) == "preferences.json.tmp-linkto")
+      fs::create_symlink(victim, dir_ / c.name);
+    else
+      WriteFile(dir_ / c.name, "left behind");
+  }
+  Preferences::RemoveStaleTemporaries(file_);
+  for (const auto& c : cases)
+    EXPECT_EQ(!fs::exists(fs::symlink_status(dir_ / c.name)), c.removed) << c.name;
+  EXPECT_EQ(ReadFile(victim), "not yours") << "a link is removed, not what it points at";
+}
+
+TEST_F(PreferencesTest, APathThatIsNotARegularFileIsNeitherMovedNorWritten) {
+  fs::create_directories(file_);
+  WriteFile(file_ / "letter.txt", "keep me");
+  Preferences prefs(file_);
+  prefs.SetInt("a", 1);
+  EXPECT_FALSE(prefs.Save());
+  EXPECT_EQ(ReadFile(file_ / "letter.txt"), "keep me");
+  EXPECT_EQ(OtherFiles(), std::vector<fs::path>{}) << "nothing moved aside or created";
+}
+
+std::string Nested(size_t depth, const std::string& open, const std::string& inner,
+                   const std::string& close) {
+  std::string s;
+  for (size_t i = 0; i < depth; ++i) s += open;
+  s += inner;
+  for (size_t i = 0; i < depth; ++i) s += close;
+  return s;
+}
+
+TEST(JsonNesting, CountsArraysAndObjectsButNotBracketsInStrings) {
+  const struct {
+    std::string text;
+    size_t limit;
+    bool deeper;
+  } cases[] = {
+      {"{}", 1, false},
+      {"{\"a\":[]}", 1, true},
+      {"{\"a\":[]}", 2, false},
+      {"{\"a\":\"[[[[[[\"}", 1, false},
+      {"{\"a\":\"\\\"[[[\"}", 1, false},  // an escaped quote does not end the string
+      {"[{},{},{}]", 2, false},
+      {Nested(100000, "[", "", "]"), 64, true},
+      {Nested(64, "[", "", "]"), 64, false},
+      {Nested(65, "{\"k\":", "1", "}"), 64, true},
+      {"]]]]{", 1, false},  // broken text is the parser's to refuse
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(JsonNestsDeeperThan(c.text, c.limit), c.deeper) << c.text.substr(0, 40);
+}
+
+TEST_F(PreferencesTest, AFileNestedTooDeepIsMovedAsideAndTheStoreStartsEmpty) {
+  const std::string cases[] = {
+      "{\"v\":" + Nested(100000, "[", "", "]") + "}",
+      Nested(100000, "{\"k\":", "1", "}"),
+      "{\"ok\":1,\"v\":" + Nested(Preferences::kMaxNesting, "[", "", "]") + "}",
+  };
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(text.substr(0, 40));
+    for (const auto& f : OtherFiles()) fs::remove(f);
+    WriteFile(file_, text);
+    Preferences prefs(file_);
+    EXPECT_FALSE(prefs.HasKey("v"));
+    const auto aside = OtherFiles();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadFile(aside[0]).size(), text.size()) << "kept as it was";
+    prefs.SetInt("a", 5);
+    ASSERT_TRUE(prefs.Save());
+    EXPECT_EQ(Preferences(file_).GetInt("a"), 5);
+  }
+}
+
+TEST_F(PreferencesTest, ResavingANestedValueNeverGrowsTheFile) {
+  // About 40 kB: a value as deep as the store allows, wide at every level.
+  std::string value = "0";
+  for (size_t level = 1; level < Preferences::kMaxNesting - 1; ++level)
+    value = "[" + value + ",[1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25," +
+            "26,27,28,29,30,31,32,33,34,35,36,37,38,39,40,41,42,43,44,45,46,47,48,49,50,51,52," +
+            "53,54,55,56,57,58,59,60,61,62,63,64,65,66,67,68,69,70,71,72,73,74,75,76,77,78,79," +
+            "80,81,82,83,84,85,86,87,88,89,90,91,92,93,94,95,96,97,98,99,100,101,102,103,104," +
+            "105,106,107,108,109,110,111,112,113,114,115,116,117,118,119,120,121,122,123,124," +
+            "125,126,127,128,129,130,131,132,133,134,135,136,137,138,139,140,141,142,143,144," +
+            "145,146,147,148,149,150,151,152,153,154,155,156,157,158,159,160,161,162,163,164," +
+            "165,166,167,168,169,170,171,172,173,174,175,176,177,178,179,180,181,182,183,184," +
+            "185,186,187,188,189,190,191,192,193,194,195,196,197,198,199,200]]";
+  const std::string original = "{\"nested\": " + value + ", \"n\": 1}";
+  ASSERT_GT(original.size(), 40000u);
+  WriteFile(file_, original);
+  size_t previous = original.size();
+  std::string first;
+  for (int run = 0; run < 3; ++run) {
+    Preferences prefs(file_);  // a restart, then a save at exit
+    ASSERT_TRUE(prefs.HasKey("nested"));
+    ASSERT_TRUE(prefs.Save());
+    const std::string saved = ReadFile(file_);
+    // One member a line: a few bytes of layout per top-level member at most.
+    EXPECT_LE(saved.size(), previous + (run == 0 ? 16 : 0)) << "run " << run;
+    if (run == 0) first = saved;
+    EXPECT_EQ(saved, first) << "run " << run;
+    previous = saved.size();
+  }
+  EXPECT_EQ(Json::parse(ReadFile(file_)).at("nested"), Json::parse(value));
+}
+
+TEST_F(PreferencesTest, OneSaveLockPerSave) {
+  std::unique_ptr<SaveLock> first, second, other;
+  std::string error;
+  ASSERT_EQ(SaveLock::TryAcquire(file_, first, error), SaveLock::Result::Acquired) << error;
+  EXPECT_EQ(SaveLock::TryAcquire(file_, second, error), SaveLock::Result::InUse);
+  EXPECT_NE(error.find(file_.string()), std::string::npos) << error;
+  EXPECT_EQ(second, nullptr);
+  EXPECT_EQ(SaveLock::TryAcquire(dir_ / "another.json", other, error),
+            SaveLock::Result::Acquired)
+      << "another save is not held up";
+  first.reset();
+  EXPECT_EQ(SaveLock::TryAcquire(file_, second, error), SaveLock::Result::Acquired) << error;
+
+  // A link planted as the lock file is not followed.
+  const fs::path linked = dir_ / "linked.json";
+  fs::create_symlink(dir_ / "elsewhere", SaveLock::LockPath(linked));
+  std::unique_ptr<SaveLock> viaLink;
+  EXPECT_EQ(SaveLock::TryAcquire(linked, viaLink, error), SaveLock::Result::Failed);
+  EXPECT_FALSE(fs::exists(dir_ / "elsewhere"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // layout in density-independent pixels, and the SDK's listener calls turned into the
 // module's events on the right thread.
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -311,6 +312,15 @@ struct SizeCase {
   int32_t layoutW, layoutH;  // the ad view's layout, device pixels
 };
 
+// The size, the screen's width in pixels and its smallest width in dp tell the cases apart.
+// Also how GoogleTest prints the parameter (and so how ctest names the test): a struct it
+// cannot print shows as memory bytes that change from build to build.
+std::string SizeCaseName(const SizeCase& c) {
+  return std::string(c.adSize) + "_" + std::to_string(c.widthPixels) + "px_" +
+         std::to_string(c.smallestWidthDp) + "dp";
+}
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << SizeCaseName(c); }
+
 class MAXAdsBannerSizeTest : public AndroidAdsTest, public ::testing::WithParamInterface<SizeCase> {
  protected:
   MAXAdsBannerSizeTest() : AndroidAdsTest(BannerOfSize(GetParam().adSize)) {}
@@ -339,6 +349,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{"Size_LargeBanner", 1.5f, 1080, 720, {728, 90}, 1092, 135},
                       SizeCase{"Size_Rectangle", 3.0f, 1080, 360, {300, 250}, 900, 750},
                       SizeCase{"Size_SmartBanner", 2.0f, 1080, 599, {540, 50}, kMatchParent, 100},
-                      SizeCase{"Size_SmartBanner", 2.0f, 1600, 600, {728, 90}, 1456, 180}));
+                      SizeCase{"Size_SmartBanner", 2.0f, 1600, 600, {728, 90}, 1456, 180}),
+    [](const ::testing::TestParamInfo<SizeCase>& info) { return SizeCaseName(info.param); });
 
 }  // namespace

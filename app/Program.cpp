@@ -1,5 +1,6 @@
 #include "app/Program.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -236,7 +237,9 @@ int RunProgram(const ProgramOptions& given) {
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   const bool screenshot = !options.screenshotPath.empty();
-  const int frames = replay ? replay->FramesToRun()
+  // A replay runs the recorded frames; --frames may stop it earlier.
+  const int frames = replay ? (given.frames > 0 ? std::min(given.frames, replay->FramesToRun())
+                                                : replay->FramesToRun())
                    : screenshot && options.frames == 0 ? kScreenshotFrames : options.frames;
   // An error escaping a frame ends the run with a crash bundle.
   int ran = 0;

@@ -346,6 +346,12 @@ TEST_F(ReplayProgramTest, ACrashBundleIsWrittenBesideTheLogAndReplaysToTheSameFa
     EXPECT_TRUE(std::filesystem::is_empty(dir_ / "home"));
     if (std::regex_search(replayed.output, m, written))
       std::filesystem::remove_all(std::filesystem::path(m[1].str()).parent_path());
+
+    // Stopped short of the fault, the same bundle ends normally.
+    const RunResult before =
+        RunBinary("--headless --log-level warn --frames 50 --replay " + bundle.string(), home());
+    EXPECT_EQ(before.exitCode, 0) << before.output;
+    EXPECT_FALSE(Digest(before).empty()) << before.output;
   }
 }
 

@@ -1,5 +1,6 @@
 #include "app/Program.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -17,7 +18,10 @@
 #include "app/Autoplayer.h"
 #include "app/ContentCheck.h"
 #include "app/ContentTypes.h"
+#include "app/CrashBundle.h"
 #include "app/GameScenePresenter.h"
+#include "app/Replay.h"
+#include "app/StateDigest.h"
 #include "engine/content/ContentError.h"
 #include "engine/content/Resources.h"
 #include "engine/content/SceneReader.h"
@@ -67,7 +71,21 @@ bool ParseSafeArea(const std::string& text, engine::Rect& out) {
   return true;
 }
 
-int RunProgram(const ProgramOptions& options) {
+int RunProgram(const ProgramOptions& given) {
+  // A replay takes the recorded options, and a save of its own unless --prefs names one.
+  ProgramOptions options = given;
+  std::optional<Replay> replay;
+  std::optional<ReplaySaveDir> replaySave;
+  if (!given.replayPath.empty()) {
+    try {
+      replay = ReadReplay(given.replayPath);
+      ApplySettings(replay->settings, options);
+      if (options.prefsPath.empty()) options.prefsPath = replaySave.emplace().File().string();
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "railsketch: --replay: %s\n", e.what());
+      return kExitSetUp;
+    }
+  }
   if (options.headless && !options.screenshotPath.empty()) {
     std::fprintf(stderr,
                  "railsketch: --screenshot needs the window; it cannot be used with --headless\n");
@@ -133,6 +151,18 @@ int RunProgram(const ProgramOptions& options) {
   struct Uninstall {
     ~Uninstall() { engine::Preferences::SetCurrent(nullptr); }
   } uninstall;
+  // Every run records itself: --record writes it out, a crash bundle holds it so far.
+  ReplaySettings recorded;
+  try {
+    recorded = BeginRecording(options, contentDir.string(), replay ? &*replay : nullptr, preferences);
+  } catch (const std::invalid_argument& e) {
+    std::fprintf(stderr, "railsketch: RAILSKETCH_DEBUG_FAULT: %s\n", e.what());
+    return kExitSetUp;
+  }
+  std::optional<InjectedFault> fault;
+  if (recorded.faultFrame >= 0) fault = InjectedFault{recorded.faultFrame, recorded.faultKind};
+  ReplayRecorder recorder(FormatHeader(recorded));
+  CrashBundle crashBundle(CrashBundlePath(prefsPath.parent_path()), recorder);
   // Declared before the engine, so the application level outlives every scene's composition.
   struct EndApplication {
     ~EndApplication() { StopApplication(); }
@@ -152,6 +182,17 @@ int RunProgram(const ProgramOptions& options) {
     return 2;
   }
   engine::Engine& engine = *enginePtr;
+  engine.loop().addHook(engine::FrameLoop::Phase::Input,
+                        [&] { recorder.Pointer(engine.input().frame()); });
+  if (fault)
+    engine.loop().addHook(engine::FrameLoop::Phase::Update, [&] {
+      if (recorder.CurrentFrame() == fault->frame) RaiseInjectedFault(*fault);
+    });
+  std::optional<ReplayPlayer> player;
+  if (replay) {
+    engine.input().setReplaying(true);
+    player.emplace(*replay);
+  }
 
   engine::Resources::SetRoot(contentDir);
   RegisterContentTypes();
@@ -205,17 +246,43 @@ int RunProgram(const ProgramOptions& options) {
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   const bool screenshot = !options.screenshotPath.empty();
-  const int frames = screenshot && options.frames == 0 ? kScreenshotFrames : options.frames;
+  // A replay runs the recorded frames; --frames may stop it earlier.
+  const int frames = replay ? (given.frames > 0 ? std::min(given.frames, replay->FramesToRun())
+                                                : replay->FramesToRun())
+                   : screenshot && options.frames == 0 ? kScreenshotFrames : options.frames;
+  // An error escaping a frame ends the run with a crash bundle.
+  int ran = 0;
+  bool crashed = false;
+  auto runFrame = [&](double delta) {
+    recorder.BeginFrame(ran, delta);
+    try {
+      engine.runFrame(delta);
+      ++ran;
+    } catch (const std::exception& e) {
+      crashed = true;
+      if (replaySave) replaySave->Keep();
+      crashBundle.Write(std::string("unhandled error: ") + e.what());
+    } catch (...) {
+      crashed = true;
+      if (replaySave) replaySave->Keep();
+      crashBundle.Write("unhandled error of an unknown type");
+    }
+  };
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   for (int frame = 0;
-       !g_stop && !engine.render().quitRequested() && (frames == 0 || frame < frames) &&
+       !g_stop && !crashed && !engine.render().quitRequested() &&
+       ((frames == 0 && !replay) || frame < frames) &&
        (options.stages == 0 || finished < options.stages);
        ++frame) {
     if (autoplayer) autoplayer->BeforeFrame();
     if (screenshot && frame == frames - 1) engine.render().requestCapture();
+    if (player) {
+      runFrame(player->BeforeFrame(frame, engine.input()));
+      continue;
+    }
     if (options.headless || options.fixedStep) {
-      engine.runFrame(options.frameTime);
+      runFrame(options.frameTime);
       continue;
     }
     // A window run follows the wall clock at the target frame rate.
@@ -223,14 +290,31 @@ int RunProgram(const ProgramOptions& options) {
     const auto next = last + std::chrono::microseconds(1000000 / fps);
     std::this_thread::sleep_until(next);
     const auto now = Clock::now();
-    engine.runFrame(std::chrono::duration<double>(now - last).count());
+    runFrame(std::chrono::duration<double>(now - last).count());
     last = now;
   }
+  if (crashed) return kExitCrashed;
   // Closing the window has already sent the quit notification.
   if (!engine.render().quitRequested()) engine.runtime().sendApplicationQuit();
   // Whatever was set and not yet flushed survives a normal exit.
   preferences.Save();
   spdlog::info("ran {} frames", engine.time().frameCount());
+  const StateDigest digest = DigestState(engine);
+  if (spdlog::should_log(spdlog::level::debug)) {
+    std::istringstream lines(digest.text);
+    for (std::string line; std::getline(lines, line);) spdlog::debug("state digest input: {}", line);
+  }
+  std::printf("state digest: %s\n", digest.Hex().c_str());
+  std::fflush(stdout);
+  if (!options.recordPath.empty()) {
+    recorder.End(ran);
+    std::string error;
+    if (!recorder.WriteTo(options.recordPath, &error)) {
+      std::fprintf(stderr, "railsketch: --record: %s\n", error.c_str());
+      return 1;
+    }
+    spdlog::info("recording written to {}", options.recordPath);
+  }
   if (screenshot) {
     std::string error;
     if (!engine::render::WritePng(engine.render().capture(), options.screenshotPath, &error)) {

@@ -33,6 +33,8 @@ struct ProgramOptions {
   bool fixedStep = false;
   double frameTime = 1.0 / 60.0;         // seconds per frame of headless and fixed-step runs
   bool mute = false;                     // no sound at all, even with an audio device
+  std::string recordPath;  // write the seed, these options and every frame's pointer there
+  std::string replayPath;  // play a recording (or crash bundle) back instead of a player
 };
 
 // The game's stages; --stage takes 1 to this.
@@ -44,6 +46,7 @@ inline constexpr int kExitCheckFailed = 1;  // screenshot not written, content c
 inline constexpr int kExitSetUp = 2;        // bad content; no display, window or GL
 inline constexpr int kExitPlayFailed = 3;   // an autoplayed play failed
 inline constexpr int kExitSave = 4;         // the save is in use, or not a regular file
+inline constexpr int kExitCrashed = 5;      // an error escaped a frame: a crash bundle is written
 inline constexpr int kExitUsage = 64;       // a bad command line
 
 // The save used when none is given: the player's own, or for --autoplay a demo save of its
@@ -59,7 +62,9 @@ bool ParseSafeArea(const std::string& text, engine::Rect& out);
 // Returns the process exit code (kExit*): 0 on success, 2 for bad content or set-up (no
 // display, no window, no GL, a binding that cannot be resolved), 1 when the screenshot
 // cannot be written or the content check finds a problem, 3 when an autoplayed stage
-// failed, 4 when the save is in use by another instance or is not a regular file.
+// failed, 4 when the save is in use by another instance or is not a regular file, 5 when
+// an error escaped a frame (a crash bundle is written; a fatal signal ends the process by
+// that signal).
 int RunProgram(const ProgramOptions& options);
 
 }  // namespace railsketch

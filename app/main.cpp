@@ -51,6 +51,7 @@ constexpr const char* kExitCodes =
     "  2  bad content, or no window could be opened (no display, no OpenGL ES)\n"
     "  3  with --autoplay: a play failed\n"
     "  4  the save cannot be used: another railsketch is using it, or --prefs is not a file\n"
+    "  5  an error escaped a frame: a crash bundle was written beside the log\n"
     "  64 a bad command line\n";
 
 }  // namespace
@@ -92,6 +93,14 @@ int main(int argc, char** argv) {
                  "seconds per frame of --headless and --fixed-step runs (default 1/60)")
       ->type_name("SECONDS");
   cli.add_flag("--mute", options.mute, "no sound");
+  cli.add_option("--record", options.recordPath,
+                 "write the seed, the options and every frame's pointer input to this file")
+      ->type_name("FILE");
+  auto* replay = cli.add_option("--replay", options.replayPath,
+                                "play a recording or crash bundle back (its options, its input; "
+                                "a temporary save unless --prefs)")
+                     ->type_name("FILE");
+  replay->excludes(cli.get_option("--autoplay"));
   std::string screenSize, safeArea;
   cli.add_option("--screen-size", screenSize,
                  "window size WxH in points (headless: the screen size)")

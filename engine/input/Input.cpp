@@ -35,6 +35,7 @@ Input& Input::current() {
 bool Input::exists() { return g_current != nullptr; }
 
 int Input::touchCount() const {
+  if (replaying_) return replayed_.touchCount;
   const int count = static_cast<int>(touches_.size()) + (scriptedHeld_ ? 1 : 0);
   return multiTouch_ ? count : std::min(count, 1);
 }
@@ -78,8 +79,33 @@ void Input::handleEvent(const SDL_Event& e) {
   }
 }
 
+PointerFrame Input::frame() const {
+  return {down_, held_, up_, touchCount(), position_, pressPosition_, releasePosition_};
+}
+
+void Input::setReplaying(bool replaying) {
+  replaying_ = replaying;
+  replayQueued_ = false;
+  replayed_ = frame();
+}
+
 void Input::poll() {
   scripted_->drive();
+  if (replaying_) {
+    pending_.clear();
+    if (!replayQueued_) {
+      replayed_.down = false;
+      replayed_.up = false;
+    }
+    replayQueued_ = false;
+    down_ = replayed_.down;
+    held_ = replayed_.held;
+    up_ = replayed_.up;
+    position_ = replayed_.position;
+    pressPosition_ = replayed_.pressPosition;
+    releasePosition_ = replayed_.releasePosition;
+    return;
+  }
   down_ = false;
   up_ = false;
   applying_.swap(pending_);

@@ -37,6 +37,18 @@ struct PointerEvent {
   Vec2 position;
 };
 
+// The primary pointer as one frame saw it: what recordings store and replays restore.
+struct PointerFrame {
+  bool down = false;
+  bool held = false;
+  bool up = false;
+  int touchCount = 0;
+  Vec2 position{0, 0};
+  Vec2 pressPosition{0, 0};
+  Vec2 releasePosition{0, 0};
+  bool operator==(const PointerFrame&) const = default;
+};
+
 class Input {
  public:
   explicit Input(FrameLoop& loop);
@@ -74,6 +86,18 @@ class Input {
 
   ScriptedPointer& scripted() { return *scripted_; }
 
+  // This frame's pointer, as every reader above sees it.
+  PointerFrame frame() const;
+  // Replays: while on, the devices and the scripted pointer are ignored (their events are
+  // dropped) and each poll takes the state queued by replayNext(); a poll with none queued
+  // keeps the pointer held and placed as it was, with no down or up edge.
+  void setReplaying(bool replaying);
+  bool replaying() const { return replaying_; }
+  void replayNext(const PointerFrame& frame) {
+    replayed_ = frame;
+    replayQueued_ = true;
+  }
+
   // The Input phase: applies the queued events and sets this frame's edges.
   void poll();
 
@@ -103,6 +127,9 @@ class Input {
   bool down_ = false;
   bool up_ = false;
   bool multiTouch_ = true;
+  bool replaying_ = false;
+  bool replayQueued_ = false;
+  PointerFrame replayed_;
 };
 
 }  // namespace engine::input

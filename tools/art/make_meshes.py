@@ -370,16 +370,6 @@ def ground_arrow():
   return m
 
 
-def buffer_stop():
-  """The end of the line: a red and white bumper frame across the rail, facing -x."""
-  m = Mesh(ao_floor=0.0, ao_height=1.5, ao_strength=0.3)
-  bevel_box(m, (0.6, 0.9, 0), (1.2, 1.8, 3.6), 0.15, "#455A64")
-  bevel_box(m, (0, 1.6, 0), (0.5, 0.9, 4.4), 0.15, "#EF5350")
-  for s in (-1, 1):
-    bevel_box(m, (-0.3, 1.6, s * 1.4), (0.4, 0.6, 0.6), 0.12, "#FFEB3B")
-  return m
-
-
 # ---------------------------------------------------------------------------------------------
 # Scenery. Buildings, rocks and water come in unit size and are scaled by the stage; trees are
 # placed at their own size.
@@ -420,12 +410,14 @@ def building_roof():
 
 
 def rock():
+  """A cluster of boulders filling a unit footprint, so a rock stretched into a long ridge
+  still reads as stones rather than one blade."""
   rng = random.Random(7)
   m = Mesh(ao_floor=0.0, ao_height=0.6, ao_strength=0.3)
-  blob(m, (0, 0.32, 0), (0.5, 0.68, 0.5), "#90A4AE", rng, jitter=0.14, segments=7, rings=4,
-       flat_bottom=0.0, top="#B0BEC5")
-  blob(m, (0.22, 0.22, -0.18), (0.28, 0.34, 0.26), "#90A4AE", rng, jitter=0.12, segments=6,
-       rings=3, flat_bottom=0.0, top="#CFD8DC")
+  for x, z, r, h in ((-0.28, 0.05, 0.26, 0.8), (0.02, -0.1, 0.3, 1.0), (0.26, 0.08, 0.2, 0.7),
+                     (-0.05, 0.25, 0.2, 0.55), (0.18, -0.3, 0.16, 0.45), (-0.32, -0.28, 0.14, 0.4)):
+    blob(m, (x, h * 0.42, z), (r, h * 0.6, r * 1.1), "#90A4AE", rng, jitter=0.16, segments=6,
+         rings=4, flat_bottom=0.0, top="#B0BEC5")
   return m
 
 
@@ -468,9 +460,9 @@ def water_ripples():
   rng = random.Random(11)
   m = Mesh()
   o = (0, -1, 0)
-  for _ in range(14):
+  for _ in range(9):
     x, z = rng.uniform(-0.36, 0.36), rng.uniform(-0.38, 0.38)
-    w = rng.uniform(0.05, 0.09)
+    w = rng.uniform(0.06, 0.11)
     # A shallow chevron: two short strokes meeting a little higher in the middle.
     m.poly([(x - w / 2, 0.06, z - 0.004), (x, 0.06, z + 0.002), (x, 0.06, z + 0.008),
             (x - w / 2, 0.06, z + 0.002)], o, "#B3E5FC")
@@ -512,7 +504,6 @@ MESHES = {
     "StationRoof": station_roof,
     "StationSign": direction_sign,
     "StationArrow": ground_arrow,
-    "BufferStop": buffer_stop,
     "BuildingBody": building_body,
     "BuildingRoof": building_roof,
     "BuildingWindows": building_windows,

@@ -340,6 +340,7 @@ def station_roof():
   m = Mesh()
   bevel_box(m, (0, 9.6, 2.5), (31, 0.45, 4.6), 0.15, "#455A64", top=STATION_ROOF)
   bevel_box(m, (0, 9.95, 2.5), (29.6, 0.28, 3.4), 0.1, "#607D8B")
+  bevel_box(m, (0, 9.45, 0.16), (31.2, 0.5, 0.14), 0.04, ACCENT)                # fascia
   return m
 
 
@@ -455,7 +456,7 @@ def water():
 
 
 def water_ripples():
-  """Thin light wave marks scattered over a unit pond; the prefab slides them to and fro.
+  """Thin light streaks scattered over a unit pond; the prefab slides them to and fro.
   Kept small, since a lake is the same mesh stretched to its size."""
   rng = random.Random(11)
   m = Mesh()
@@ -463,11 +464,8 @@ def water_ripples():
   for _ in range(9):
     x, z = rng.uniform(-0.36, 0.36), rng.uniform(-0.38, 0.38)
     w = rng.uniform(0.06, 0.11)
-    # A shallow chevron: two short strokes meeting a little higher in the middle.
-    m.poly([(x - w / 2, 0.06, z - 0.004), (x, 0.06, z + 0.002), (x, 0.06, z + 0.008),
-            (x - w / 2, 0.06, z + 0.002)], o, "#B3E5FC")
-    m.poly([(x, 0.06, z + 0.002), (x + w / 2, 0.06, z - 0.004), (x + w / 2, 0.06, z + 0.002),
-            (x, 0.06, z + 0.008)], o, "#B3E5FC")
+    m.poly([(x - w / 2, 0.06, z - 0.003), (x + w / 2, 0.06, z - 0.003),
+            (x + w / 2, 0.06, z + 0.003), (x - w / 2, 0.06, z + 0.003)], o, "#B3E5FC")
   return m
 
 

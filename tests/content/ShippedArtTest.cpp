@@ -103,7 +103,8 @@ TEST_F(ShippedArt, TheBuiltMeshesLoadWithinATriangleBudget) {
                             {"StationPlatform", 600}, {"StationRoof", 100}, {"StationSign", 80},
                             {"StationArrow", 12}, {"BuildingBody", 60}, {"BuildingRoof", 250},
                             {"BuildingWindows", 100}, {"RockBody", 300}, {"TreeModel", 250},
-                            {"WaterShape", 40},   {"WaterRipples", 80}, {"RoadSegment", 80}};
+                            {"WaterShape", 40},   {"WaterRipples", 80}, {"RoadSegment", 80},
+                            {"HintDash", 20}};
   for (const Budget& b : budgets) {
     SCOPED_TRACE(b.mesh);
     std::shared_ptr<Mesh> mesh;

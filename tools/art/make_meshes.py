@@ -451,7 +451,7 @@ def water():
   """A unit pond: a light rim around the water, both a little above the ground."""
   m = Mesh()
   rounded_rect(m, 0.5, 0.5, 0.12, 0.03, "#81D4FA")
-  rounded_rect(m, 0.46, 0.46, 0.09, 0.05, "#4FC3F7")
+  rounded_rect(m, 0.46, 0.46, 0.09, 0.06, "#4FC3F7")
   return m
 
 
@@ -461,11 +461,11 @@ def water_ripples():
   rng = random.Random(11)
   m = Mesh()
   o = (0, -1, 0)
-  for _ in range(9):
+  for _ in range(12):
     x, z = rng.uniform(-0.36, 0.36), rng.uniform(-0.38, 0.38)
     w = rng.uniform(0.06, 0.11)
-    m.poly([(x - w / 2, 0.06, z - 0.003), (x + w / 2, 0.06, z - 0.003),
-            (x + w / 2, 0.06, z + 0.003), (x - w / 2, 0.06, z + 0.003)], o, "#B3E5FC")
+    m.poly([(x - w / 2, 0.1, z - 0.007), (x + w / 2, 0.1, z - 0.007),
+            (x + w / 2, 0.1, z + 0.007), (x - w / 2, 0.1, z + 0.007)], o, "#81D4FA")
   return m
 
 
@@ -491,6 +491,28 @@ def road_segment():
   return m
 
 
+def hint_dash():
+  """One 6-unit piece of the draw hint: a chevron pointing along the stroke, on a white
+  outline so it reads on grass, roads and water alike; lifted above them."""
+  m = Mesh()
+  o = (0, -5, 0)
+
+  def chevron(y, grow, colour):
+    # Two arms meeting at the tip; each arm is a convex quad.
+    w, t, tip, back = 2.1 + grow, 1.5 + grow, 4.4 + grow, 0.9 - grow
+    m.poly([(-w, y, back), (-w, y, back + t), (0, y, tip), (0, y, tip - t)], o, colour)
+    m.poly([(w, y, back), (w, y, back + t), (0, y, tip), (0, y, tip - t)], o, colour)
+
+  chevron(0.12, 0.4, "#FFFFFF")
+  chevron(0.16, 0.0, "#FF7043")
+  # Hidden below the ground: makes the piece 6 long, so the chevrons repeat with gaps.
+  m.poly([(-0.01, -1.0, 5.9), (0.01, -1.0, 5.9), (0.01, -1.0, 6.0), (-0.01, -1.0, 6.0)], o,
+         "#FF7043")
+  m.poly([(-0.01, -1.0, 0.0), (0.01, -1.0, 0.0), (0.01, -1.0, 0.05), (-0.01, -1.0, 0.05)], o,
+         "#FF7043")
+  return m
+
+
 MESHES = {
     "TrainEngine": train_engine,
     "TrainCar": train_car,
@@ -510,6 +532,7 @@ MESHES = {
     "WaterShape": water,
     "WaterRipples": water_ripples,
     "RoadSegment": road_segment,
+    "HintDash": hint_dash,
 }
 
 

@@ -19,7 +19,9 @@ using engine::Mesh;
 using engine::Vec3;
 
 Color Hex(const std::string& hex) {
-  const auto channel = [&](int i) { return std::stoi(hex.substr(1 + 2 * i, 2), nullptr, 16) / 255.0f; };
+  const auto channel = [&](int i) {
+    return std::stoi(hex.substr(1 + 2 * i, 2), nullptr, 16) / 255.0f;
+  };
   return {channel(0), channel(1), channel(2), 1};
 }
 
@@ -98,12 +100,12 @@ TEST_F(ShippedArt, TheBuiltMeshesLoadWithinATriangleBudget) {
     const char* mesh;
     size_t triangles;  // at most
   };
-  const Budget budgets[] = {{"TrainEngine", 700}, {"TrainCar", 400},    {"TrainWheel", 80},
-                            {"CarBody", 150},     {"CarCabin", 20},     {"CarGlass", 200},
+  const Budget budgets[] = {{"TrainEngine", 700},     {"TrainCar", 400},    {"TrainWheel", 80},
+                            {"CarBody", 150},         {"CarCabin", 20},     {"CarGlass", 200},
                             {"StationPlatform", 600}, {"StationRoof", 100}, {"StationSign", 80},
-                            {"StationArrow", 12}, {"BuildingBody", 60}, {"BuildingRoof", 250},
-                            {"BuildingWindows", 100}, {"RockBody", 300}, {"TreeModel", 250},
-                            {"WaterShape", 40},   {"WaterRipples", 80}, {"RoadSegment", 80},
+                            {"StationArrow", 12},     {"BuildingBody", 60}, {"BuildingRoof", 250},
+                            {"BuildingWindows", 100}, {"RockBody", 300},    {"TreeModel", 250},
+                            {"WaterShape", 40},       {"WaterRipples", 80}, {"RoadSegment", 80},
                             {"HintDash", 20}};
   for (const Budget& b : budgets) {
     SCOPED_TRACE(b.mesh);

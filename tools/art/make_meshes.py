@@ -238,11 +238,11 @@ def train_engine():
   # The cab: red walls with windows, a white roof that overhangs.
   bevel_box(m, (0, 2.7, -2.25), (3.6, 2.5, 3.2), 0.25, ENGINE_RED)
   for s in (-1, 1):
-    bevel_box(m, (s * 1.81, 3.05, -2.25), (0.06, 0.9, 2.0), 0.02, GLASS)
-  bevel_box(m, (0, 3.05, -0.64), (2.6, 0.8, 0.06), 0.02, GLASS)
+    bevel_box(m, (s * 1.81, 3.05, -2.25), (0.06, 0.9, 2.0), 0, GLASS)
+  bevel_box(m, (0, 3.05, -0.64), (2.6, 0.8, 0.06), 0, GLASS)
   bevel_box(m, (0, 4.15, -2.25), (4.1, 0.45, 3.9), 0.18, ROOF_WHITE)
   for s in (-1, 1):                                                           # roof trim
-    bevel_box(m, (s * 1.9, 4.42, -2.25), (0.22, 0.14, 3.7), 0.05, ENGINE_RED)
+    bevel_box(m, (s * 1.9, 4.42, -2.25), (0.22, 0.14, 3.7), 0, ENGINE_RED)
   return m
 
 
@@ -251,7 +251,7 @@ def train_car():
   m = Mesh(ao_floor=0.8, ao_height=2.0, ao_strength=0.35)
   bevel_box(m, (0, 1.15, 0), (3.4, 0.7, 7.6), 0.2, IRON)                      # chassis
   bevel_box(m, (0, 1.65, 0), (3.8, 0.4, 7.8), 0.15, CAR_YELLOW)               # floor slab
-  bevel_box(m, (0, 1.88, 0), (3.1, 0.06, 7.1), 0.02, WOOD)                    # deck
+  bevel_box(m, (0, 1.88, 0), (3.1, 0.06, 7.1), 0, WOOD)                    # deck
   for s in (-1, 1):
     bevel_box(m, (s * 1.7, 2.5, 0), (0.4, 1.3, 7.8), 0.12, CAR_YELLOW, top=CAR_RIM)
     bevel_box(m, (0, 2.5, s * 3.7), (3.0, 1.3, 0.4), 0.12, CAR_YELLOW, top=CAR_RIM)
@@ -308,8 +308,8 @@ def car_glass():
     m.poly([lerp(lo[k], lo[j], inset), lerp(lo[k], lo[j], 1 - inset),
             lerp(hi[k], hi[j], 1 - inset), lerp(hi[k], hi[j], inset)], centre, GLASS)
   for s in (-1, 1):                                                           # lights
-    bevel_box(m, (s * 1.3, 1.5, 4.0), (0.8, 0.4, 0.08), 0.03, "#FFF59D")
-    bevel_box(m, (s * 1.3, 1.5, -4.0), (0.8, 0.35, 0.08), 0.03, "#EF5350")
+    bevel_box(m, (s * 1.3, 1.5, 4.0), (0.8, 0.4, 0.08), 0, "#FFF59D")
+    bevel_box(m, (s * 1.3, 1.5, -4.0), (0.8, 0.35, 0.08), 0, "#EF5350")
   return m
 
 
@@ -322,7 +322,7 @@ PLATFORM, PLATFORM_SIDE, STATION_ROOF, ACCENT = "#ECEFF1", "#B0BEC5", "#546E7A",
 def station():
   m = Mesh(ao_floor=0.0, ao_height=1.0, ao_strength=0.25)
   bevel_box(m, (0, 0.5, 0), (36, 1, 7), 0.2, PLATFORM_SIDE, top=PLATFORM)
-  bevel_box(m, (0, 1.02, -3.2), (35.6, 0.04, 0.5), 0.02, GOLD)                # safety line
+  bevel_box(m, (0, 1.02, -3.2), (35.6, 0.04, 0.5), 0, GOLD)                # safety line
   # Posts behind the passengers' places; the roof sits above a passenger's head.
   for x in (-13, -4.4, 4.4, 13):
     prism(m, (x, 5.2, 3.1), 0.3, 8.4, 8, "y", STATION_ROOF)
@@ -331,7 +331,7 @@ def station():
     bevel_box(m, (x, 1.55, 2.7), (4.2, 0.25, 1.0), 0.08, "#8D6E63", top="#A1887F")
     bevel_box(m, (x, 2.2, 3.2), (4.2, 1.0, 0.2), 0.06, "#8D6E63", top="#A1887F")
     for s in (-1, 1):
-      bevel_box(m, (x + s * 1.7, 1.25, 2.7), (0.25, 0.5, 0.8), 0.05, IRON)
+      bevel_box(m, (x + s * 1.7, 1.25, 2.7), (0.25, 0.5, 0.8), 0, IRON)
   frustum(m, (-16.6, 1.0, 2.8), 0.45, 0.5, 1.1, 8, "#26A69A", top="#00897B")  # a bin
   return m
 
@@ -340,7 +340,7 @@ def station_roof():
   m = Mesh()
   bevel_box(m, (0, 9.6, 2.5), (31, 0.45, 4.6), 0.15, "#455A64", top=STATION_ROOF)
   bevel_box(m, (0, 9.95, 2.5), (29.6, 0.28, 3.4), 0.1, "#607D8B")
-  bevel_box(m, (0, 9.45, 0.16), (31.2, 0.5, 0.14), 0.04, ACCENT)                # fascia
+  bevel_box(m, (0, 9.45, 0.16), (31.2, 0.5, 0.14), 0, ACCENT)                # fascia
   return m
 
 
@@ -402,11 +402,11 @@ def building_body():
 def building_roof():
   """A flat roof with a parapet and a little roof box, so a building reads from above."""
   m = Mesh()
-  bevel_box(m, (0, 1.02, 0), (1.06, 0.06, 1.06), 0.02, "#FFFFFF")
+  bevel_box(m, (0, 1.02, 0), (1.06, 0.06, 1.06), 0, "#FFFFFF")
   for s in (-1, 1):
-    bevel_box(m, (s * 0.5, 1.07, 0), (0.06, 0.06, 1.06), 0.01, "#FFFFFF")
-    bevel_box(m, (0, 1.07, s * 0.5), (1.06, 0.06, 0.06), 0.01, "#FFFFFF")
-  bevel_box(m, (0.18, 1.09, 0.15), (0.3, 0.08, 0.26), 0.02, "#E0E0E0")
+    bevel_box(m, (s * 0.5, 1.07, 0), (0.06, 0.06, 1.06), 0, "#FFFFFF")
+    bevel_box(m, (0, 1.07, s * 0.5), (1.06, 0.06, 0.06), 0, "#FFFFFF")
+  bevel_box(m, (0.18, 1.09, 0.15), (0.3, 0.08, 0.26), 0, "#E0E0E0")
   return m
 
 

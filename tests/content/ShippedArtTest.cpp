@@ -100,13 +100,14 @@ TEST_F(ShippedArt, TheBuiltMeshesLoadWithinATriangleBudget) {
     const char* mesh;
     size_t triangles;  // at most
   };
-  const Budget budgets[] = {{"TrainEngine", 700},     {"TrainCar", 400},    {"TrainWheel", 80},
-                            {"CarBody", 150},         {"CarCabin", 20},     {"CarGlass", 200},
-                            {"StationPlatform", 600}, {"StationRoof", 100}, {"StationSign", 80},
-                            {"StationArrow", 12},     {"BuildingBody", 60}, {"BuildingRoof", 250},
-                            {"BuildingWindows", 100}, {"RockBody", 300},    {"TreeModel", 250},
-                            {"WaterShape", 40},       {"WaterRipples", 80}, {"RoadSegment", 80},
-                            {"HintDash", 20}};
+  const Budget budgets[] = {{"TrainEngine", 700},     {"TrainCar", 400},     {"TrainWheel", 80},
+                            {"CarBody", 150},         {"CarCabin", 20},      {"CarGlass", 200},
+                            {"StationPlatform", 600}, {"StationRoof", 100},  {"StationSign", 80},
+                            {"StationArrow", 12},     {"BuildingBody", 60},  {"BuildingRoof", 250},
+                            {"BuildingWindows", 100}, {"RockBody", 300},     {"TreeModel", 250},
+                            {"WaterShape", 40},       {"WaterRipples", 80},  {"RoadSegment", 80},
+                            {"HintDash", 20},         {"FigureSphere", 120}, {"FigureDot", 40},
+                            {"FigureCapsule", 140}};
   for (const Budget& b : budgets) {
     SCOPED_TRACE(b.mesh);
     std::shared_ptr<Mesh> mesh;

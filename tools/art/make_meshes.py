@@ -491,6 +491,46 @@ def road_segment():
   return m
 
 
+# ---------------------------------------------------------------------------------------------
+# Passenger parts: the same unit sizes as the built-in sphere (1 across) and capsule (1 across,
+# 2 high), white for the material to tint, with fewer facets: a passenger is a dozen of them,
+# and a standing crowd of built-in spheres costs more triangles than the rest of a stage.
+
+def lathe(m, profile, segments, colour):
+  """A solid of revolution around Y from (radius, y) pairs, bottom to top."""
+  rings = [[(r * math.cos(2 * math.pi * j / segments), y, r * math.sin(2 * math.pi * j / segments))
+            for j in range(segments)] for r, y in profile]
+  for k in range(len(rings) - 1):
+    (r0, y0), (r1, y1) = profile[k], profile[k + 1]
+    for j in range(segments):
+      j1 = (j + 1) % segments
+      a, b, c, d = rings[k][j], rings[k][j1], rings[k + 1][j1], rings[k + 1][j]
+      mid = (0, (y0 + y1) / 2, 0)
+      m.tri(a, b, c, sub(tuple((a[i] + b[i] + c[i]) / 3 for i in range(3)), mid), colour)
+      m.tri(a, c, d, sub(tuple((a[i] + c[i] + d[i]) / 3 for i in range(3)), mid), colour)
+
+
+def sphere(segments, rings):
+  m = Mesh()
+  profile = [(0.5 * math.cos(-math.pi / 2 + math.pi * i / rings),
+              0.5 * math.sin(-math.pi / 2 + math.pi * i / rings)) for i in range(rings + 1)]
+  lathe(m, profile, segments, "#FFFFFF")
+  return m
+
+
+def capsule(segments, rings_per_cap):
+  m = Mesh()
+  profile = []
+  for i in range(rings_per_cap + 1):
+    t = -math.pi / 2 * (1 - i / rings_per_cap)
+    profile.append((0.5 * math.cos(t), 0.5 * math.sin(t) - 0.5))
+  for i in range(rings_per_cap + 1):
+    t = math.pi / 2 * i / rings_per_cap
+    profile.append((0.5 * math.cos(t), 0.5 * math.sin(t) + 0.5))
+  lathe(m, profile, segments, "#FFFFFF")
+  return m
+
+
 def hint_dash():
   """One 6-unit piece of the draw hint: a chevron pointing along the stroke, on a white
   outline so it reads on grass, roads and water alike; lifted above them."""
@@ -533,6 +573,9 @@ MESHES = {
     "WaterRipples": water_ripples,
     "RoadSegment": road_segment,
     "HintDash": hint_dash,
+    "FigureSphere": lambda: sphere(10, 6),
+    "FigureDot": lambda: sphere(6, 4),
+    "FigureCapsule": lambda: capsule(10, 3),
 }
 
 

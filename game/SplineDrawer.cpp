@@ -81,15 +81,33 @@ void SplineDrawer::OnUpdate() {
   if (glm::distance(point, _destPosition) < _completeAssistDistance) {
     _complete = true;
     const auto& [a, b] = _destPoints;
-    if (glm::distance(point, a) < glm::distance(point, b)) {
-      _linePoints.push_back(a);
-      _linePoints.push_back(b);
-    } else {
-      _linePoints.push_back(b);
-      _linePoints.push_back(a);
-    }
+    const bool firstNearer = glm::distance(point, a) < glm::distance(point, b);
+    const engine::Vec3& nearEnd = firstNearer ? a : b;
+    const engine::Vec3& farEnd = firstNearer ? b : a;
+    DropPointsPastTheEnd(nearEnd, farEnd);
+    _linePoints.push_back(nearEnd);
+    _linePoints.push_back(farEnd);
   }
   UpdateSpline();
+}
+
+void SplineDrawer::DropPointsPastTheEnd(const engine::Vec3& nearEnd, const engine::Vec3& farEnd) {
+  // A finger that finishes on the platform has gone past its near end; joining the rail to
+  // that end from there would turn back on itself. Such points go, and the rail runs from
+  // the last point before the platform straight onto it. The start platform's two points
+  // always stay.
+  engine::Vec2 along(farEnd.x - nearEnd.x, farEnd.z - nearEnd.z);
+  const float length = glm::length(along);
+  if (length < 1e-4f) return;
+  along /= length;
+  while (_linePoints.size() > 2) {
+    const engine::Vec3& p = _linePoints.back();
+    const engine::Vec2 offset(p.x - nearEnd.x, p.z - nearEnd.z);
+    const float past = glm::dot(offset, along);
+    const float aside = std::abs(offset.x * along.y - offset.y * along.x);
+    if (past <= 0.0f || aside >= kPlatformBand) break;
+    _linePoints.pop_back();
+  }
 }
 
 bool SplineDrawer::AddPointIfNotTooClose(const engine::Vec3& point) {

@@ -5,7 +5,9 @@
 // offset, when it lies within [min, max] of the route's last point. Dropped points leave no
 // trace, so a pointer that got too far ahead stalls the route until it comes back within
 // reach. A point closer than the assist distance to the destination station finishes the
-// route with the destination's two rail points, nearer first (a tie: the second first).
+// route with the destination's two rail points, nearer first (a tie: the second first);
+// sampled points that already lie on the platform past its near end are dropped first, so
+// the rail runs onto the platform from its end instead of doubling back.
 // After every change the route becomes the control points of the route spline, and the
 // next frame repeats the rail segment once per whole 17 units along it and rebuilds the
 // mesh (every change its own rebuild, all ended with the drawer).
@@ -40,6 +42,9 @@ class SplineDrawer final : public engine::Component, public engine::di::Injectab
   static constexpr double kRailSegmentLength = 17.0;
   // How far the pointer's ray reaches.
   static constexpr float kRayDistance = 1000.0f;
+  // Sampled points closer than this to the destination's rail line, past its near end,
+  // lie on the platform: completing drops them (see DropPointsPastTheEnd).
+  static constexpr float kPlatformBand = 8.0f;
 
   // Resolves the camera, the route spline, its mesh generator and the mesh filter that
   // shows it, then runs Initialize().
@@ -91,6 +96,9 @@ class SplineDrawer final : public engine::Component, public engine::di::Injectab
   void OnDestroy() override;
 
  private:
+  // Drops the route's trailing sampled points that lie on the destination platform beyond
+  // its near end (within kPlatformBand of the line from the near to the far rail point).
+  void DropPointsPastTheEnd(const engine::Vec3& nearEnd, const engine::Vec3& farEnd);
   // Whether the pointer's ray hits the event trigger (always, without one).
   bool PressStartsDrag() const;
 

@@ -1,5 +1,7 @@
 #include "game/Station.h"
 
+#include <iterator>
+
 #include <spdlog/spdlog.h>
 
 #include "engine/core/Scene.h"
@@ -37,6 +39,7 @@ void Station::Inject(engine::di::Container& container) {
 }
 
 void Station::OnEnable() {
+  ShowEndSign();
   // The arrow shows from the station's first activation; later activations leave it to the
   // game system, which hides it once the route has begun.
   if (arrowShownOnce_) return;
@@ -65,6 +68,16 @@ std::pair<engine::Vec3, engine::Vec3> Station::StationSplinePositions() const {
 engine::Vec3 Station::Position() const { return transform().position(); }
 
 engine::Transform* Station::CameraLocator() const { return _cameraLocator.get(); }
+
+void Station::ShowEndSign() {
+  // Scenery, not a setting: a platform may carry a sign for each direction at the end the
+  // trains use, and only the one for this station's direction stands.
+  const StationDirection directions[] = {StationDirection::Forward, StationDirection::Backward};
+  const char* names[] = {"SignForward", "SignBackward"};
+  for (size_t i = 0; i < std::size(names); ++i)
+    if (engine::Transform* sign = transform().find(names[i]))
+      sign->gameObject().setActive(_direction == directions[i]);
+}
 
 bool Station::IsStartStation() const { return _arrowForward && _arrowBackward; }
 

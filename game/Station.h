@@ -45,6 +45,10 @@ class Station final : public engine::Component, public IStation, public engine::
   void OnEnable() override;
 
  private:
+  // Stands the platform's "SignForward" or "SignBackward" child (when it has them), the one
+  // matching the direction.
+  void ShowEndSign();
+
   // Not owning: whoever bound the template keeps it alive longer than any stage scene.
   std::shared_ptr<engine::Prefab> _peopleTemplate;
   StationDirection _direction = StationDirection::Forward;

@@ -97,8 +97,8 @@ void Mesh::commit() {
 }
 
 const std::vector<std::string>& Mesh::BuiltinNames() {
-  static const std::vector<std::string> names = {"Box",     "Plane",  "Quad", "Cylinder",
-                                                 "Capsule", "Sphere", "Disc", "Ring"};
+  static const std::vector<std::string> names = {
+      "Box", "RoundedBox", "Plane", "Quad", "Cylinder", "Capsule", "Sphere", "Disc", "Ring"};
   return names;
 }
 
@@ -111,6 +111,8 @@ std::shared_ptr<Mesh> Mesh::Builtin(std::string_view name) {
   MeshData data;
   if (name == "Box")
     data = meshes::Box();
+  else if (name == "RoundedBox")
+    data = meshes::RoundedBox();
   else if (name == "Plane")
     data = meshes::Plane();
   else if (name == "Quad")
@@ -215,6 +217,41 @@ MeshData Box() {
     b.quad(c - u * 0.5f + v * 0.5f, c + u * 0.5f + v * 0.5f, c + u * 0.5f - v * 0.5f,
            c - u * 0.5f - v * 0.5f, n);
   }
+  return b.take();
+}
+
+MeshData RoundedBox(float bevel) {
+  // A unit box whose twelve edges are cut by a band `bevel` wide and whose corners are cut by
+  // triangles: six inset faces, twelve edge quads, eight corner triangles.
+  const float h = 0.5f, r = std::clamp(bevel, 0.0f, 0.45f), i = h - r;
+  FlatBuilder b;
+  // Outward for a polygon of this convex solid around the origin: its centre.
+  const auto quad = [&b](const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3) {
+    b.quad(p0, p1, p2, p3, (p0 + p1 + p2 + p3) * 0.25f);
+  };
+  // Builds a point from (across, along, out) coordinates on the axes (u, v, n).
+  const auto at = [](const Vec3& u, const Vec3& v, const Vec3& n, float x, float y, float z) {
+    return u * x + v * y + n * z;
+  };
+  const Vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  for (int k = 0; k < 3; ++k) {
+    const Vec3 &n = axes[k], &u = axes[(k + 1) % 3], &v = axes[(k + 2) % 3];
+    for (const float s : {-1.0f, 1.0f}) {
+      quad(at(u, v, n, -i, -i, s * h), at(u, v, n, i, -i, s * h), at(u, v, n, i, i, s * h),
+           at(u, v, n, -i, i, s * h));
+      // The edge band between this face and the next axis' faces, along v.
+      for (const float t : {-1.0f, 1.0f})
+        quad(at(u, v, n, t * i, -i, s * h), at(u, v, n, t * i, i, s * h),
+             at(u, v, n, t * h, i, s * i), at(u, v, n, t * h, -i, s * i));
+    }
+  }
+  for (const float sx : {-1.0f, 1.0f})
+    for (const float sy : {-1.0f, 1.0f})
+      for (const float sz : {-1.0f, 1.0f}) {
+        const Vec3 p0(sx * h, sy * i, sz * i), p1(sx * i, sy * h, sz * i),
+            p2(sx * i, sy * i, sz * h);
+        b.tri(p0, p1, p2, (p0 + p1 + p2) / 3.0f);
+      }
   return b.take();
 }
 

@@ -6,9 +6,10 @@
 // Conventions: Y up; triangles are clockwise when seen from their front side, so a face's
 // normal is cross(b - a, c - a). Built-in meshes have flat normals (every triangle its own
 // vertices) for the low-poly look; their sizes follow the usual editor primitives: Box 1 on
-// each side, Sphere 1 across, Cylinder and Capsule 1 across and 2 high, Plane 10 x 10 and
-// Quad 1 x 1, Disc 1 across and Ring 1 across (a flat band 0.1 wide and 0.05 thick), all
-// centred on the origin. Planes, discs and rings face up (+Y), the quad faces -Z.
+// each side (RoundedBox too, with bevelled edges), Sphere 1 across, Cylinder and Capsule 1
+// across and 2 high, Plane 10 x 10 and Quad 1 x 1, Disc 1 across and Ring 1 across (a flat
+// band 0.1 wide and 0.05 thick), all centred on the origin. Planes, discs and rings face up
+// (+Y), the quad faces -Z.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -43,8 +44,8 @@ class Mesh final : public Asset {
   explicit Mesh(MeshData data);
   ~Mesh() override;
 
-  // A built-in mesh by name ("Box", "Plane", "Quad", "Cylinder", "Capsule", "Sphere",
-  // "Disc", "Ring"), shared while anyone holds it; nullptr for another name.
+  // A built-in mesh by name ("Box", "RoundedBox", "Plane", "Quad", "Cylinder", "Capsule",
+  // "Sphere", "Disc", "Ring"), shared while anyone holds it; nullptr for another name.
   static std::shared_ptr<Mesh> Builtin(std::string_view name);
   static const std::vector<std::string>& BuiltinNames();
 
@@ -80,6 +81,8 @@ class Mesh final : public Asset {
 
 namespace meshes {
 MeshData Box();
+// The unit box with its edges and corners cut `bevel` deep: reads as a soft toy block.
+MeshData RoundedBox(float bevel = 0.1f);
 MeshData Plane();
 MeshData Quad();
 MeshData Cylinder(int segments = 12);

@@ -191,6 +191,33 @@ TEST_F(SplineDrawerTest, ACompletingPointIsFollowedByTheNearerRailPointThenTheFa
   EXPECT_EQ(pointAdds_, 1);
 }
 
+TEST_F(SplineDrawerTest, AStrokeThatEndsOnThePlatformJoinsItAtItsNearEndWithoutTurningBack) {
+  // Drawn along the rail line into the platform from either end: the points past the near
+  // rail point are dropped, so the route runs from the approach onto the near end and on to
+  // the far one. A stroke that completes beside the platform keeps its point (the case above).
+  struct Case {
+    const char* what;
+    float side;  // -1 approaches from the first rail point's end, +1 from the second's
+  };
+  const Case cases[] = {{"from the first end", -1}, {"from the second end", 1}};
+  Hold();
+  for (const Case& c : cases) {
+    Restart(nearStart_, kOffset, 2, 15, 12);
+    DrawAt(c.side * 8, 88);
+    DrawAt(c.side * 12.5f, 99);  // behind the near end, still outside the assist
+    DrawAt(c.side * 1, 100);     // past the near end: inside the assist, completes
+    DrawAt(c.side * 0.5f, 100);  // complete: changes nothing
+    EXPECT_TRUE(drawer_->Complete()) << c.what;
+    EXPECT_EQ(pointAdds_, 3) << c.what << ": the dropped point was sampled all the same";
+    const Vec3 nearEnd{c.side * 3, 0.3f, 100}, farEnd{-c.side * 3, 0.3f, 100};
+    ASSERT_EQ(drawer_->LinePoints().size(), 6u) << c.what;
+    ExpectNear(drawer_->LinePoints()[3], {c.side * 12.5f, 0.3f, 99}, c.what);
+    ExpectNear(drawer_->LinePoints()[4], nearEnd, c.what);
+    ExpectNear(drawer_->LinePoints()[5], farEnd, c.what);
+    EXPECT_EQ(drawer_->Count(), 6) << c.what;
+  }
+}
+
 TEST_F(SplineDrawerTest, TheAssistMeasuresFromTheStationItselfSoTheOffsetCounts) {
   // The point lands at (0, 5, 92): 8 from the station across the ground, 9.43 in space.
   struct Case {

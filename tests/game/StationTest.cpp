@@ -3,11 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/People.h"
 #include "tests/game/support/StationScenes.h"
 #include "tests/game/support/StationTestWorld.h"
@@ -161,6 +163,83 @@ TEST_F(StationTest, ArrowsAreLeftAloneWithoutBothOfThem) {
   dest.ShowTutorialArrow();
   dest.HideTutorialArrow();
   EXPECT_EQ(dest.PeopleLocators().size(), 15u);
+}
+
+TEST_F(StationTest, ThePlatformSignStandsAtTheEndTheTrainsUse) {
+  // Trains run from the first rail point to the second: a start station's sign marks where
+  // they leave (the second point), a destination's where they arrive (the first).
+  struct Case {
+    const char* prefab;
+    const char* direction;
+    bool atSecond;
+  };
+  const Case cases[] = {{"StationStart", "Forward", true},
+                        {"StationStart", "Backward", true},
+                        {"StationDest", "Forward", false},
+                        {"StationDest", "Backward", false}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.prefab) + " " + c.direction);
+    const bool start = std::string(c.prefab) == "StationStart";
+    Station& station = LoadStation({.prefab = c.prefab,
+                                    .direction = c.direction,
+                                    .places = start ? 10 : 15,
+                                    .arrowForward = start,
+                                    .arrowBackward = start},
+                                   "Signs" + std::to_string(n++));
+    GameObject& forward = Find(*stage_, "start/SignForward");
+    GameObject& backward = Find(*stage_, "start/SignBackward");
+    ASSERT_NE(forward.activeSelf(), backward.activeSelf()) << "exactly one sign stands";
+    const GameObject& sign = forward.activeSelf() ? forward : backward;
+    const auto [first, second] = station.StationSplinePositions();
+    const Vec3 end = c.atSecond ? second : first, other = c.atSecond ? first : second;
+    const Vec3 at = sign.transform().position();
+    EXPECT_LT(std::abs(at.x - end.x), std::abs(at.x - other.x));
+    EXPECT_LT(std::abs(at.x - end.x), 4.0f) << "at the platform's end";
+  }
+}
+
+// The world box around what a passenger shows (its active look and limbs).
+struct Box {
+  Vec3 min{1e9f}, max{-1e9f};
+};
+Box ShownBox(const engine::GameObject& go) {
+  std::vector<engine::MeshRenderer*> renderers;
+  go.getComponentsInChildren(renderers);
+  Box box;
+  for (const engine::MeshRenderer* r : renderers) {
+    if (!r->mesh()) continue;
+    const engine::Mat4 toWorld = r->transform().localToWorldMatrix();
+    const Vec3 lo = r->mesh()->boundsMin(), hi = r->mesh()->boundsMax();
+    for (int corner = 0; corner < 8; ++corner) {
+      const Vec3 p(corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z);
+      const Vec3 w(toWorld * engine::Vec4(p, 1));
+      box.min = glm::min(box.min, w);
+      box.max = glm::max(box.max, w);
+    }
+  }
+  return box;
+}
+
+TEST_F(StationTest, PassengersAreTallEnoughToReadYetClearOfTheirNeighbours) {
+  // Seen by the game camera, 7 units of passenger make about 20 pixels at 540 x 960; the
+  // places on a platform must still keep neighbours (and the ring under them) apart.
+  Station& station = LoadStation({});
+  station.SetupPeople(10);
+  engine_.runFrame();
+  std::vector<Box> boxes;
+  for (const Game::PeopleRef& ref : station.Peoples()) {
+    const Box box = ShownBox(dynamic_cast<People*>(ref.get())->gameObject());
+    EXPECT_GE(box.max.y - box.min.y, 7.0f);
+    EXPECT_LE(box.max.y - box.min.y, 10.0f) << "taller than the jump is high";
+    boxes.push_back(box);
+  }
+  ASSERT_EQ(boxes.size(), 10u);
+  for (size_t i = 0; i + 1 < boxes.size(); ++i) {
+    const Box &a = boxes[i], &b = boxes[i + 1];
+    const float gap = std::max(b.min.x - a.max.x, a.min.x - b.max.x);
+    EXPECT_GT(gap, 0.0f) << "passengers " << i << " and " << i + 1 << " overlap";
+  }
 }
 
 TEST_F(StationTest, PeoplesHandsOutACopy) {

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the fifteen stage scenes, the scenery prefabs and the road and hint meshes.
+"""Writes the fifteen stage scenes and the ground mesh of each scenery theme.
 
 The layouts below are the source of the shipped content/scenes/Stage*.json files. Before
 writing, every stage is checked the way a player (and the built-in autoplay) meets it:
@@ -510,66 +510,6 @@ def part(name, position, scale, mesh, colour, rotation=None):
   return o
 
 
-def prefabs():
-  water = {
-      "name": "Water", "layer": 9,
-      "components": [{"type": "BoxCollider", "center": [0, 0.1, 0], "size": [1, 0.4, 1]}],
-      "children": [
-          part("Rim", [0, 0.02, 0], [1, 0.02, 1], "Box", "#81D4FA"),
-          part("Surface", [0, 0.04, 0], [0.94, 0.02, 0.94], "Box", "#4FC3F7"),
-      ],
-  }
-  body, roof = BUILDING_COLOURS["orange"]
-  building = {
-      "name": "Building", "layer": 9,
-      "components": [{"type": "BoxCollider", "center": [0, 0.5, 0], "size": [1, 1, 1]}],
-      "children": [
-          part("Body", [0, 0.5, 0], [1, 1, 1], "Box", body),
-          part("Roof", [0, 1.02, 0], [1.08, 0.05, 1.08], "Box", roof),
-          part("Windows", [0, 0.6, -0.502], [0.72, 0.22, 0.01], "Box", "#E3F2FD"),
-      ],
-  }
-  rock = {
-      "name": "Rock", "layer": 9,
-      "components": [{"type": "BoxCollider", "center": [0, 0.5, 0], "size": [1, 1, 1]}],
-      "children": [
-          part("Body", [0, 0.42, 0], [1, 0.84, 1], "Box", "#B0BEC5"),
-          part("Top", [0, 0.92, 0], [0.82, 0.16, 0.82], "Box", "#CFD8DC"),
-      ],
-  }
-  w, h, d = TREE_SIZE
-  tree = {
-      "name": "Tree", "layer": 9,
-      "components": [{"type": "BoxCollider", "center": [0, h / 2, 0], "size": [w, h, d]}],
-      "children": [
-          part("Trunk", [0, 1.5, 0], [1.1, 1.5, 1.1], "Cylinder", "#8D6E63"),
-          part("Crown", [0, 5.6, 0], [6, 6.4, 6], "Sphere", "#43A047"),
-      ],
-  }
-  road_prefab = {
-      "name": "Road", "id": "road",
-      "components": [
-          {"type": "SplineComputer", "points": [[-100, 0, 0], [100, 0, 0]]},
-          {"type": "MeshFilter"},
-          {"type": "MeshRenderer", "material": {"color": "#FFFFFF"}},
-          {"type": "SplineMesh", "spline": "road", "meshFilter": "road",
-           "channels": [{"mesh": "RoadSegment", "count": 20}]},
-      ],
-  }
-  hint = {
-      "name": "DrawHint", "id": "hint",
-      "components": [
-          {"type": "SplineComputer", "points": [[0, 0, 0], [0, 0, 100]]},
-          {"type": "MeshFilter"},
-          {"type": "MeshRenderer", "material": {"color": "#FFFFFF"}},
-          {"type": "SplineMesh", "spline": "hint", "meshFilter": "hint",
-           "channels": [{"mesh": "HintDash", "count": 10}]},
-      ],
-  }
-  return {"Water": water, "Building": building, "Rock": rock, "Tree": tree, "Road": road_prefab,
-          "DrawHint": hint}
-
-
 def quad(mesh, x0, x1, z0, z1, y, colour):
   base = len(mesh["positions"])
   mesh["positions"] += [[x0, y, z0], [x0, y, z1], [x1, y, z1], [x1, y, z0]]
@@ -578,19 +518,9 @@ def quad(mesh, x0, x1, z0, z1, y, colour):
 
 
 def meshes():
-  # One 10-unit piece of road: asphalt 16 wide, white edge lines, a dash on the centre line.
-  # The asphalt is split along its length so that bends stay smooth.
-  road_mesh = {"type": "Mesh", "positions": [], "indices": [], "colors": []}
-  for z0 in (0, 2.5, 5, 7.5):
-    quad(road_mesh, -ROAD_HALF_WIDTH, ROAD_HALF_WIDTH, z0, z0 + 2.5, 0.02, "#4A4E57")
-  quad(road_mesh, -7.4, -7.0, 0, 10, 0.04, "#ECEFF1")
-  quad(road_mesh, 7.0, 7.4, 0, 10, 0.04, "#ECEFF1")
-  quad(road_mesh, -0.35, 0.35, 2.5, 7.5, 0.04, "#FFFFFF")
-  # One 6-unit piece of the draw hint: an orange dash, lifted above roads and water.
-  hint_mesh = {"type": "Mesh", "positions": [], "indices": [], "colors": []}
-  quad(hint_mesh, -0.8, 0.8, 0, 3.4, 0.12, "#FF7043")
-  quad(hint_mesh, -0.01, 0.01, 5.9, 6, -1.0, "#FF7043")  # hidden: makes the piece 6 long
-  out = {"RoadSegment": road_mesh, "HintDash": hint_mesh}
+  # The scenery prefabs and the road and hint pieces are hand-built art
+  # (tools/art/make_meshes.py); only the themed grounds depend on the stages.
+  out = {}
   # Each theme's ground: a checker of 20-unit tiles, wider and deeper than any screen shows.
   for theme, look in THEMES.items():
     ground = {"type": "Mesh", "positions": [], "indices": [], "colors": []}
@@ -725,8 +655,6 @@ def stage_scene(stage, n):
 def outputs():
   """Every file the script writes, by path."""
   out = {}
-  for name, obj in prefabs().items():
-    out[CONTENT / "prefabs" / f"{name}.json"] = json.dumps({"object": obj}, indent=1) + "\n"
   for name, mesh in meshes().items():
     out[CONTENT / "meshes" / f"{name}.json"] = json.dumps(mesh) + "\n"
   for n, stage in enumerate(STAGES, start=1):

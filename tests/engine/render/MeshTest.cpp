@@ -16,6 +16,7 @@ TEST(Mesh, BuiltinMeshesAreFlatWoundClockwiseAndSizedAsDocumented) {
     Vec3 min, max;
   } cases[] = {
       {"Box", true, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+      {"RoundedBox", true, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
       {"Sphere", true, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
       {"Cylinder", true, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
       {"Capsule", true, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},

@@ -125,8 +125,8 @@ TEST_F(RenderContentTest, FaultsNameTheFileTheObjectAndTheField) {
     const char* problem;
   } cases[] = {
       {R"({"type": "MeshRenderer", "mesh": "Teapot"})", "MeshRenderer.mesh",
-       "'Teapot' is neither a built-in mesh (Box, Plane, Quad, Cylinder, Capsule, Sphere, Disc, "
-       "Ring)"},
+       "'Teapot' is neither a built-in mesh (Box, RoundedBox, Plane, Quad, Cylinder, Capsule, "
+       "Sphere, Disc, Ring)"},
       {R"({"type": "MeshRenderer", "mesh": "Broken"})", "MeshRenderer.mesh",
        "meshes/Broken.json: field 'indices[2]': 2 is past the 2 positions"},
       {R"({"type": "MeshRenderer", "material": {"colour": "#FFFFFF"}})",

@@ -422,17 +422,25 @@ def rock():
   return m
 
 
-def tree():
+def tree(dark="#388E3C", mid="#43A047", light="#66BB6A", trunk="#8D6E63"):
   """A round canopy of three lumps on a short trunk (the collider is 6 x 9 x 6)."""
   rng = random.Random(3)
   m = Mesh(ao_floor=0.0, ao_height=3.0, ao_strength=0.3)
-  frustum(m, (0, 0, 0), 0.7, 0.45, 3.4, 7, "#8D6E63")
-  blob(m, (0, 5.2, 0), (2.9, 2.6, 2.9), "#388E3C", rng, jitter=0.08, segments=9, rings=5,
-       top="#43A047")
-  blob(m, (0.9, 7.0, 0.4), (1.8, 1.6, 1.8), "#43A047", rng, jitter=0.08, segments=7, rings=4,
-       top="#66BB6A")
-  blob(m, (-1.2, 6.4, -0.7), (1.5, 1.4, 1.5), "#43A047", rng, jitter=0.08, segments=7, rings=4,
-       top="#66BB6A")
+  frustum(m, (0, 0, 0), 0.7, 0.45, 3.4, 7, trunk)
+  blob(m, (0, 5.2, 0), (2.9, 2.6, 2.9), dark, rng, jitter=0.08, segments=9, rings=5, top=mid)
+  blob(m, (0.9, 7.0, 0.4), (1.8, 1.6, 1.8), mid, rng, jitter=0.08, segments=7, rings=4,
+       top=light)
+  blob(m, (-1.2, 6.4, -0.7), (1.5, 1.4, 1.5), mid, rng, jitter=0.08, segments=7, rings=4,
+       top=light)
+  return m
+
+
+def pine(dark="#1B5E20", mid="#2E7D32", trunk="#6D4C41"):
+  """A dark pine of three stacked cones, the same size as the round tree."""
+  m = Mesh(ao_floor=0.0, ao_height=3.0, ao_strength=0.3)
+  frustum(m, (0, 0, 0), 0.6, 0.4, 2.4, 7, trunk)
+  for y, r, h in ((1.8, 3.0, 3.4), (4.0, 2.4, 3.0), (6.0, 1.7, 3.0)):
+    frustum(m, (0, y, 0), r, 0.05, h, 9, dark, top=mid)
   return m
 
 
@@ -569,6 +577,9 @@ MESHES = {
     "BuildingWindows": building_windows,
     "RockBody": rock,
     "TreeModel": tree,
+    # The scenery themes of the later stage groups: autumn crowns, and lakeland pines.
+    "TreeAutumn": lambda: tree("#EF6C00", "#FB8C00", "#FFB74D", "#795548"),
+    "TreePine": pine,
     "WaterShape": water,
     "WaterRipples": water_ripples,
     "RoadSegment": road_segment,

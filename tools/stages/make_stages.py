@@ -75,11 +75,11 @@ def car(speed, start, direction="Forward", lane=None):
 
 
 # Scenery themes, one per group of five stages: the ground's two checker colours, the tree
-# crowns, and which building colours the group's town uses.
+# model, and which building colours the group's town uses.
 THEMES = {
-    "meadow": dict(ground=("#8BD17C", "#7FC56F"), crown="#43A047", trunk="#8D6E63"),
-    "autumn": dict(ground=("#B9D987", "#ABCD79"), crown="#FFA726", trunk="#795548"),
-    "lakeland": dict(ground=("#7CCFA0", "#70C393"), crown="#2E7D32", trunk="#6D4C41"),
+    "meadow": dict(ground=("#8BD17C", "#7FC56F"), tree="TreeModel"),
+    "autumn": dict(ground=("#B9D987", "#ABCD79"), tree="TreeAutumn"),
+    "lakeland": dict(ground=("#7CCFA0", "#70C393"), tree="TreePine"),
 }
 
 
@@ -577,11 +577,8 @@ def scenery(stage, theme):
   for i, (x, z) in enumerate(stage.get("trees", [])):
     o = {"prefab": "Tree", "name": f"Tree{i + 1}", "position": v3(x, 0, z),
          "rotation": [0, (i * 47) % 90, 0]}
-    if theme != "meadow":
-      o["overrides"] = [
-          {"type": "MeshRenderer", "path": "Crown", "material": {"color": look["crown"]}},
-          {"type": "MeshRenderer", "path": "Trunk", "material": {"color": look["trunk"]}},
-      ]
+    if look["tree"] != "TreeModel":
+      o["overrides"] = [{"type": "MeshRenderer", "path": "Model", "mesh": look["tree"]}]
     children.append(o)
   return {"name": "Scenery", "children": children}
 

@@ -8,6 +8,7 @@
 // afterwards no engine and no application-level context is left, and the content root is
 // the one it found (its asset cache emptied, so nothing loaded for the check lingers).
 // Main thread only.
+#include <cstddef>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -21,9 +22,18 @@ std::vector<std::string> CheckStageScene(const std::string& sceneName);
 // scene list.
 std::vector<std::string> CheckStageCatalogue();
 
-// Checks every stage scene of the scene list ("Stage1".."Stage15") and the catalogue, writes
-// one line per problem and then a summary ("content check: 15 stages, no problems", or
-// "content check: 15 stages, 2 problems"). Returns 0 when there was none, 1 otherwise.
+// The problems of every content file the game reads apart from the stage scenes: each asset
+// file (prefabs with the ProjectContext, meshes, animations, AppConfig, AudioConfig, the
+// templates, the catalogue...) loaded as the game loads it, and the Game scene read in full.
+std::vector<std::string> CheckContentFiles();
+
+// Everything: the files, every stage scene of the scene list ("Stage1".."Stage15") and the
+// catalogue. `stages`, when given, receives the number of stage scenes checked.
+std::vector<std::string> CheckContent(size_t* stages = nullptr);
+
+// CheckContent, written one line per problem and then a summary ("content check: 15
+// stages, no problems", or "content check: 15 stages, 2 problems"). Returns 0 when there
+// was none, 1 otherwise.
 int RunContentCheck(std::ostream& out);
 
 }  // namespace railsketch

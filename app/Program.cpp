@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include <spdlog/spdlog.h>
 
@@ -15,6 +16,7 @@
 #include "app/Autoplayer.h"
 #include "app/ContentCheck.h"
 #include "app/ContentTypes.h"
+#include "app/FatalError.h"
 #include "app/GameScenePresenter.h"
 #include "engine/content/ContentError.h"
 #include "engine/content/Resources.h"
@@ -75,6 +77,15 @@ int RunProgram(const ProgramOptions& options) {
       options.prefsPath.empty() ? engine::Preferences::DefaultPath() : std::filesystem::path(options.prefsPath);
   // The log goes beside the preferences, so a bug report can bring both.
   engine::InitLogging(options.logLevel, prefsPath.parent_path() / "railsketch.log");
+  // Every content file and stage scene is checked before anything starts (a fraction of a
+  // second): a broken stage would otherwise surface only when play reaches it.
+  engine::Resources::SetRoot(contentDir);
+  if (const std::vector<std::string> problems = CheckContent(); !problems.empty()) {
+    for (const std::string& problem : problems)
+      std::fprintf(stderr, "railsketch: cannot load content: %s\n", problem.c_str());
+    return 2;
+  }
+  ClearFatalError();
   engine::Preferences preferences(prefsPath);
   engine::Preferences::SetCurrent(&preferences);
   struct Uninstall {
@@ -148,7 +159,8 @@ int RunProgram(const ProgramOptions& options) {
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   for (int frame = 0;
-       !g_stop && !engine.render().quitRequested() && (frames == 0 || frame < frames) &&
+       !g_stop && !engine.render().quitRequested() && !FatalError() &&
+       (frames == 0 || frame < frames) &&
        (options.stages == 0 || finished < options.stages);
        ++frame) {
     if (autoplayer) autoplayer->BeforeFrame();
@@ -169,6 +181,10 @@ int RunProgram(const ProgramOptions& options) {
   if (!engine.render().quitRequested()) engine.runtime().sendApplicationQuit();
   // Whatever was set and not yet flushed survives a normal exit.
   preferences.Save();
+  if (const std::optional<std::string>& fatal = FatalError()) {
+    std::fprintf(stderr, "railsketch: cannot go on: %s\n", fatal->c_str());
+    return 2;
+  }
   spdlog::info("ran {} frames", engine.time().frameCount());
   if (screenshot) {
     std::string error;

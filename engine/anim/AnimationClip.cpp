@@ -184,11 +184,11 @@ void AnimationClip::Reflect(content::Fields<AnimationClip>& f) {
       .optional("loop", &AnimationClip::loop_)
       .custom("curves", true,
               [](AnimationClip& clip, const content::Json& j, content::ReadContext& ctx) {
-                if (!j.is_array()) ctx.fail("expected an array of curves, found " + j.dump());
+                if (!j.is_array()) ctx.fail("expected an array of curves, found " + ctx.show(j));
                 clip.curves_.assign(j.size(), AnimationCurve{});
                 for (size_t i = 0; i < j.size(); ++i) {
                   content::FieldScope scope(ctx, i);
-                  if (!j[i].is_object()) ctx.fail("expected a curve object, found " + j[i].dump());
+                  if (!j[i].is_object()) ctx.fail("expected a curve object, found " + ctx.show(j[i]));
                   content::ReadFields(&clip.curves_[i], CurveFields(), j[i], ctx);
                 }
               });

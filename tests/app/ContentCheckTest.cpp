@@ -161,6 +161,22 @@ TEST_F(ContentCheckTest, EachBrokenCopyGivesOneClearMessage) {
        "Stage3",
        [](Json& s) { FirstComponent(Object(s, "Stage"), "Stage")["_pickupPeoples"].erase(1); },
        {"object 'Rider2'", "does not list in '_pickupPeoples'"}},
+      {"a start station off the ground",
+       "Stage1",
+       [](Json& s) { Object(s, "start")["position"] = {0, 6, 20}; },
+       {"object 'start'", "height 6, off the ground"}},
+      {"a destination sunk below the ground",
+       "Stage1",
+       [](Json& s) { Object(s, "dest")["position"] = {0, -3, 232}; },
+       {"object 'dest'", "height -3, off the ground"}},
+      {"offsets that add up beyond the world",
+       "Stage1",
+       [](Json& s) {
+         Json& scenery = Object(s, "Scenery");
+         scenery["position"] = {9000, 0, 0};
+         scenery["children"] = Json::array({{{"name", "Far"}, {"position", {9000, 0, 0}}}});
+       },
+       {"object 'Scenery/Far'", "beyond 10000 units"}},
       {"a dangling reference",
        "Stage1",
        [](Json& s) { FirstComponent(Object(s, "Stage"), "Stage")["_stationDest"] = "nowhere"; },
@@ -181,6 +197,103 @@ TEST_F(ContentCheckTest, EachBrokenCopyGivesOneClearMessage) {
     EXPECT_EQ(engine::di::ProjectContext::Instance(), nullptr);
     EXPECT_EQ(engine::Resources::Root(), root_);
   }
+}
+
+// The shipped text of a content file, with one edit: `at` replaced by `with` (the first
+// place), or the text cut after `at` when `with` is null.
+struct FileCase {
+  const char* what;
+  const char* file;
+  const char* at;
+  const char* with;
+  std::vector<std::string> expected;
+};
+
+TEST_F(ContentCheckTest, EveryContentFileIsCheckedAndEachFaultIsOneMessageNamingIt) {
+  const std::vector<FileCase> cases = {
+      {"a truncated Game scene", "scenes/Game.json", "\"components\"", nullptr,
+       {"not valid JSON"}},
+      {"an unknown component in the Game scene", "scenes/Game.json", "\"type\": \"GameCamera\"",
+       "\"type\": \"GameCamra\"", {"unknown component type 'GameCamra'"}},
+      {"a ProjectContext without its installer", "prefabs/ProjectContext.json",
+       "\"type\": \"ApplicationInstaller\",\n    \"_stageInfoRepository\": \"StageInfoRepository\"",
+       "\"type\": \"DevelopmentOnlyObject\"", {"no ApplicationInstaller"}},
+      {"a mesh index past its positions", "meshes/HintDash.json", "\"indices\": [", "\"indices\": [999, ",
+       {"indices"}},
+      {"an animation curve with null", "animations/PassengerWalk.json", "\"path\": \"Hips\"",
+       "\"path\": null", {"curves[0].path", "null where a value is required"}},
+      {"an audio list naming no clip", "resources/AudioConfig.json", "\"AudioList\": []",
+       "\"AudioList\": [\"NoSuchClip\"]", {"BGM.AudioList[0]", "NoSuchClip"}},
+      {"a null passenger template", "resources/StageTemplateInstaller.json", "\"People\"", "null",
+       {"field '_people'", "null where a value is required"}},
+      {"a prefab placed beyond the world", "prefabs/Tree.json", "\"name\": \"Tree\"",
+       "\"name\": \"Tree\", \"position\": [0, 0, 1e5]", {"position", "beyond 10000 units"}},
+      {"a resource of no asset type", "resources/Stray.json", nullptr, nullptr,
+       {"'Nope' is not an asset type of resources"}},
+      {"an ad unit of no category", "resources/AppConfig.json", "\"Category\": \"Interstitial\"",
+       "\"Category\": \"Intersticial\"", {"AdUnitList[1].Category", "names no AdCategory"}},
+      {"an ad unit with no id", "resources/AppConfig.json", "\"PLACEHOLDER-ANDROID-BANNER-UNIT\"", "\"\"",
+       {"AdUnitList[0].AdUnitId", "no ad unit id"}},
+      {"a truncated AppConfig", "resources/AppConfig.json", "PLACEHOLDER-ANDROID-BANNER", nullptr,
+       {"not valid JSON at line"}},
+      {"an ad type holding an id", "resources/AppConfig.json", "\"AdType\": \"Interstitial\"",
+       "\"AdType\": \"PLACEHOLDER-ANDROID-BANNER-UNIT\"", {"AdUnitList[1].AdType", "not a AdType"}},
+  };
+  // Every value of the shipped configuration that is a key, a token or an id.
+  std::vector<std::string> secrets;
+  const std::function<void(const Json&)> collect = [&](const Json& j) {
+    if (j.is_object())
+      for (auto it = j.begin(); it != j.end(); ++it) {
+        if (it->is_string() && (it.key() == "AdUnitId" || it.key() == "AppToken" ||
+                                it.key() == "AppLovinSdkKey" || it.key() == "AdmobAppID"))
+          secrets.push_back(it->get<std::string>());
+        collect(*it);
+      }
+    if (j.is_array())
+      for (const Json& e : j) collect(e);
+  };
+  collect(Json::parse(std::ifstream(fs::path(RAILSKETCH_CONTENT_DIR) / "resources/AppConfig.json")));
+  ASSERT_GE(secrets.size(), 8u);
+
+  ASSERT_EQ(railsketch::CheckContentFiles(), std::vector<std::string>{}) << "the shipped files pass";
+  for (const FileCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path file = root_ / c.file;
+    std::string text = "{\"type\": \"Nope\"}";
+    if (c.at) {
+      std::ifstream in(fs::path(RAILSKETCH_CONTENT_DIR) / c.file);
+      text.assign(std::istreambuf_iterator<char>(in), {});
+      const size_t at = text.find(c.at);
+      ASSERT_NE(at, std::string::npos) << "the shipped file has changed";
+      if (c.with)
+        text.replace(at, std::string(c.at).size(), c.with);
+      else
+        text.resize(at + std::string(c.at).size());
+    }
+    fs::remove(file);
+    std::ofstream(file) << text;
+    const std::vector<std::string> problems = railsketch::CheckContentFiles();
+    fs::remove(file);
+    if (fs::exists(fs::path(RAILSKETCH_CONTENT_DIR) / c.file))
+      fs::create_symlink(fs::path(RAILSKETCH_CONTENT_DIR) / c.file, file);
+    ASSERT_EQ(problems.size(), 1u) << Joined(problems);
+    EXPECT_NE(problems[0].find(file.string()), std::string::npos) << problems[0];
+    for (const std::string& part : c.expected)
+      EXPECT_NE(problems[0].find(part), std::string::npos) << problems[0];
+    for (const std::string& secret : secrets)
+      EXPECT_EQ(problems[0].find(secret), std::string::npos) << problems[0];
+    EXPECT_FALSE(engine::Runtime::exists());
+  }
+}
+
+TEST_F(ContentCheckTest, ACatalogueWithoutTheFirstStageIsAProblem) {
+  Json catalogue = Json::parse(
+      std::ifstream(fs::path(RAILSKETCH_CONTENT_DIR) / "resources" / "StageInfoRepository.json"));
+  catalogue["_stageInfos"].erase(0);
+  Write("resources/StageInfoRepository.json", catalogue);
+  const std::vector<std::string> problems = railsketch::CheckStageCatalogue();
+  ASSERT_EQ(problems.size(), 1u) << Joined(problems);
+  EXPECT_NE(problems[0].find("no first stage"), std::string::npos) << problems[0];
 }
 
 TEST_F(ContentCheckTest, AMissingSceneAndABrokenPassengerTemplateAreMessagesNotCrashes) {

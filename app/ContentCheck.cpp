@@ -12,6 +12,7 @@
 #include <utility>
 
 #include <fmt/format.h>
+#include <spdlog/spdlog.h>
 
 #include "app/Constants/LayersConstant.h"
 #include "app/Constants/ScenesConstant.h"
@@ -83,11 +84,16 @@ class Report {
 // as it was found (the content root kept, its cache emptied).
 class CheckSession {
  public:
-  CheckSession() : previousRoot_(engine::Resources::Root()) {}
+  // The loader logs each failed scene load; the check reports it as its own message, so the
+  // log stays quiet meanwhile rather than saying everything twice.
+  CheckSession() : previousRoot_(engine::Resources::Root()), previousLevel_(spdlog::get_level()) {
+    spdlog::set_level(spdlog::level::off);
+  }
   ~CheckSession() {
     engine_.reset();
     engine::di::ProjectContext::Reset();
     engine::Resources::SetRoot(previousRoot_);
+    spdlog::set_level(previousLevel_);
   }
   CheckSession(const CheckSession&) = delete;
   CheckSession& operator=(const CheckSession&) = delete;
@@ -116,6 +122,7 @@ class CheckSession {
 
  private:
   std::filesystem::path previousRoot_;
+  spdlog::level::level_enum previousLevel_;
   std::unique_ptr<engine::Engine> engine_;
 };
 
@@ -194,6 +201,10 @@ void CheckPassengers(const engine::Scene& scene, const Game::Stage& stage, Repor
   ForEachObject(scene, [&](engine::GameObject& object) {
     auto* people = object.getComponent<Game::People>();
     if (!people) return;
+    if (people->AvatarIndex() < 0 || static_cast<size_t>(people->AvatarIndex()) >= people->LookCount())
+      report.Object(object, fmt::format("the avatar index {} picks none of the passenger's {} "
+                                        "looks ('_peoples'): it would be invisible",
+                                        people->AvatarIndex(), people->LookCount()));
     const bool isListed =
         std::find(listed.begin(), listed.end(), Game::PeopleRef(people)) != listed.end();
     if (!isListed)
@@ -411,8 +422,15 @@ std::vector<std::string> CheckStageScene(const std::string& sceneName) {
     }
     scene = op->scene.get();
   } catch (const std::exception& e) {
-    // The passenger template (or another asset composition needs) did not load.
+    // The passenger template (or another asset composition needs) did not load. The file's
+    // own faults still show: they are independent of the one that stopped the composition.
     report.Raw(std::string("cannot compose the stage: ") + e.what());
+    try {
+      if (engine::Runtime::exists())
+        engine::content::SceneReader::CheckSceneFile(SceneFile(sceneName));
+    } catch (const std::exception& own) {
+      report.Raw(own.what());
+    }
     return report.Take();
   }
   if (!scene) {

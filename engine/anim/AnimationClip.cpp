@@ -27,7 +27,16 @@ void ReadKeys(AnimationCurve& curve, const content::Json& j, content::ReadContex
   content::ReadValue(j, raw, ctx);
   curve.keys.clear();
   curve.keys.reserve(raw.size());
-  for (const Vec4& k : raw) curve.keys.push_back({k.x, Vec3(k.y, k.z, k.w)});
+  for (size_t i = 0; i < raw.size(); ++i) {
+    const Vec4& k = raw[i];
+    curve.keys.push_back({k.x, Vec3(k.y, k.z, k.w)});
+    // "property" is read before "keys": an offset or a size that far out is a typo.
+    if (curve.property != CurveProperty::Rotation) {
+      content::FieldScope scope(ctx, i);
+      content::CheckExtent(curve.keys.back().value,
+                           curve.property == CurveProperty::Position ? "a position" : "a scale", ctx);
+    }
+  }
 }
 
 const std::vector<content::FieldInfo>& CurveFields() {

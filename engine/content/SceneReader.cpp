@@ -1,6 +1,8 @@
 #include "engine/content/SceneReader.h"
 
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <typeindex>
@@ -243,9 +245,17 @@ TextPlace PlaceOf(const std::string& text, size_t offset) {
   return p;
 }
 
-// Where the text first opens more than kMaxNesting arrays and objects, or npos. Strings and
-// comments are skipped as the parser skips them; anything else malformed is left to it.
-size_t TooDeepAt(const std::string& text) {
+// What a first pass over the text finds before the parser sees it: where it first opens more
+// than kMaxNesting arrays and objects, and where a number beyond double range stands (the
+// parser rejects one without saying where). Strings and comments are skipped as the parser
+// skips them; anything else malformed is left to it.
+struct Prescan {
+  size_t tooDeepAt = std::string::npos;
+  size_t outOfRangeAt = std::string::npos;
+};
+
+Prescan Scan(const std::string& text) {
+  Prescan found;
   int depth = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
@@ -258,12 +268,25 @@ size_t TooDeepAt(const std::string& text) {
       const size_t end = text.find("*/", i + 2);
       i = end == std::string::npos ? text.size() : end + 1;
     } else if (c == '[' || c == '{') {
-      if (++depth > kMaxNesting) return i;
+      if (++depth > kMaxNesting) {
+        found.tooDeepAt = i;
+        return found;
+      }
     } else if (c == ']' || c == '}') {
       --depth;
+    } else if (c == '-' || (c >= '0' && c <= '9')) {
+      size_t end = i + 1;
+      while (end < text.size() && (std::isdigit(static_cast<unsigned char>(text[end])) ||
+                                   text[end] == '.' || text[end] == 'e' || text[end] == 'E' ||
+                                   text[end] == '+' || text[end] == '-'))
+        ++end;
+      if (found.outOfRangeAt == std::string::npos &&
+          !std::isfinite(std::strtod(text.substr(i, end - i).c_str(), nullptr)))
+        found.outOfRangeAt = i;
+      i = end - 1;
     }
   }
-  return std::string::npos;
+  return found;
 }
 
 }  // namespace
@@ -276,7 +299,8 @@ Json SceneReader::ParseFile(const std::filesystem::path& file, bool redact) {
   const std::string text = buffer.str();
   // The tree is built, walked and copied recursively: a bound on its depth keeps a hostile
   // file from exhausting the stack.
-  if (const size_t at = TooDeepAt(text); at != std::string::npos) {
+  const Prescan scan = Scan(text);
+  if (const size_t at = scan.tooDeepAt; at != std::string::npos) {
     const TextPlace p = PlaceOf(text, at);
     throw ContentError(file.string(), "", "",
                        fmt::format("arrays and objects nested deeper than {} levels (line {}, "
@@ -285,9 +309,14 @@ Json SceneReader::ParseFile(const std::filesystem::path& file, bool redact) {
   }
   try {
     return Json::parse(text, nullptr, true, /*ignore_comments=*/true);
-  } catch (const Json::out_of_range& e) {
-    // A number beyond double range ("1e999"): the parser gives its text, no place.
-    throw ContentError(file.string(), "", "", "a number beyond any range (such as 1e999)");
+  } catch (const Json::out_of_range&) {
+    // A number beyond double range ("1e999"): the parser gives its text, not its place.
+    std::string where;
+    if (scan.outOfRangeAt != std::string::npos) {
+      const TextPlace p = PlaceOf(text, scan.outOfRangeAt);
+      where = fmt::format(" at line {}, column {}", p.line, p.column);
+    }
+    throw ContentError(file.string(), "", "", "a number beyond any range" + where);
   } catch (const Json::parse_error& e) {
     if (redact) {
       // The parser's own message quotes the text it last read, which may be a secret.

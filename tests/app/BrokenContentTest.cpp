@@ -15,69 +15,16 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/app/RunBinary.h"
+#include "tests/support/ContentEdits.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using Json = nlohmann::ordered_json;
-
-std::string Read(const fs::path& file) {
-  std::ifstream in(file);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-Json ReadJson(const fs::path& file) {
-  return Json::parse(Read(file), nullptr, true, /*ignore_comments=*/true);
-}
-
-// Edits a file as JSON.
-std::function<void(const fs::path&)> EditJson(const char* file, std::function<void(Json&)> edit) {
-  return [=](const fs::path& root) {
-    Json json = ReadJson(root / file);
-    edit(json);
-    std::ofstream(root / file, std::ios::trunc) << json.dump(1);
-  };
-}
-
-// Puts raw text at a place of a file, text the JSON library would never write itself.
-std::function<void(const fs::path&)> PutRaw(const char* file, const char* place, std::string raw) {
-  return [=](const fs::path& root) {
-    Json json = ReadJson(root / file);
-    json[Json::json_pointer(place)] = "\x01raw\x01";
-    std::string text = json.dump(1);
-    text.replace(text.find("\"\\u0001raw\\u0001\""), 17, raw);
-    std::ofstream(root / file, std::ios::trunc) << text;
-  };
-}
-
-// Cuts a file short in the middle of `value` (the first place its text appears), or at half
-// its length when there is no value.
-std::function<void(const fs::path&)> Cut(const char* file,
-                                         std::function<std::string(const Json&)> value = nullptr) {
-  return [=](const fs::path& root) {
-    std::string text = Read(root / file);
-    size_t at = text.size() / 2;
-    if (value) {
-      const std::string v = value(ReadJson(root / file));
-      ASSERT_NE(text.find(v), std::string::npos);
-      at = text.find(v) + v.size() / 2;
-    }
-    text.resize(at);
-    std::ofstream(root / file, std::ios::trunc) << text;
-  };
-}
-
-// The root object of a scene with this name.
-Json& Named(Json& scene, const std::string& name) {
-  for (Json& o : scene["objects"])
-    if (o.value("name", "") == name) return o;
-  throw std::runtime_error("no object " + name);
-}
+using namespace content_edits;
 
 struct BrokenCase {
   const char* what;
   const char* file;  // the file every message must name
-  std::function<void(const fs::path& root)> breakIt;
+  FileEdit breakIt;
 };
 
 class BrokenContentTest : public ::testing::Test {
@@ -109,7 +56,7 @@ TEST_F(BrokenContentTest, TheGameExitsTwoAndTheCheckOneNamingTheFileWithoutCrash
        })},
       {"a stage that is missing", "scenes/Stage12.json", [](const fs::path& root) { fs::remove(root / "scenes/Stage12.json"); }},
       {"a station off the ground", "scenes/Stage1.json",
-       EditJson("scenes/Stage1.json", [](Json& scene) { Named(scene, "dest")["position"][1] = 40; })},
+       EditJson("scenes/Stage1.json", [](Json& scene) { FindWith(scene, "name", "dest")["position"][1] = 40; })},
       {"an AppConfig cut in the middle of an ad unit id", "resources/AppConfig.json",
        Cut("resources/AppConfig.json", [](const Json& config) {
          return config["MAXAds"]["Android"]["AdUnitList"][0]["AdUnitId"].get<std::string>();
@@ -132,20 +79,7 @@ TEST_F(BrokenContentTest, TheGameExitsTwoAndTheCheckOneNamingTheFileWithoutCrash
        })},
   };
   const fs::path shipped = RAILSKETCH_CONTENT_DIR;
-  // Every value of the configuration that is a key, a token or an id.
-  std::vector<std::string> secrets;
-  const std::function<void(const Json&)> collect = [&](const Json& j) {
-    if (j.is_object())
-      for (auto it = j.begin(); it != j.end(); ++it) {
-        if (it->is_string() && (it.key() == "AdUnitId" || it.key() == "AppToken" ||
-                                it.key() == "AppLovinSdkKey" || it.key() == "AdmobAppID"))
-          secrets.push_back(it->get<std::string>());
-        collect(*it);
-      }
-    if (j.is_array())
-      for (const Json& e : j) collect(e);
-  };
-  collect(ReadJson(shipped / "resources/AppConfig.json"));
+  const std::vector<std::string> secrets = SecretsOf(ReadJson(shipped / "resources/AppConfig.json"));
   ASSERT_GE(secrets.size(), 8u);
 
   for (const BrokenCase& c : cases) {
@@ -170,7 +104,7 @@ TEST_F(BrokenContentTest, TheGameExitsTwoAndTheCheckOneNamingTheFileWithoutCrash
         EXPECT_EQ(run->output.find(secret), std::string::npos) << secret << " in " << run->output;
     }
     // The log beside the preferences holds no secret either.
-    const std::string log = Read(dir_ / "railsketch.log");
+    const std::string log = content_edits::Read(dir_ / "railsketch.log");
     for (const std::string& secret : secrets)
       EXPECT_EQ(log.find(secret), std::string::npos) << secret << " in the log";
   }

@@ -17,6 +17,7 @@
 #include "engine/content/Resources.h"
 #include "engine/core/Runtime.h"
 #include "engine/di/ProjectContext.h"
+#include "tests/support/ContentEdits.h"
 
 namespace {
 
@@ -177,6 +178,10 @@ TEST_F(ContentCheckTest, EachBrokenCopyGivesOneClearMessage) {
          scenery["children"] = Json::array({{{"name", "Far"}, {"position", {9000, 0, 0}}}});
        },
        {"object 'Scenery/Far'", "beyond 10000 units"}},
+      {"a waiting passenger with no look",
+       "Stage3",
+       [](Json& s) { Object(s, "Rider1")["overrides"][0]["_avatarIndex"] = -1; },
+       {"object 'Rider1'", "avatar index -1 picks none of the passenger's"}},
       {"a dangling reference",
        "Stage1",
        [](Json& s) { FirstComponent(Object(s, "Stage"), "Stage")["_stationDest"] = "nowhere"; },
@@ -199,80 +204,79 @@ TEST_F(ContentCheckTest, EachBrokenCopyGivesOneClearMessage) {
   }
 }
 
-// The shipped text of a content file, with one edit: `at` replaced by `with` (the first
-// place), or the text cut after `at` when `with` is null.
 struct FileCase {
   const char* what;
-  const char* file;
-  const char* at;
-  const char* with;
-  std::vector<std::string> expected;
+  const char* file;  // the file the one message must name
+  content_edits::FileEdit breakIt;
+  std::vector<std::string> expected;  // all in the one message
 };
 
 TEST_F(ContentCheckTest, EveryContentFileIsCheckedAndEachFaultIsOneMessageNamingIt) {
+  using namespace content_edits;
   const std::vector<FileCase> cases = {
-      {"a truncated Game scene", "scenes/Game.json", "\"components\"", nullptr,
-       {"not valid JSON"}},
-      {"an unknown component in the Game scene", "scenes/Game.json", "\"type\": \"GameCamera\"",
-       "\"type\": \"GameCamra\"", {"unknown component type 'GameCamra'"}},
+      {"a truncated Game scene", "scenes/Game.json", Cut("scenes/Game.json"), {"not valid JSON"}},
+      {"an unknown component in the Game scene", "scenes/Game.json",
+       EditJson("scenes/Game.json", [](Json& s) { FindWith(s, "type", "GameCamera")["type"] = "GameCamra"; }),
+       {"unknown component type 'GameCamra'"}},
       {"a ProjectContext without its installer", "prefabs/ProjectContext.json",
-       "\"type\": \"ApplicationInstaller\",\n    \"_stageInfoRepository\": \"StageInfoRepository\"",
-       "\"type\": \"DevelopmentOnlyObject\"", {"no ApplicationInstaller"}},
-      {"a mesh index past its positions", "meshes/HintDash.json", "\"indices\": [", "\"indices\": [999, ",
-       {"indices"}},
-      {"an animation curve with null", "animations/PassengerWalk.json", "\"path\": \"Hips\"",
-       "\"path\": null", {"curves[0].path", "null where a value is required"}},
-      {"an audio list naming no clip", "resources/AudioConfig.json", "\"AudioList\": []",
-       "\"AudioList\": [\"NoSuchClip\"]", {"BGM.AudioList[0]", "NoSuchClip"}},
-      {"a null passenger template", "resources/StageTemplateInstaller.json", "\"People\"", "null",
+       EditJson("prefabs/ProjectContext.json",
+                [](Json& p) { p["object"]["components"] = Json::array(); }),
+       {"no ApplicationInstaller"}},
+      {"a mesh index past its positions", "meshes/HintDash.json",
+       EditJson("meshes/HintDash.json", [](Json& m) { m["indices"][0] = 999; }), {"indices[0]"}},
+      {"an animation curve with null", "animations/PassengerWalk.json",
+       PutRaw("animations/PassengerWalk.json", "/curves/0/path", "null"),
+       {"curves[0].path", "null where a value is required"}},
+      {"an animation key far out", "animations/PassengerDance.json",
+       EditJson("animations/PassengerDance.json",
+                [](Json& a) {
+                  FindWith(a, "property", "position")["keys"][0] = Json::array({0, 0, 2e5, 0});
+                }),
+       {"keys[0]", "a position beyond 10000 units"}},
+      {"an audio list naming no clip", "resources/AudioConfig.json",
+       EditJson("resources/AudioConfig.json",
+                [](Json& a) { a["BGM"]["AudioList"] = Json::array({"NoSuchClip"}); }),
+       {"BGM.AudioList[0]", "NoSuchClip"}},
+      {"a null passenger template", "resources/StageTemplateInstaller.json",
+       PutRaw("resources/StageTemplateInstaller.json", "/_people", "null"),
        {"field '_people'", "null where a value is required"}},
-      {"a prefab placed beyond the world", "prefabs/Tree.json", "\"name\": \"Tree\"",
-       "\"name\": \"Tree\", \"position\": [0, 0, 1e5]", {"position", "beyond 10000 units"}},
-      {"a resource of no asset type", "resources/Stray.json", nullptr, nullptr,
+      {"a prefab placed beyond the world", "prefabs/Tree.json",
+       EditJson("prefabs/Tree.json", [](Json& p) { p["object"]["position"] = {0, 0, 1e5}; }),
+       {"position", "beyond 10000 units"}},
+      {"a resource of no asset type", "resources/Stray.json",
+       [](const fs::path& root) { content_edits::Write(root / "resources/Stray.json", R"({"type": "Nope"})"); },
        {"'Nope' is not an asset type of resources"}},
-      {"an ad unit of no category", "resources/AppConfig.json", "\"Category\": \"Interstitial\"",
-       "\"Category\": \"Intersticial\"", {"AdUnitList[1].Category", "names no AdCategory"}},
-      {"an ad unit with no id", "resources/AppConfig.json", "\"PLACEHOLDER-ANDROID-BANNER-UNIT\"", "\"\"",
-       {"AdUnitList[0].AdUnitId", "no ad unit id"}},
-      {"a truncated AppConfig", "resources/AppConfig.json", "PLACEHOLDER-ANDROID-BANNER", nullptr,
+      {"an ad unit of no category", "resources/AppConfig.json",
+       EditJson("resources/AppConfig.json",
+                [](Json& c) { c["MAXAds"]["Android"]["AdUnitList"][1]["Category"] = "Intersticial"; }),
+       {"MAXAds.Android.AdUnitList[1].Category", "names no AdCategory"}},
+      {"an ad unit with no id", "resources/AppConfig.json",
+       EditJson("resources/AppConfig.json",
+                [](Json& c) { c["MAXAds"]["Android"]["AdUnitList"][0]["AdUnitId"] = ""; }),
+       {"MAXAds.Android.AdUnitList[0].AdUnitId", "no ad unit id"}},
+      {"a truncated AppConfig", "resources/AppConfig.json",
+       Cut("resources/AppConfig.json",
+           [](const Json& c) { return c["MAXAds"]["AppLovinSdkKey"].get<std::string>(); }),
        {"not valid JSON at line"}},
-      {"an ad type holding an id", "resources/AppConfig.json", "\"AdType\": \"Interstitial\"",
-       "\"AdType\": \"PLACEHOLDER-ANDROID-BANNER-UNIT\"", {"AdUnitList[1].AdType", "not a AdType"}},
+      {"an ad type holding an id", "resources/AppConfig.json",
+       EditJson("resources/AppConfig.json",
+                [](Json& c) {
+                  Json& units = c["MAXAds"]["Android"]["AdUnitList"];
+                  units[1]["AdType"] = units[0]["AdUnitId"];
+                }),
+       {"MAXAds.Android.AdUnitList[1].AdType", "not a AdType"}},
   };
-  // Every value of the shipped configuration that is a key, a token or an id.
-  std::vector<std::string> secrets;
-  const std::function<void(const Json&)> collect = [&](const Json& j) {
-    if (j.is_object())
-      for (auto it = j.begin(); it != j.end(); ++it) {
-        if (it->is_string() && (it.key() == "AdUnitId" || it.key() == "AppToken" ||
-                                it.key() == "AppLovinSdkKey" || it.key() == "AdmobAppID"))
-          secrets.push_back(it->get<std::string>());
-        collect(*it);
-      }
-    if (j.is_array())
-      for (const Json& e : j) collect(e);
-  };
-  collect(Json::parse(std::ifstream(fs::path(RAILSKETCH_CONTENT_DIR) / "resources/AppConfig.json")));
+  const std::vector<std::string> secrets =
+      SecretsOf(ReadJson(fs::path(RAILSKETCH_CONTENT_DIR) / "resources/AppConfig.json"));
   ASSERT_GE(secrets.size(), 8u);
 
   ASSERT_EQ(railsketch::CheckContentFiles(), std::vector<std::string>{}) << "the shipped files pass";
   for (const FileCase& c : cases) {
     SCOPED_TRACE(c.what);
     const fs::path file = root_ / c.file;
-    std::string text = "{\"type\": \"Nope\"}";
-    if (c.at) {
-      std::ifstream in(fs::path(RAILSKETCH_CONTENT_DIR) / c.file);
-      text.assign(std::istreambuf_iterator<char>(in), {});
-      const size_t at = text.find(c.at);
-      ASSERT_NE(at, std::string::npos) << "the shipped file has changed";
-      if (c.with)
-        text.replace(at, std::string(c.at).size(), c.with);
-      else
-        text.resize(at + std::string(c.at).size());
-    }
-    fs::remove(file);
-    std::ofstream(file) << text;
+    c.breakIt(root_);
     const std::vector<std::string> problems = railsketch::CheckContentFiles();
+    // Back to the shipped file for the next case.
     fs::remove(file);
     if (fs::exists(fs::path(RAILSKETCH_CONTENT_DIR) / c.file))
       fs::create_symlink(fs::path(RAILSKETCH_CONTENT_DIR) / c.file, file);

@@ -212,7 +212,7 @@ TEST_F(ContentTest, FaultsNameFileObjectAndFieldAndLeaveNothingBehind) {
       // into something else on the way in.
       {deep, "", "", "nested deeper than 64 levels (line 1, column 130)"},
       {R"({"objects": [{"name": "A", "id": "a", "components": [{"type": "Mover", "target": "a", "speed": 1e999}]}]})",
-       "", "", "a number beyond any range"},
+       "", "", "a number beyond any range at line 1, column 96"},
       {R"({"objects": [{"name": "A", "id": "a", "components": [{"type": "Mover", "target": "a", "speed": 1e39}]}]})",
        "A", "Mover.speed", "beyond the range of the field"},
       {R"({"objects": [{"name": "A", "id": "a", "components": [{"type": "Mover", "target": "a", "tint": [1, 1e300, 1]}]}]})",

@@ -1,8 +1,12 @@
 #pragma once
-// The content check: loads stage scenes through the real content loader, composed as the game
-// composes a stage, and reports what would stop a stage from playing. Every message names the
-// scene file and the object ("<file>: object 'start': ..."). A problem is a message, never a
-// crash or an exception.
+// The content check: loads every content file through the real content loader, and each
+// stage scene composed as the game composes a stage, and reports what would stop the game or
+// a stage from playing, and values absurd for it (a station off the ground, an object beyond
+// 10,000 units). Every message names the file, and the object and the field where there is one
+// ("<file>: object 'start': ..."). A file that fails only because another one does (a stage
+// built from a broken prefab) is reported once, for the file at fault. A problem is a
+// message, never a crash or an exception; a message about the configuration never shows a
+// value of it. The game runs the same check at start-up and stops with the messages.
 //
 // Each check runs on an engine of its own, headless, so none may exist when it is called;
 // afterwards no engine and no application-level context is left, and the content root is

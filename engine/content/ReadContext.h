@@ -41,6 +41,9 @@ class ReadContext {
   // A value as an error message shows it: short (long values are cut), a number beyond
   // double range as such (the parser makes it infinite), and only its kind when redacting.
   std::string show(const Json& value) const;
+  // The value for a place inside a sentence ("the number 1e39 is..."): a space and show(),
+  // or nothing at all when redacting.
+  std::string quoted(const Json& value) const { return redact ? std::string() : " " + show(value); }
   // A member name as an error message shows it: in a redacted file only a plain name, as
   // field names are; anything else might be a misplaced value.
   std::string showName(const std::string& name) const;

@@ -91,7 +91,7 @@ double ReadNumber(const Json& j, double limit, ReadContext& ctx) {
   const double v = j.get<double>();
   if (!std::isfinite(v)) ctx.fail("the number is beyond any range");
   if (std::fabs(v) > limit)
-    ctx.fail("the number " + ctx.show(j) + " is beyond the range of the field (" +
+    ctx.fail("the number" + ctx.quoted(j) + " is beyond the range of the field (" +
              fmt::format("{:g}", limit) + ")");
   return v;
 }
@@ -148,10 +148,10 @@ long long ReadEnum(const Json& j, std::type_index type, ReadContext& ctx) {
   if (j.is_number_integer()) {
     if (j.is_number_unsigned() && j.get<unsigned long long>() > static_cast<unsigned long long>(
                                       std::numeric_limits<long long>::max()))
-      ctx.fail("no " + (e ? e->name : std::string("enumeration")) + " has the value " + ctx.show(j));
+      ctx.fail("no " + (e ? e->name : std::string("enumeration")) + " has the value" + ctx.quoted(j));
     const long long v = j.get<long long>();
     if (e && std::none_of(e->values.begin(), e->values.end(), [v](auto& p) { return p.second == v; }))
-      ctx.fail("no " + e->name + " has the value " + ctx.show(j));
+      ctx.fail("no " + e->name + " has the value" + ctx.quoted(j));
     return v;
   }
   if (!j.is_string() || !e) ctx.fail("expected an enumeration value, found " + ctx.show(j));

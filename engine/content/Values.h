@@ -79,7 +79,7 @@ void ReadValue(const Json& j, T& out, ReadContext& ctx) {
                    static_cast<unsigned long long>(j.get<long long>()) <=
                        static_cast<unsigned long long>(std::numeric_limits<T>::max()));
     if (!fits)
-      ctx.fail("integer " + ctx.show(j) + " is out of range (" +
+      ctx.fail("the integer" + ctx.quoted(j) + " is out of range (" +
                std::to_string(std::numeric_limits<T>::min()) + " to " +
                std::to_string(std::numeric_limits<T>::max()) + ")");
     out = j.is_number_unsigned() ? static_cast<T>(j.get<unsigned long long>())

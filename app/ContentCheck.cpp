@@ -4,7 +4,6 @@
 #include <cmath>
 #include <exception>
 #include <map>
-#include <set>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -275,20 +274,15 @@ void CheckCars(const engine::Scene& scene, Report& report) {
 }
 
 // What the game needs of its configuration beyond what the reader checks: every ad unit
-// names a category of its own and has an id (the kit looks units up by category; AdCategory
+// names a category and has an id (the kit looks units up by category; AdCategory
 // is generated from both lists). Messages name the field, never a value: the file holds ids.
 void CheckAdUnits(const Velunor::MAXAdsConfigPlatform& platform, const std::string& field,
                   const std::string& file, std::vector<std::string>& problems) {
   const auto& units = platform.AdUnitList;
-  std::set<Velunor::AdCategory> seen;
   for (size_t i = 0; i < units.size(); ++i) {
     const std::string where = file + ": field '" + field + ".AdUnitList[" + std::to_string(i) + "]";
-    const std::optional<Velunor::AdCategory> category =
-        Velunor::AdCategoryFromName(units[i].Category);
-    if (!category)
+    if (!Velunor::AdCategoryFromName(units[i].Category))
       problems.push_back(where + ".Category': names no AdCategory (the ad kit would ignore the unit)");
-    else if (!seen.insert(*category).second)
-      problems.push_back(where + ".Category': a second unit of the same category");
     if (units[i].AdUnitId.empty()) problems.push_back(where + ".AdUnitId': no ad unit id");
   }
 }

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <map>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <typeindex>
 #include <utility>
@@ -13,12 +13,18 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
+#include "Managers/Config/AppConfig.h"
+#include "Managers/Config/KitContentTypes.h"
+#include "Managers/GeneratedScripts/AdCategory.h"
 #include "app/Constants/LayersConstant.h"
+#include "app/Constants/ResourcesConstant.h"
 #include "app/Constants/ScenesConstant.h"
 #include "app/Constants/TagsConstant.h"
 #include "app/ContentTypes.h"
+#include "app/StageTemplateInstaller.h"
 #include "engine/content/ContentError.h"
 #include "engine/content/Prefab.h"
+#include "engine/content/Registry.h"
 #include "engine/content/Resources.h"
 #include "engine/content/SceneReader.h"
 #include "engine/core/GameObject.h"
@@ -28,8 +34,6 @@
 #include "engine/di/Container.h"
 #include "engine/di/Installer.h"
 #include "engine/di/ProjectContext.h"
-#include "app/Constants/ResourcesConstant.h"
-#include "app/StageTemplateInstaller.h"
 #include "engine/di/SceneLoader.h"
 #include "engine/loop/Engine.h"
 #include "engine/physics/Collider.h"
@@ -37,10 +41,6 @@
 #include "game/People.h"
 #include "game/Stage.h"
 #include "game/Station.h"
-#include "Managers/Config/AppConfig.h"
-#include "Managers/Config/KitContentTypes.h"
-#include "Managers/GeneratedScripts/AdCategory.h"
-#include "engine/content/Registry.h"
 #include "stages/StageInfoRepository.h"
 
 namespace railsketch {
@@ -200,7 +200,8 @@ void CheckPassengers(const engine::Scene& scene, const Game::Stage& stage, Repor
   ForEachObject(scene, [&](engine::GameObject& object) {
     auto* people = object.getComponent<Game::People>();
     if (!people) return;
-    if (people->AvatarIndex() < 0 || static_cast<size_t>(people->AvatarIndex()) >= people->LookCount())
+    if (people->AvatarIndex() < 0 ||
+        static_cast<size_t>(people->AvatarIndex()) >= people->LookCount())
       report.Object(object, fmt::format("the avatar index {} picks none of the passenger's {} "
                                         "looks ('_peoples'): it would be invisible",
                                         people->AvatarIndex(), people->LookCount()));
@@ -246,11 +247,13 @@ void CheckSurfaceAndGoal(const engine::Scene& scene, Report& report) {
 void CheckExtent(const engine::Scene& scene, Report& report) {
   ForEachObject(scene, [&](engine::GameObject& object) {
     const engine::Vec3 p = object.transform().position();
-    if (std::fabs(p.x) > engine::content::kMaxExtent || std::fabs(p.y) > engine::content::kMaxExtent ||
+    if (std::fabs(p.x) > engine::content::kMaxExtent ||
+        std::fabs(p.y) > engine::content::kMaxExtent ||
         std::fabs(p.z) > engine::content::kMaxExtent)
-      report.Object(object, fmt::format("stands at ({:g}, {:g}, {:g}), beyond {:.0f} units: nothing "
-                                        "of a stage is that far out",
-                                        p.x, p.y, p.z, engine::content::kMaxExtent));
+      report.Object(object,
+                    fmt::format("stands at ({:g}, {:g}, {:g}), beyond {:.0f} units: nothing "
+                                "of a stage is that far out",
+                                p.x, p.y, p.z, engine::content::kMaxExtent));
   });
 }
 
@@ -282,7 +285,8 @@ void CheckAdUnits(const Velunor::MAXAdsConfigPlatform& platform, const std::stri
   for (size_t i = 0; i < units.size(); ++i) {
     const std::string where = file + ": field '" + field + ".AdUnitList[" + std::to_string(i) + "]";
     if (!Velunor::AdCategoryFromName(units[i].Category))
-      problems.push_back(where + ".Category': names no AdCategory (the ad kit would ignore the unit)");
+      problems.push_back(where +
+                         ".Category': names no AdCategory (the ad kit would ignore the unit)");
     if (units[i].AdUnitId.empty()) problems.push_back(where + ".AdUnitId': no ad unit id");
   }
 }
@@ -320,8 +324,8 @@ void CheckAssetFiles(std::vector<std::string>& problems) {
     for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
       if (entry.path().extension() == ".json") files.push_back(entry.path());
     std::sort(files.begin(), files.end());
-    const bool anySecret = std::any_of(types.begin(), types.end(),
-                                       [](const auto* t) { return t->secret; });
+    const bool anySecret =
+        std::any_of(types.begin(), types.end(), [](const auto* t) { return t->secret; });
     for (const std::filesystem::path& file : files) {
       const std::string name = file.stem().string();
       try {
@@ -329,7 +333,8 @@ void CheckAssetFiles(std::vector<std::string>& problems) {
         for (const auto* t : types)
           if (!type && t->name == name) type = t;
         if (!type) {
-          const engine::content::Json json = engine::content::SceneReader::ParseFile(file, anySecret);
+          const engine::content::Json json =
+              engine::content::SceneReader::ParseFile(file, anySecret);
           engine::content::ReadContext ctx(file.string());
           engine::content::FieldScope scope(ctx, "type");
           const auto it = json.is_object() ? json.find("type") : json.end();
@@ -466,8 +471,9 @@ std::vector<std::string> CheckStageCatalogue() {
   if (catalogue->StageInfos().empty())
     problems.push_back(file + ": the catalogue lists no stage");
   else if (catalogue->Get(IndexInfo::Zero) == nullptr)
-    problems.push_back(file + ": the catalogue has no first stage (world 0, level 0, stage 0), "
-                              "where play starts");
+    problems.push_back(file +
+                       ": the catalogue has no first stage (world 0, level 0, stage 0), "
+                       "where play starts");
   int position = 0;
   for (const StageInfo& info : catalogue->StageInfos()) {
     ++position;

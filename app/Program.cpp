@@ -159,9 +159,8 @@ int RunProgram(const ProgramOptions& options) {
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   for (int frame = 0;
-       !g_stop && !engine.render().quitRequested() && !FatalError() &&
-       (frames == 0 || frame < frames) &&
-       (options.stages == 0 || finished < options.stages);
+       !g_stop && !engine.render().quitRequested() && (frames == 0 || frame < frames) &&
+       !FatalError() && (options.stages == 0 || finished < options.stages);
        ++frame) {
     if (autoplayer) autoplayer->BeforeFrame();
     if (screenshot && frame == frames - 1) engine.render().requestCapture();

@@ -34,7 +34,8 @@ void ReadKeys(AnimationCurve& curve, const content::Json& j, content::ReadContex
     if (curve.property != CurveProperty::Rotation) {
       content::FieldScope scope(ctx, i);
       content::CheckExtent(curve.keys.back().value,
-                           curve.property == CurveProperty::Position ? "a position" : "a scale", ctx);
+                           curve.property == CurveProperty::Position ? "a position" : "a scale",
+                           ctx);
     }
   }
 }
@@ -197,7 +198,8 @@ void AnimationClip::Reflect(content::Fields<AnimationClip>& f) {
                 clip.curves_.assign(j.size(), AnimationCurve{});
                 for (size_t i = 0; i < j.size(); ++i) {
                   content::FieldScope scope(ctx, i);
-                  if (!j[i].is_object()) ctx.fail("expected a curve object, found " + ctx.show(j[i]));
+                  if (!j[i].is_object())
+                    ctx.fail("expected a curve object, found " + ctx.show(j[i]));
                   content::ReadFields(&clip.curves_[i], CurveFields(), j[i], ctx);
                 }
               });

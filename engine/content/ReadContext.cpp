@@ -24,16 +24,23 @@ constexpr size_t kShownLength = 60;
 
 const char* KindOf(const Json& value) {
   switch (value.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return "true or false";
-    case Json::value_t::string: return "a string";
-    case Json::value_t::array: return "an array";
-    case Json::value_t::object: return "an object";
+    case Json::value_t::null:
+      return "null";
+    case Json::value_t::boolean:
+      return "true or false";
+    case Json::value_t::string:
+      return "a string";
+    case Json::value_t::array:
+      return "an array";
+    case Json::value_t::object:
+      return "an object";
     case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned: return "an integer";
+    case Json::value_t::number_unsigned:
+      return "an integer";
     case Json::value_t::number_float:
       return std::isfinite(value.get<double>()) ? "a number" : "a number beyond any range";
-    default: return "a value";
+    default:
+      return "a value";
   }
 }
 
@@ -50,10 +57,10 @@ std::string ReadContext::show(const Json& value) const {
 
 std::string ReadContext::showName(const std::string& name) const {
   if (!redact) return name;
-  const bool plain = !name.empty() && name.size() <= 40 &&
-                     std::all_of(name.begin(), name.end(), [](char c) {
-                       return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
-                     });
+  const bool plain =
+      !name.empty() && name.size() <= 40 && std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+      });
   return plain ? name : std::string("<a member whose name is not shown>");
 }
 

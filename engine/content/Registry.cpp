@@ -99,8 +99,9 @@ double ReadNumber(const Json& j, double limit, ReadContext& ctx) {
 void CheckExtent(const Vec3& v, const char* what, ReadContext& ctx) {
   for (float c : {v.x, v.y, v.z})
     if (std::fabs(c) > kMaxExtent)
-      ctx.fail(fmt::format("{} beyond {:.0f} units ({:g}, {:g}, {:g}): nothing of the game is that far out",
-                           what, kMaxExtent, v.x, v.y, v.z));
+      ctx.fail(fmt::format(
+          "{} beyond {:.0f} units ({:g}, {:g}, {:g}): nothing of the game is that far out", what,
+          kMaxExtent, v.x, v.y, v.z));
 }
 
 void ReadFloats(const Json& j, float* out, size_t count, ReadContext& ctx) {
@@ -116,7 +117,8 @@ void ReadFloats(const Json& j, float* out, size_t count, ReadContext& ctx) {
 void ReadColor(const Json& j, Color& out, ReadContext& ctx) {
   if (j.is_string()) {
     const std::string s = j.get<std::string>();
-    const std::string bad = "bad colour " + (ctx.redact ? ctx.show(j) : "'" + s + "'") + ": expected #RRGGBB or #RRGGBBAA";
+    const std::string bad = "bad colour " + (ctx.redact ? ctx.show(j) : "'" + s + "'") +
+                            ": expected #RRGGBB or #RRGGBBAA";
     auto hex = [&](size_t at) -> float {
       int v = 0;
       for (size_t i = at; i < at + 2; ++i) {
@@ -146,9 +148,11 @@ void ReadColor(const Json& j, Color& out, ReadContext& ctx) {
 long long ReadEnum(const Json& j, std::type_index type, ReadContext& ctx) {
   const EnumType* e = Registry::instance().enumByType(type);
   if (j.is_number_integer()) {
-    if (j.is_number_unsigned() && j.get<unsigned long long>() > static_cast<unsigned long long>(
-                                      std::numeric_limits<long long>::max()))
-      ctx.fail("no " + (e ? e->name : std::string("enumeration")) + " has the value" + ctx.quoted(j));
+    if (j.is_number_unsigned() &&
+        j.get<unsigned long long>() >
+            static_cast<unsigned long long>(std::numeric_limits<long long>::max()))
+      ctx.fail("no " + (e ? e->name : std::string("enumeration")) + " has the value" +
+               ctx.quoted(j));
     const long long v = j.get<long long>();
     if (e && std::none_of(e->values.begin(), e->values.end(), [v](auto& p) { return p.second == v; }))
       ctx.fail("no " + e->name + " has the value" + ctx.quoted(j));

@@ -45,7 +45,8 @@ class Builder {
     if (auto it = j.find("children"); it != j.end()) {
       if (!it->is_array()) fail(path, "children", "expected an array of objects");
       for (size_t i = 0; i < it->size(); ++i)
-        build((*it)[i], &go.transform(), scene, path, path + "/children[" + std::to_string(i) + "]");
+        build((*it)[i], &go.transform(), scene, path,
+              path + "/children[" + std::to_string(i) + "]");
     }
   }
 
@@ -109,10 +110,10 @@ class Builder {
     }
     if (auto it = j.find("layer"); it != j.end()) {
       // Compared as 64-bit values: a narrowing read would turn 2^32 into layer 0.
-      const bool valid = it->is_number_unsigned() ? it->get<unsigned long long>() <= 31
-                                                  : it->is_number_integer() &&
-                                                        it->get<long long>() >= 0 &&
-                                                        it->get<long long>() <= 31;
+      const bool valid =
+          it->is_number_unsigned()
+              ? it->get<unsigned long long>() <= 31
+              : it->is_number_integer() && it->get<long long>() >= 0 && it->get<long long>() <= 31;
       if (!valid) fail(path, "layer", "expected a layer number from 0 to 31");
       go.setLayer(static_cast<int>(it->get<long long>()));
     }
@@ -276,9 +277,9 @@ Prescan Scan(const std::string& text) {
       --depth;
     } else if (c == '-' || (c >= '0' && c <= '9')) {
       size_t end = i + 1;
-      while (end < text.size() && (std::isdigit(static_cast<unsigned char>(text[end])) ||
-                                   text[end] == '.' || text[end] == 'e' || text[end] == 'E' ||
-                                   text[end] == '+' || text[end] == '-'))
+      while (end < text.size() &&
+             (std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == '.' ||
+              text[end] == 'e' || text[end] == 'E' || text[end] == '+' || text[end] == '-'))
         ++end;
       if (found.outOfRangeAt == std::string::npos &&
           !std::isfinite(std::strtod(text.substr(i, end - i).c_str(), nullptr)))
@@ -325,12 +326,14 @@ Json SceneReader::ParseFile(const std::filesystem::path& file, bool redact) {
                          fmt::format("not valid JSON at line {}, column {}", p.line, p.column));
     }
     std::string what = e.what();
-    if (const size_t id = what.find("] "); what.rfind("[json.exception", 0) == 0 && id != std::string::npos)
+    if (const size_t id = what.find("] ");
+        what.rfind("[json.exception", 0) == 0 && id != std::string::npos)
       what = what.substr(id + 2);
     throw ContentError(file.string(), "", "", "not valid JSON: " + what);
   } catch (const Json::exception& e) {
-    throw ContentError(file.string(), "", "", redact ? std::string("not valid JSON")
-                                                     : std::string("not valid JSON: ") + e.what());
+    throw ContentError(
+        file.string(), "", "",
+        redact ? std::string("not valid JSON") : std::string("not valid JSON: ") + e.what());
   }
 }
 

@@ -73,7 +73,8 @@ void ReadValue(const Json& j, T& out, ReadContext& ctx) {
     // The parser keeps integers above INT64_MAX unsigned; compare each kind in its own type.
     const bool fits =
         j.is_number_unsigned()
-            ? j.get<unsigned long long>() <= static_cast<unsigned long long>(std::numeric_limits<T>::max())
+            ? j.get<unsigned long long>() <=
+                  static_cast<unsigned long long>(std::numeric_limits<T>::max())
             : j.get<long long>() >= static_cast<long long>(std::numeric_limits<T>::min()) &&
                   (j.get<long long>() <= 0 ||
                    static_cast<unsigned long long>(j.get<long long>()) <=

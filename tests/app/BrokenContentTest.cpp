@@ -43,43 +43,55 @@ class BrokenContentTest : public ::testing::Test {
 TEST_F(BrokenContentTest, TheGameExitsTwoAndTheCheckOneNamingTheFileWithoutCrashOrSecret) {
   const std::string deep = std::string(100000, '[') + std::string(100000, ']');
   const std::vector<BrokenCase> cases = {
-      {"deep nesting in a stage", "scenes/Stage6.json", PutRaw("scenes/Stage6.json", "/objects/1/position", deep)},
-      {"a number beyond any range", "scenes/Stage9.json", PutRaw("scenes/Stage9.json", "/objects/1/position/0", "1e999")},
-      {"a float beyond float range", "meshes/RailSegment.json", PutRaw("meshes/RailSegment.json", "/positions/0/0", "1e39")},
+      {"deep nesting in a stage", "scenes/Stage6.json",
+       PutRaw("scenes/Stage6.json", "/objects/1/position", deep)},
+      {"a number beyond any range", "scenes/Stage9.json",
+       PutRaw("scenes/Stage9.json", "/objects/1/position/0", "1e999")},
+      {"a float beyond float range", "meshes/RailSegment.json",
+       PutRaw("meshes/RailSegment.json", "/positions/0/0", "1e39")},
       {"a null passenger template", "resources/StageTemplateInstaller.json",
        PutRaw("resources/StageTemplateInstaller.json", "/_people", "null")},
       {"a truncated Game scene", "scenes/Game.json", Cut("scenes/Game.json")},
       {"a truncated prefab", "prefabs/People.json", Cut("prefabs/People.json")},
-      {"a stage with no goal", "scenes/Stage4.json", EditJson("scenes/Stage4.json", [](Json& scene) {
-         for (Json& o : scene["objects"])
-           if (o.value("tag", "") == "Goal") o["tag"] = "Untagged";
-       })},
-      {"a stage that is missing", "scenes/Stage12.json", [](const fs::path& root) { fs::remove(root / "scenes/Stage12.json"); }},
+      {"a stage with no goal", "scenes/Stage4.json",
+       EditJson("scenes/Stage4.json",
+                [](Json& scene) {
+                  for (Json& o : scene["objects"])
+                    if (o.value("tag", "") == "Goal") o["tag"] = "Untagged";
+                })},
+      {"a stage that is missing", "scenes/Stage12.json",
+       [](const fs::path& root) { fs::remove(root / "scenes/Stage12.json"); }},
       {"a station off the ground", "scenes/Stage1.json",
-       EditJson("scenes/Stage1.json", [](Json& scene) { FindWith(scene, "name", "dest")["position"][1] = 40; })},
+       EditJson("scenes/Stage1.json",
+                [](Json& scene) { FindWith(scene, "name", "dest")["position"][1] = 40; })},
       {"an AppConfig cut in the middle of an ad unit id", "resources/AppConfig.json",
-       Cut("resources/AppConfig.json", [](const Json& config) {
-         return config["MAXAds"]["Android"]["AdUnitList"][0]["AdUnitId"].get<std::string>();
-       })},
+       Cut("resources/AppConfig.json",
+           [](const Json& config) {
+             return config["MAXAds"]["Android"]["AdUnitList"][0]["AdUnitId"].get<std::string>();
+           })},
       {"an AppConfig ad unit list that is an object", "resources/AppConfig.json",
-       EditJson("resources/AppConfig.json", [](Json& config) {
-         Json& units = config["MAXAds"]["Android"]["AdUnitList"];
-         units = Json{{"first", units[0]}, {"second", units[1]}};
-       })},
+       EditJson("resources/AppConfig.json",
+                [](Json& config) {
+                  Json& units = config["MAXAds"]["Android"]["AdUnitList"];
+                  units = Json{{"first", units[0]}, {"second", units[1]}};
+                })},
       {"an AppConfig ad type holding an id", "resources/AppConfig.json",
-       EditJson("resources/AppConfig.json", [](Json& config) {
-         Json& units = config["MAXAds"]["Android"]["AdUnitList"];
-         units[1]["AdType"] = units[0]["AdUnitId"];
-       })},
+       EditJson("resources/AppConfig.json",
+                [](Json& config) {
+                  Json& units = config["MAXAds"]["Android"]["AdUnitList"];
+                  units[1]["AdType"] = units[0]["AdUnitId"];
+                })},
       {"an AppConfig key moved under a name of its own", "resources/AppConfig.json",
-       EditJson("resources/AppConfig.json", [](Json& config) {
-         Json& ads = config["MAXAds"];
-         ads[ads["AppLovinSdkKey"].get<std::string>()] = 5;
-         ads["AppLovinSdkKey"] = 5;
-       })},
+       EditJson("resources/AppConfig.json",
+                [](Json& config) {
+                  Json& ads = config["MAXAds"];
+                  ads[ads["AppLovinSdkKey"].get<std::string>()] = 5;
+                  ads["AppLovinSdkKey"] = 5;
+                })},
   };
   const fs::path shipped = RAILSKETCH_CONTENT_DIR;
-  const std::vector<std::string> secrets = SecretsOf(ReadJson(shipped / "resources/AppConfig.json"));
+  const std::vector<std::string> secrets =
+      SecretsOf(ReadJson(shipped / "resources/AppConfig.json"));
   ASSERT_GE(secrets.size(), 8u);
 
   for (const BrokenCase& c : cases) {

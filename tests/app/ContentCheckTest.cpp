@@ -164,11 +164,15 @@ TEST_F(ContentCheckTest, EachBrokenCopyGivesOneClearMessage) {
        {"object 'Rider2'", "does not list in '_pickupPeoples'"}},
       {"a start station off the ground",
        "Stage1",
-       [](Json& s) { Object(s, "start")["position"] = {0, 6, 20}; },
+       [](Json& s) {
+         Object(s, "start")["position"] = {0, 6, 20};
+       },
        {"object 'start'", "height 6, off the ground"}},
       {"a destination sunk below the ground",
        "Stage1",
-       [](Json& s) { Object(s, "dest")["position"] = {0, -3, 232}; },
+       [](Json& s) {
+         Object(s, "dest")["position"] = {0, -3, 232};
+       },
        {"object 'dest'", "height -3, off the ground"}},
       {"offsets that add up beyond the world",
        "Stage1",
@@ -215,50 +219,71 @@ TEST_F(ContentCheckTest, EveryContentFileIsCheckedAndEachFaultIsOneMessageNaming
   using namespace content_edits;
   const std::vector<FileCase> cases = {
       {"a truncated Game scene", "scenes/Game.json", Cut("scenes/Game.json"), {"not valid JSON"}},
-      {"an unknown component in the Game scene", "scenes/Game.json",
-       EditJson("scenes/Game.json", [](Json& s) { FindWith(s, "type", "GameCamera")["type"] = "GameCamra"; }),
+      {"an unknown component in the Game scene",
+       "scenes/Game.json",
+       EditJson("scenes/Game.json",
+                [](Json& s) { FindWith(s, "type", "GameCamera")["type"] = "GameCamra"; }),
        {"unknown component type 'GameCamra'"}},
-      {"a ProjectContext without its installer", "prefabs/ProjectContext.json",
+      {"a ProjectContext without its installer",
+       "prefabs/ProjectContext.json",
        EditJson("prefabs/ProjectContext.json",
                 [](Json& p) { p["object"]["components"] = Json::array(); }),
        {"no ApplicationInstaller"}},
-      {"a mesh index past its positions", "meshes/HintDash.json",
-       EditJson("meshes/HintDash.json", [](Json& m) { m["indices"][0] = 999; }), {"indices[0]"}},
-      {"an animation curve with null", "animations/PassengerWalk.json",
+      {"a mesh index past its positions",
+       "meshes/HintDash.json",
+       EditJson("meshes/HintDash.json", [](Json& m) { m["indices"][0] = 999; }),
+       {"indices[0]"}},
+      {"an animation curve with null",
+       "animations/PassengerWalk.json",
        PutRaw("animations/PassengerWalk.json", "/curves/0/path", "null"),
        {"curves[0].path", "null where a value is required"}},
-      {"an animation key far out", "animations/PassengerDance.json",
+      {"an animation key far out",
+       "animations/PassengerDance.json",
        EditJson("animations/PassengerDance.json",
                 [](Json& a) {
                   FindWith(a, "property", "position")["keys"][0] = Json::array({0, 0, 2e5, 0});
                 }),
        {"keys[0]", "a position beyond 10000 units"}},
-      {"an audio list naming no clip", "resources/AudioConfig.json",
+      {"an audio list naming no clip",
+       "resources/AudioConfig.json",
        EditJson("resources/AudioConfig.json",
                 [](Json& a) { a["BGM"]["AudioList"] = Json::array({"NoSuchClip"}); }),
        {"BGM.AudioList[0]", "NoSuchClip"}},
-      {"a null passenger template", "resources/StageTemplateInstaller.json",
+      {"a null passenger template",
+       "resources/StageTemplateInstaller.json",
        PutRaw("resources/StageTemplateInstaller.json", "/_people", "null"),
        {"field '_people'", "null where a value is required"}},
-      {"a prefab placed beyond the world", "prefabs/Tree.json",
-       EditJson("prefabs/Tree.json", [](Json& p) { p["object"]["position"] = {0, 0, 1e5}; }),
+      {"a prefab placed beyond the world",
+       "prefabs/Tree.json",
+       EditJson("prefabs/Tree.json",
+                [](Json& p) {
+                  p["object"]["position"] = {0, 0, 1e5};
+                }),
        {"position", "beyond 10000 units"}},
-      {"a resource of no asset type", "resources/Stray.json",
-       [](const fs::path& root) { content_edits::Write(root / "resources/Stray.json", R"({"type": "Nope"})"); },
+      {"a resource of no asset type",
+       "resources/Stray.json",
+       [](const fs::path& root) {
+         content_edits::Write(root / "resources/Stray.json", R"({"type": "Nope"})");
+       },
        {"'Nope' is not an asset type of resources"}},
-      {"an ad unit of no category", "resources/AppConfig.json",
-       EditJson("resources/AppConfig.json",
-                [](Json& c) { c["MAXAds"]["Android"]["AdUnitList"][1]["Category"] = "Intersticial"; }),
+      {"an ad unit of no category",
+       "resources/AppConfig.json",
+       EditJson(
+           "resources/AppConfig.json",
+           [](Json& c) { c["MAXAds"]["Android"]["AdUnitList"][1]["Category"] = "Intersticial"; }),
        {"MAXAds.Android.AdUnitList[1].Category", "names no AdCategory"}},
-      {"an ad unit with no id", "resources/AppConfig.json",
+      {"an ad unit with no id",
+       "resources/AppConfig.json",
        EditJson("resources/AppConfig.json",
                 [](Json& c) { c["MAXAds"]["Android"]["AdUnitList"][0]["AdUnitId"] = ""; }),
        {"MAXAds.Android.AdUnitList[0].AdUnitId", "no ad unit id"}},
-      {"a truncated AppConfig", "resources/AppConfig.json",
+      {"a truncated AppConfig",
+       "resources/AppConfig.json",
        Cut("resources/AppConfig.json",
            [](const Json& c) { return c["MAXAds"]["AppLovinSdkKey"].get<std::string>(); }),
        {"not valid JSON at line"}},
-      {"an ad type holding an id", "resources/AppConfig.json",
+      {"an ad type holding an id",
+       "resources/AppConfig.json",
        EditJson("resources/AppConfig.json",
                 [](Json& c) {
                   Json& units = c["MAXAds"]["Android"]["AdUnitList"];
@@ -270,7 +295,8 @@ TEST_F(ContentCheckTest, EveryContentFileIsCheckedAndEachFaultIsOneMessageNaming
       SecretsOf(ReadJson(fs::path(RAILSKETCH_CONTENT_DIR) / "resources/AppConfig.json"));
   ASSERT_GE(secrets.size(), 8u);
 
-  ASSERT_EQ(railsketch::CheckContentFiles(), std::vector<std::string>{}) << "the shipped files pass";
+  ASSERT_EQ(railsketch::CheckContentFiles(), std::vector<std::string>{})
+      << "the shipped files pass";
   for (const FileCase& c : cases) {
     SCOPED_TRACE(c.what);
     const fs::path file = root_ / c.file;

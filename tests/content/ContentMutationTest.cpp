@@ -51,9 +51,18 @@ Mutant Mutate(const std::string& shipped, std::mt19937& rng) {
   // Raw replacements go in through a marker, so that text the JSON library would never write
   // (1e999, a 100,000-deep nest) reaches the reader.
   static const std::vector<std::pair<std::string, bool>> kReplacements = {
-      {"null", false},    {"1e999", true},          {"-1", false},   {"0", false},
-      {"\"\"", false},    {"[]", false},            {"{}", false},   {"1e39", false},
-      {"123456789012", false}, {"true", false},     {"\"x\"", false}, {"100000", false},
+      {"null", false},
+      {"1e999", true},
+      {"-1", false},
+      {"0", false},
+      {"\"\"", false},
+      {"[]", false},
+      {"{}", false},
+      {"1e39", false},
+      {"123456789012", false},
+      {"true", false},
+      {"\"x\"", false},
+      {"100000", false},
       {std::string(100000, '[') + std::string(100000, ']'), true},
   };
   const int kind = static_cast<int>(rng() % (kReplacements.size() + 3));

@@ -168,8 +168,9 @@ TEST_F(ContentTest, PrefabCopyOverridesSetSomeFieldsAndReferToTheCopyingFile) {
 
 TEST_F(ContentTest, FaultsNameFileObjectAndFieldAndLeaveNothingBehind) {
   // A file nested far deeper than any content, as a hostile or generated file might be.
-  const std::string deep = R"({"objects": [{"name": "A", "components": [{"type": "Mover", "target": )" +
-                           std::string(100000, '[') + std::string(100000, ']') + "}]}]}";
+  const std::string deep =
+      R"({"objects": [{"name": "A", "components": [{"type": "Mover", "target": )" +
+      std::string(100000, '[') + std::string(100000, ']') + "}]}]}";
   struct Case {
     std::string scene;
     const char* objectPath;
@@ -178,14 +179,14 @@ TEST_F(ContentTest, FaultsNameFileObjectAndFieldAndLeaveNothingBehind) {
   } cases[] = {
       {R"({"objects": [{"name": "A", "components": [{"type": "NoSuchThing"}]}]})", "A",
        "components[0].type", "unknown component type 'NoSuchThing'"},
-      {R"({"objects": [{"name": "A", "components": [{"type": "Mover", "target": "a", "sped": 1}]}]})", "A",
-       "Mover.sped", "unknown field"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Mover", "target": "a", "sped": 1}]}]})",
+       "A", "Mover.sped", "unknown field"},
       {R"({"objects": [{"name": "A", "components": [{"type": "Mover"}]}]})", "A", "Mover.target",
        "missing required field"},
       {R"({"objects": [{"name": "A", "id": "a", "components": [{"type": "Mover", "target": "a", "speed": "fast"}]}]})",
        "A", "Mover.speed", "expected a number"},
-      {R"({"objects": [{"name": "A", "components": [{"type": "Mover", "target": "nobody"}]}]})", "A",
-       "Mover.target", "no object with id 'nobody'"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Mover", "target": "nobody"}]}]})",
+       "A", "Mover.target", "no object with id 'nobody'"},
       {R"({"objects": [{"name": "A", "id": "a", "children": [{"name": "B", "components": [{"type": "Mover", "target": "a", "stops": ["a", "a/Missing"]}]}]}]})",
        "A/B", "Mover.stops[1]", "has no descendant 'Missing'"},
       {R"({"objects": [{"name": "A", "id": "a", "components": [{"type": "Mover", "target": "a", "way": "Sideways"}]}]})",
@@ -194,7 +195,8 @@ TEST_F(ContentTest, FaultsNameFileObjectAndFieldAndLeaveNothingBehind) {
        "A", "Mover.buddy", "has no Mover component"},
       {R"({"objects": [{"name": "A", "id": "a", "components": [{"type": "Mover", "target": "a", "palette": "Missing"}]}]})",
        "A", "Mover.palette", "no Palette asset named 'Missing'"},
-      {R"({"objects": [{"name": "A", "id": "a"}, {"name": "B", "id": "a"}]})", "B", "id", "used twice"},
+      {R"({"objects": [{"name": "A", "id": "a"}, {"name": "B", "id": "a"}]})", "B", "id",
+       "used twice"},
       {R"({"objects": [{"name": "A", "tag": "Nope"}]})", "A", "tag", "unknown tag 'Nope'"},
       {R"({"objects": [{"name": "A", "colour": 1}]})", "A", "colour", "unknown field"},
       {R"({"objects": [{"prefab": "Ghost"}]})", "<prefab copy>", "prefab", "cannot load prefab"},
@@ -226,10 +228,12 @@ TEST_F(ContentTest, FaultsNameFileObjectAndFieldAndLeaveNothingBehind) {
       {R"({"objects": [{"name": "A", "components": [{"type": "Mover", "target": null}]}]})", "A",
        "Mover.target", "null where a value is required"},
       {R"({"objects": [{"name": "A", "layer": 4294967296}]})", "A", "layer", "from 0 to 31"},
-      {R"({"objects": [{"name": "A", "layer": 18446744073709551615}]})", "A", "layer", "from 0 to 31"},
+      {R"({"objects": [{"name": "A", "layer": 18446744073709551615}]})", "A", "layer",
+       "from 0 to 31"},
       {R"({"objects": [{"name": "A", "id": "a", "components": [{"type": "Mover", "target": "a", "way": 18446744073709551615}]}]})",
        "A", "Mover.way", "no Way has the value 18446744073709551615"},
-      {R"({"objects": [{"name": "A"}, {"name": 7}]})", "objects[1]", "name", "expected a string, found 7"},
+      {R"({"objects": [{"name": "A"}, {"name": 7}]})", "objects[1]", "name",
+       "expected a string, found 7"},
       {R"({"objects": [{"name": "A", "children": [{"name": "B"}, {"id": "c"}]}]})", "A/children[1]",
        "name", "missing required field"},
       {R"({"objects": [{"name": "A", "children": [5]}]})", "A/children[0]", "",
@@ -335,7 +339,8 @@ TEST_F(ContentTest, ErrorsInAFileOfSecretsNameFileAndFieldButNeverAValue) {
       EXPECT_NE(e.file().find("resources/Keys.json"), std::string::npos) << e.what();
       EXPECT_EQ(e.field(), c.field) << e.what();
       EXPECT_EQ(std::string(e.what()).find(secret), std::string::npos) << e.what();
-      EXPECT_EQ(std::string(e.what()).find("9f8e"), std::string::npos) << "not even a part: " << e.what();
+      EXPECT_EQ(std::string(e.what()).find("9f8e"), std::string::npos)
+          << "not even a part: " << e.what();
     }
   }
 }

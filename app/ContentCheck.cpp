@@ -1,19 +1,30 @@
 #include "app/ContentCheck.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <typeindex>
 #include <utility>
 
+#include <fmt/format.h>
+#include <spdlog/spdlog.h>
+
+#include "Managers/Config/AppConfig.h"
+#include "Managers/Config/KitContentTypes.h"
+#include "Managers/GeneratedScripts/AdCategory.h"
 #include "app/Constants/LayersConstant.h"
+#include "app/Constants/ResourcesConstant.h"
 #include "app/Constants/ScenesConstant.h"
 #include "app/Constants/TagsConstant.h"
 #include "app/ContentTypes.h"
+#include "app/StageTemplateInstaller.h"
 #include "engine/content/ContentError.h"
 #include "engine/content/Prefab.h"
+#include "engine/content/Registry.h"
 #include "engine/content/Resources.h"
 #include "engine/content/SceneReader.h"
 #include "engine/core/GameObject.h"
@@ -23,8 +34,6 @@
 #include "engine/di/Container.h"
 #include "engine/di/Installer.h"
 #include "engine/di/ProjectContext.h"
-#include "app/Constants/ResourcesConstant.h"
-#include "app/StageTemplateInstaller.h"
 #include "engine/di/SceneLoader.h"
 #include "engine/loop/Engine.h"
 #include "engine/physics/Collider.h"
@@ -42,6 +51,8 @@ namespace {
 constexpr size_t kStationPassengers = 10;
 // A scene loads over a frame or two; more than this means it never will.
 constexpr int kLoadFrames = 10;
+// Stations stand on the ground (y = 0); a platform may sit a little above or sink a little.
+constexpr float kGroundTolerance = 1.0f;
 
 std::string SceneFile(const std::string& sceneName) {
   return (engine::Resources::Root() / "scenes" / (sceneName + ".json")).string();
@@ -72,19 +83,31 @@ class Report {
 // as it was found (the content root kept, its cache emptied).
 class CheckSession {
  public:
-  CheckSession() : previousRoot_(engine::Resources::Root()) {}
+  // The loader logs each failed scene load; the check reports it as its own message, so the
+  // log stays quiet meanwhile rather than saying everything twice.
+  CheckSession() : previousRoot_(engine::Resources::Root()), previousLevel_(spdlog::get_level()) {
+    spdlog::set_level(spdlog::level::off);
+  }
   ~CheckSession() {
     engine_.reset();
     engine::di::ProjectContext::Reset();
     engine::Resources::SetRoot(previousRoot_);
+    spdlog::set_level(previousLevel_);
   }
   CheckSession(const CheckSession&) = delete;
   CheckSession& operator=(const CheckSession&) = delete;
 
-  engine::Engine& Start() {
+  // An engine to load content with, and nothing of the application.
+  engine::Engine& StartEngine() {
     RegisterContentTypes();
+    Velunor::RegisterKitContentTypes();
     engine_ = std::make_unique<engine::Engine>();
     engine_->scenes().setBuilder(engine::content::SceneReader::BuildScene);
+    return *engine_;
+  }
+
+  engine::Engine& Start() {
+    StartEngine();
     // The templates at application level, from the asset the game installs them from (a
     // stage needs nothing else of the application level).
     auto templates = engine::Resources::Load<Game::StageTemplateInstaller>(
@@ -98,6 +121,7 @@ class CheckSession {
 
  private:
   std::filesystem::path previousRoot_;
+  spdlog::level::level_enum previousLevel_;
   std::unique_ptr<engine::Engine> engine_;
 };
 
@@ -128,6 +152,16 @@ void CheckStations(const Game::Stage& stage, Report& report) {
   if (!dest) report.Object(root, "no destination ('_stationDest')");
   if (start && start == dest)
     report.Object(root, "the start station and the destination are the same station");
+
+  for (const Game::Station* station : {start, dest}) {
+    if (!station || (station == dest && dest == start)) continue;
+    const float height = station->gameObject().transform().position().y;
+    if (std::fabs(height) > kGroundTolerance)
+      report.Object(station->gameObject(),
+                    fmt::format("the {} stands at height {:g}, off the ground (y = 0): the train "
+                                "could not reach it",
+                                station == start ? "start station" : "destination", height));
+  }
 
   if (start) {
     const size_t places = start->PeopleLocators().size();
@@ -166,6 +200,11 @@ void CheckPassengers(const engine::Scene& scene, const Game::Stage& stage, Repor
   ForEachObject(scene, [&](engine::GameObject& object) {
     auto* people = object.getComponent<Game::People>();
     if (!people) return;
+    if (people->AvatarIndex() < 0 ||
+        static_cast<size_t>(people->AvatarIndex()) >= people->LookCount())
+      report.Object(object, fmt::format("the avatar index {} picks none of the passenger's {} "
+                                        "looks ('_peoples'): it would be invisible",
+                                        people->AvatarIndex(), people->LookCount()));
     const bool isListed =
         std::find(listed.begin(), listed.end(), Game::PeopleRef(people)) != listed.end();
     if (!isListed)
@@ -204,6 +243,20 @@ void CheckSurfaceAndGoal(const engine::Scene& scene, Report& report) {
     report.Scene("no goal (an object tagged '" + std::string(TagsConstant::Goal) + "')");
 }
 
+// Each position the reader takes is within bounds; offsets of nested objects may still add up.
+void CheckExtent(const engine::Scene& scene, Report& report) {
+  ForEachObject(scene, [&](engine::GameObject& object) {
+    const engine::Vec3 p = object.transform().position();
+    if (std::fabs(p.x) > engine::content::kMaxExtent ||
+        std::fabs(p.y) > engine::content::kMaxExtent ||
+        std::fabs(p.z) > engine::content::kMaxExtent)
+      report.Object(object,
+                    fmt::format("stands at ({:g}, {:g}, {:g}), beyond {:.0f} units: nothing "
+                                "of a stage is that far out",
+                                p.x, p.y, p.z, engine::content::kMaxExtent));
+  });
+}
+
 void CheckCars(const engine::Scene& scene, Report& report) {
   ForEachObject(scene, [&](engine::GameObject& object) {
     const auto* car = object.getComponent<Game::Car>();
@@ -223,7 +276,127 @@ void CheckCars(const engine::Scene& scene, Report& report) {
   });
 }
 
+// What the game needs of its configuration beyond what the reader checks: every ad unit
+// names a category and has an id (the kit looks units up by category; AdCategory
+// is generated from both lists). Messages name the field, never a value: the file holds ids.
+void CheckAdUnits(const Velunor::MAXAdsConfigPlatform& platform, const std::string& field,
+                  const std::string& file, std::vector<std::string>& problems) {
+  const auto& units = platform.AdUnitList;
+  for (size_t i = 0; i < units.size(); ++i) {
+    const std::string where = file + ": field '" + field + ".AdUnitList[" + std::to_string(i) + "]";
+    if (!Velunor::AdCategoryFromName(units[i].Category))
+      problems.push_back(where +
+                         ".Category': names no AdCategory (the ad kit would ignore the unit)");
+    if (units[i].AdUnitId.empty()) problems.push_back(where + ".AdUnitId': no ad unit id");
+  }
+}
+
+void CheckAppConfig(const Velunor::AppConfig& config, const std::string& file,
+                    std::vector<std::string>& problems) {
+  CheckAdUnits(config.MAXAds.Android, "MAXAds.Android", file, problems);
+  CheckAdUnits(config.MAXAds.IOS, "MAXAds.IOS", file, problems);
+}
+
+// The object of the application-level composition must carry the installer start-up uses.
+void CheckProjectContext(const engine::Prefab& prefab, std::vector<std::string>& problems) {
+  const auto& components = prefab.object().find("components");
+  bool found = false;
+  if (components != prefab.object().end() && components->is_array())
+    for (const auto& c : *components)
+      found = found || (c.is_object() && c.value("type", "") == "ApplicationInstaller");
+  if (!found)
+    problems.push_back(prefab.file() + ": object '" + prefab.object().value("name", "") +
+                       "': no ApplicationInstaller (start-up composes the application with it)");
+}
+
+// Each asset file of each asset folder, loaded as the game loads it. A folder of one asset
+// type holds only that type; in a shared folder (resources) a file named after a type is of
+// that type, any other says its type in "type".
+void CheckAssetFiles(std::vector<std::string>& problems) {
+  std::map<std::string, std::vector<const engine::content::AssetType*>> folders;
+  for (const engine::content::AssetType* t : engine::content::Registry::instance().assetTypes())
+    folders[t->folder].push_back(t);
+  for (const auto& [folder, types] : folders) {
+    const std::filesystem::path dir = engine::Resources::Root() / folder;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) continue;
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+      if (entry.path().extension() == ".json") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    const bool anySecret =
+        std::any_of(types.begin(), types.end(), [](const auto* t) { return t->secret; });
+    for (const std::filesystem::path& file : files) {
+      const std::string name = file.stem().string();
+      try {
+        const engine::content::AssetType* type = types.size() == 1 ? types.front() : nullptr;
+        for (const auto* t : types)
+          if (!type && t->name == name) type = t;
+        if (!type) {
+          const engine::content::Json json =
+              engine::content::SceneReader::ParseFile(file, anySecret);
+          engine::content::ReadContext ctx(file.string());
+          engine::content::FieldScope scope(ctx, "type");
+          const auto it = json.is_object() ? json.find("type") : json.end();
+          if (!json.is_object() || it == json.end() || !it->is_string())
+            ctx.fail("missing the asset type");
+          for (const auto* t : types)
+            if (t->name == it->get<std::string>()) type = t;
+          if (!type) ctx.fail("'" + it->get<std::string>() + "' is not an asset type of " + folder);
+        }
+        std::shared_ptr<engine::Asset> asset = engine::Resources::Load(type->type, name);
+        if (type->type == typeid(Velunor::AppConfig))
+          CheckAppConfig(static_cast<const Velunor::AppConfig&>(*asset), file.string(), problems);
+        if (type->type == typeid(engine::Prefab) && name == "ProjectContext")
+          CheckProjectContext(static_cast<const engine::Prefab&>(*asset), problems);
+      } catch (const engine::content::ContentError& e) {
+        problems.push_back(e.what());
+      } catch (const std::exception& e) {
+        problems.push_back(file.string() + ": " + e.what());
+      }
+    }
+  }
+}
+
+// A file that fails because another one does (a prefab with a broken mesh, every stage with
+// a broken passenger template) quotes that file's message in its own: keep only the root.
+std::vector<std::string> WithoutEchoes(const std::vector<std::string>& problems) {
+  std::vector<std::string> kept;
+  for (size_t i = 0; i < problems.size(); ++i) {
+    bool echo = false;
+    for (size_t j = 0; j < problems.size() && !echo; ++j)
+      echo = j != i && problems[i] != problems[j] &&
+             problems[i].find(problems[j]) != std::string::npos;
+    if (!echo) kept.push_back(problems[i]);
+  }
+  return kept;
+}
+
 }  // namespace
+
+std::vector<std::string> CheckContentFiles() {
+  const std::string root = engine::Resources::Root().string();
+  if (engine::Runtime::exists() || engine::di::ProjectContext::Instance())
+    return {root + ": cannot check: an engine or an application context is already running"};
+  std::vector<std::string> problems;
+  CheckSession session;
+  try {
+    session.StartEngine();
+    CheckAssetFiles(problems);
+    for (const ScenesConstant::Entry& entry : ScenesConstant::All) {
+      const std::string name(entry.Name);
+      if (name.rfind("Stage", 0) == 0) continue;  // stages: CheckStageScene
+      try {
+        engine::content::SceneReader::CheckSceneFile(SceneFile(name));
+      } catch (const engine::content::ContentError& e) {
+        problems.push_back(e.what());
+      }
+    }
+  } catch (const std::exception& e) {
+    problems.push_back(root + ": cannot check: " + e.what());
+  }
+  return WithoutEchoes(problems);
+}
 
 std::vector<std::string> CheckStageScene(const std::string& sceneName) {
   Report report(SceneFile(sceneName));
@@ -248,8 +421,15 @@ std::vector<std::string> CheckStageScene(const std::string& sceneName) {
     }
     scene = op->scene.get();
   } catch (const std::exception& e) {
-    // The passenger template (or another asset composition needs) did not load.
+    // The passenger template (or another asset composition needs) did not load. The file's
+    // own faults still show: they are independent of the one that stopped the composition.
     report.Raw(std::string("cannot compose the stage: ") + e.what());
+    try {
+      if (engine::Runtime::exists())
+        engine::content::SceneReader::CheckSceneFile(SceneFile(sceneName));
+    } catch (const std::exception& own) {
+      report.Raw(own.what());
+    }
     return report.Take();
   }
   if (!scene) {
@@ -270,6 +450,7 @@ std::vector<std::string> CheckStageScene(const std::string& sceneName) {
   }
   CheckSurfaceAndGoal(*scene, report);
   CheckCars(*scene, report);
+  CheckExtent(*scene, report);
   return report.Take();
 }
 
@@ -287,7 +468,12 @@ std::vector<std::string> CheckStageCatalogue() {
   }
   // Nothing loaded for the check stays cached.
   engine::Resources::Unload(typeid(StageInfoRepository), "StageInfoRepository");
-  if (catalogue->StageInfos().empty()) problems.push_back(file + ": the catalogue lists no stage");
+  if (catalogue->StageInfos().empty())
+    problems.push_back(file + ": the catalogue lists no stage");
+  else if (catalogue->Get(IndexInfo::Zero) == nullptr)
+    problems.push_back(file +
+                       ": the catalogue has no first stage (world 0, level 0, stage 0), "
+                       "where play starts");
   int position = 0;
   for (const StageInfo& info : catalogue->StageInfos()) {
     ++position;
@@ -306,24 +492,29 @@ std::vector<std::string> CheckStageCatalogue() {
   return problems;
 }
 
-int RunContentCheck(std::ostream& out) {
-  size_t problems = 0;
-  size_t stages = 0;
-  auto print = [&](const std::vector<std::string>& messages) {
-    for (const std::string& m : messages) out << m << "\n";
-    problems += messages.size();
-  };
+std::vector<std::string> CheckContent(size_t* stages) {
+  std::vector<std::string> problems = CheckContentFiles();
+  size_t count = 0;
   for (const ScenesConstant::Entry& entry : ScenesConstant::All) {
     const std::string name(entry.Name);
     if (name.rfind("Stage", 0) != 0) continue;
-    ++stages;
-    print(CheckStageScene(name));
+    ++count;
+    for (std::string& m : CheckStageScene(name)) problems.push_back(std::move(m));
   }
-  print(CheckStageCatalogue());
+  for (std::string& m : CheckStageCatalogue()) problems.push_back(std::move(m));
+  if (stages) *stages = count;
+  return WithoutEchoes(problems);
+}
+
+int RunContentCheck(std::ostream& out) {
+  size_t stages = 0;
+  const std::vector<std::string> problems = CheckContent(&stages);
+  for (const std::string& m : problems) out << m << "\n";
   out << "content check: " << Plural(stages, "stage", "stages") << ", "
-      << (problems == 0 ? std::string("no problems") : Plural(problems, "problem", "problems"))
+      << (problems.empty() ? std::string("no problems")
+                           : Plural(problems.size(), "problem", "problems"))
       << "\n";
-  return problems == 0 ? 0 : 1;
+  return problems.empty() ? 0 : 1;
 }
 
 }  // namespace railsketch

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "app/FatalError.h"
 #include "engine/di/Container.h"
 #include "engine/task/Awaitables.h"
 #include "engine/ui/Text.h"
@@ -25,12 +26,15 @@
 namespace Game {
 namespace {
 
-// Runs a procedure to its end; what escapes it is logged, and the presenter stays put.
+// Runs a procedure to its end. What escapes it leaves the presenter with no way on (no stage
+// to play, or no way out of the one it has): it is logged and reported as fatal, so the
+// program stops with that message rather than idling.
 engine::task::Task<> Background(const char* name, engine::task::Task<> procedure) {
   try {
     co_await std::move(procedure);
   } catch (const std::exception& e) {
     spdlog::error("GameScenePresenter: the {} procedure failed: {}", name, e.what());
+    railsketch::ReportFatalError(e.what());
   }
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include <spdlog/spdlog.h>
 
@@ -19,6 +20,7 @@
 #include "app/ContentCheck.h"
 #include "app/ContentTypes.h"
 #include "app/CrashBundle.h"
+#include "app/FatalError.h"
 #include "app/GameScenePresenter.h"
 #include "app/Replay.h"
 #include "app/StateDigest.h"
@@ -146,6 +148,15 @@ int RunProgram(const ProgramOptions& given) {
   // The log goes beside the preferences, so a bug report can bring both.
   engine::InitLogging(options.logLevel, prefsPath.parent_path() / "railsketch.log");
   engine::Preferences::RemoveStaleTemporaries(prefsPath);
+  // Every content file and stage scene is checked before anything starts (a fraction of a
+  // second): a broken stage would otherwise surface only when play reaches it.
+  engine::Resources::SetRoot(contentDir);
+  if (const std::vector<std::string> problems = CheckContent(); !problems.empty()) {
+    for (const std::string& problem : problems)
+      std::fprintf(stderr, "railsketch: cannot load content: %s\n", problem.c_str());
+    return 2;
+  }
+  ClearFatalError();
   engine::Preferences preferences(prefsPath);
   engine::Preferences::SetCurrent(&preferences);
   struct Uninstall {
@@ -272,7 +283,7 @@ int RunProgram(const ProgramOptions& given) {
   auto last = Clock::now();
   for (int frame = 0;
        !g_stop && !crashed && !engine.render().quitRequested() &&
-       ((frames == 0 && !replay) || frame < frames) &&
+       ((frames == 0 && !replay) || frame < frames) && !FatalError() &&
        (options.stages == 0 || finished < options.stages);
        ++frame) {
     if (autoplayer) autoplayer->BeforeFrame();
@@ -298,6 +309,10 @@ int RunProgram(const ProgramOptions& given) {
   if (!engine.render().quitRequested()) engine.runtime().sendApplicationQuit();
   // Whatever was set and not yet flushed survives a normal exit.
   preferences.Save();
+  if (const std::optional<std::string>& fatal = FatalError()) {
+    std::fprintf(stderr, "railsketch: cannot go on: %s\n", fatal->c_str());
+    return 2;
+  }
   spdlog::info("ran {} frames", engine.time().frameCount());
   const StateDigest digest = DigestState(engine);
   if (spdlog::should_log(spdlog::level::debug)) {

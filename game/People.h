@@ -56,6 +56,7 @@ class People final : public engine::Component, public IPeople {
   // Empty until the passenger has first been live.
   const std::optional<Memento>& Mement() const { return _mement; }
   // Extras for tests and tools.
+  size_t LookCount() const { return _peoples.size(); }
   engine::Vec3 Power() const { return _power; }
   float JumpDuration() const { return _jumpDuration; }
   float JumpPower() const { return _jumpPower; }

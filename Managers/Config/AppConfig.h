@@ -2,12 +2,14 @@
 // The kit's configuration asset "AppConfig" (content/resources/AppConfig.json) and the
 // records it is made of. Member defaults are those of a newly made asset; the shipped
 // values are set in the file. The asset carries vendor keys and ad unit ids: settings that
-// are never written to the log.
+// are never written to the log. Its asset type is registered as secret, so an error in the
+// file names the file and the field but never shows a value.
 //
 // AppConfig::Instance() loads the asset once and keeps it; it loads it again only when the
 // engine has dropped it (Resources::Unload, a cleared cache, a new content root) or it has
 // been destroyed. A file that cannot be read is reported once (naming the file and the
-// field) and the defaults are used, so a broken configuration never stops the game.
+// field) and the defaults are used: the kit never fails its callers. The game checks the file
+// at start-up and does not start with a broken one.
 #include <cstdint>
 #include <memory>
 #include <string>

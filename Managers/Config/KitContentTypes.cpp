@@ -29,6 +29,8 @@ void RegisterKitContentTypes() {
                                             {"BottomRight", BannerAdPosition::BottomRight},
                                             {"Center", BannerAdPosition::Center}});
     registry.asset<AppConfig>(AppConfig::kAssetName);
+    // Vendor keys, app tokens and ad unit ids: an error in the file never shows a value.
+    registry.markSecret(typeid(AppConfig));
     registry.asset<AudioConfig>(AudioConfig::kAssetName);
   });
 }

@@ -27,7 +27,17 @@ void ReadKeys(AnimationCurve& curve, const content::Json& j, content::ReadContex
   content::ReadValue(j, raw, ctx);
   curve.keys.clear();
   curve.keys.reserve(raw.size());
-  for (const Vec4& k : raw) curve.keys.push_back({k.x, Vec3(k.y, k.z, k.w)});
+  for (size_t i = 0; i < raw.size(); ++i) {
+    const Vec4& k = raw[i];
+    curve.keys.push_back({k.x, Vec3(k.y, k.z, k.w)});
+    // "property" is read before "keys": an offset or a size that far out is a typo.
+    if (curve.property != CurveProperty::Rotation) {
+      content::FieldScope scope(ctx, i);
+      content::CheckExtent(curve.keys.back().value,
+                           curve.property == CurveProperty::Position ? "a position" : "a scale",
+                           ctx);
+    }
+  }
 }
 
 const std::vector<content::FieldInfo>& CurveFields() {
@@ -184,11 +194,12 @@ void AnimationClip::Reflect(content::Fields<AnimationClip>& f) {
       .optional("loop", &AnimationClip::loop_)
       .custom("curves", true,
               [](AnimationClip& clip, const content::Json& j, content::ReadContext& ctx) {
-                if (!j.is_array()) ctx.fail("expected an array of curves, found " + j.dump());
+                if (!j.is_array()) ctx.fail("expected an array of curves, found " + ctx.show(j));
                 clip.curves_.assign(j.size(), AnimationCurve{});
                 for (size_t i = 0; i < j.size(); ++i) {
                   content::FieldScope scope(ctx, i);
-                  if (!j[i].is_object()) ctx.fail("expected a curve object, found " + j[i].dump());
+                  if (!j[i].is_object())
+                    ctx.fail("expected a curve object, found " + ctx.show(j[i]));
                   content::ReadFields(&clip.curves_[i], CurveFields(), j[i], ctx);
                 }
               });

@@ -35,6 +35,19 @@ class ReadContext {
     throw ContentError(file_, objectPath, fieldPath(), what);
   }
 
+  // Set for files that hold keys, tokens and ad unit ids: messages then name the file and
+  // the field but never show a value.
+  bool redact = false;
+  // A value as an error message shows it: short (long values are cut), a number beyond
+  // double range as such (the parser makes it infinite), and only its kind when redacting.
+  std::string show(const Json& value) const;
+  // The value for a place inside a sentence ("the number 1e39 is..."): a space and show(),
+  // or nothing at all when redacting.
+  std::string quoted(const Json& value) const { return redact ? std::string() : " " + show(value); }
+  // A member name as an error message shows it: in a redacted file only a plain name, as
+  // field names are; anything else might be a misplaced value.
+  std::string showName(const std::string& name) const;
+
   // Objects by id, for references; filled before fields are read.
   std::unordered_map<std::string, GameObject*> ids;
   // Resolves "id" or "id/Child/Grandchild"; fails with a clear message when dangling.

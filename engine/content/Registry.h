@@ -104,6 +104,8 @@ struct AssetType {
   std::vector<FieldInfo> fields;
   // For assets whose whole file is read by their own code (prefabs).
   std::function<void(Asset&, const Json&, ReadContext&)> readWhole;
+  // Holds keys, tokens or ids: its errors never show a value (ReadContext::redact).
+  bool secret = false;
 };
 
 struct EnumType {
@@ -127,6 +129,8 @@ class Registry {
               nullptr});
   }
   void addAsset(AssetType type);
+  // Marks a registered asset type as holding secrets (see AssetType::secret).
+  void markSecret(std::type_index type);
   // For types whose fields are read through setters written outside the class.
   void addComponentType(ComponentType type) {
     TypeNames::Register(type.type, type.name);
@@ -141,6 +145,8 @@ class Registry {
 
   const ComponentType* findComponent(std::string_view name) const;
   const AssetType* assetByType(std::type_index type) const;
+  // Every registered asset type, in no particular order.
+  std::vector<const AssetType*> assetTypes() const;
   const EnumType* enumByType(std::type_index type) const;
   std::vector<std::string> componentNames() const;
 

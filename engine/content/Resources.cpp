@@ -65,8 +65,9 @@ std::shared_ptr<Asset> Resources::Load(std::type_index type, const std::string& 
     ~Done() { c.loading.erase(key); }
   } done{c, key};
 
-  const content::Json json = content::SceneReader::ParseFile(file);
+  const content::Json json = content::SceneReader::ParseFile(file, t->secret);
   content::ReadContext ctx(file.string());
+  ctx.redact = t->secret;
   if (!json.is_object()) ctx.fail("expected a JSON object");
   std::shared_ptr<Asset> asset = t->make();
   asset->name_ = name;

@@ -1,5 +1,8 @@
 #include "engine/content/SceneReader.h"
 
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <typeindex>
@@ -18,13 +21,16 @@ class Builder {
  public:
   explicit Builder(std::string file) : ctx_(std::move(file)) {}
 
-  GameObject& build(const Json& j, Transform* parent, Scene* scene, const std::string& parentPath) {
-    if (!j.is_object()) fail(parentPath, "", "expected an object description, found " + j.dump());
+  // `place` says where the entry is in the file ("objects[2]", "Scenery/children[4]"), for
+  // messages about an entry that has no usable name.
+  GameObject& build(const Json& j, Transform* parent, Scene* scene, const std::string& parentPath,
+                    const std::string& place) {
+    if (!j.is_object()) fail(place, "", "expected an object description, found " + ctx_.show(j));
     if (j.contains("prefab")) return buildPrefabCopy(j, parent, scene, parentPath);
 
     static const char* kKeys[] = {"name",     "id",    "tag",        "layer",   "active",
                                   "position", "rotation", "scale", "components", "children"};
-    const std::string name = readName(j, parentPath);
+    const std::string name = readName(j, place);
     const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
     checkKeys(j, kKeys, path);
     GameObject& go = parent ? GameObject::Create(name, *parent) : GameObject::Create(name, scene);
@@ -38,7 +44,9 @@ class Builder {
     addComponents(go, j, path);
     if (auto it = j.find("children"); it != j.end()) {
       if (!it->is_array()) fail(path, "children", "expected an array of objects");
-      for (const Json& child : *it) build(child, &go.transform(), scene, path);
+      for (size_t i = 0; i < it->size(); ++i)
+        build((*it)[i], &go.transform(), scene, path,
+              path + "/children[" + std::to_string(i) + "]");
     }
   }
 
@@ -79,11 +87,10 @@ class Builder {
     }
   }
 
-  std::string readName(const Json& j, const std::string& parentPath) {
+  std::string readName(const Json& j, const std::string& place) {
     auto it = j.find("name");
-    if (it == j.end()) fail(parentPath.empty() ? "<root>" : parentPath + "/<unnamed>", "name",
-                            "missing required field");
-    if (!it->is_string()) fail(parentPath, "name", "expected a string");
+    if (it == j.end()) fail(place, "name", "missing required field");
+    if (!it->is_string()) fail(place, "name", "expected a string, found " + ctx_.show(*it));
     return it->get<std::string>();
   }
 
@@ -102,9 +109,13 @@ class Builder {
       go.setTag(tag);
     }
     if (auto it = j.find("layer"); it != j.end()) {
-      if (!it->is_number_integer() || it->get<int>() < 0 || it->get<int>() > 31)
-        fail(path, "layer", "expected a layer number from 0 to 31");
-      go.setLayer(it->get<int>());
+      // Compared as 64-bit values: a narrowing read would turn 2^32 into layer 0.
+      const bool valid =
+          it->is_number_unsigned()
+              ? it->get<unsigned long long>() <= 31
+              : it->is_number_integer() && it->get<long long>() >= 0 && it->get<long long>() <= 31;
+      if (!valid) fail(path, "layer", "expected a layer number from 0 to 31");
+      go.setLayer(static_cast<int>(it->get<long long>()));
     }
     if (auto it = j.find("active"); it != j.end()) {
       if (!it->is_boolean()) fail(path, "active", "expected true or false");
@@ -115,6 +126,7 @@ class Builder {
       FieldScope s(ctx_, "position");
       Vec3 v;
       ReadValue(*it, v, ctx_);
+      CheckExtent(v, "a position", ctx_);
       t.setLocalPosition(v);
     }
     if (auto it = j.find("rotation"); it != j.end()) {
@@ -127,6 +139,7 @@ class Builder {
       FieldScope s(ctx_, "scale");
       Vec3 v;
       ReadValue(*it, v, ctx_);
+      CheckExtent(v, "a scale", ctx_);
       t.setLocalScale(v);
     }
   }
@@ -214,15 +227,113 @@ class Builder {
 
 }  // namespace
 
-Json SceneReader::ParseFile(const std::filesystem::path& file) {
+namespace {
+
+struct TextPlace {
+  size_t line = 1, column = 1;
+};
+
+TextPlace PlaceOf(const std::string& text, size_t offset) {
+  TextPlace p;
+  for (size_t i = 0; i < offset && i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++p.line;
+      p.column = 1;
+    } else {
+      ++p.column;
+    }
+  }
+  return p;
+}
+
+// What a first pass over the text finds before the parser sees it: where it first opens more
+// than kMaxNesting arrays and objects, and where a number beyond double range stands (the
+// parser rejects one without saying where). Strings and comments are skipped as the parser
+// skips them; anything else malformed is left to it.
+struct Prescan {
+  size_t tooDeepAt = std::string::npos;
+  size_t outOfRangeAt = std::string::npos;
+};
+
+Prescan Scan(const std::string& text) {
+  Prescan found;
+  int depth = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"') {
+      for (++i; i < text.size() && text[i] != '"'; ++i)
+        if (text[i] == '\\') ++i;
+    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+      while (i < text.size() && text[i] != '\n') ++i;
+    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+      const size_t end = text.find("*/", i + 2);
+      i = end == std::string::npos ? text.size() : end + 1;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxNesting) {
+        found.tooDeepAt = i;
+        return found;
+      }
+    } else if (c == ']' || c == '}') {
+      --depth;
+    } else if (c == '-' || (c >= '0' && c <= '9')) {
+      size_t end = i + 1;
+      while (end < text.size() &&
+             (std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == '.' ||
+              text[end] == 'e' || text[end] == 'E' || text[end] == '+' || text[end] == '-'))
+        ++end;
+      if (found.outOfRangeAt == std::string::npos &&
+          !std::isfinite(std::strtod(text.substr(i, end - i).c_str(), nullptr)))
+        found.outOfRangeAt = i;
+      i = end - 1;
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
+Json SceneReader::ParseFile(const std::filesystem::path& file, bool redact) {
   std::ifstream in(file, std::ios::binary);
   if (!in) throw ContentError(file.string(), "", "", "cannot open the file");
-  std::stringstream text;
-  text << in.rdbuf();
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  const std::string text = buffer.str();
+  // The tree is built, walked and copied recursively: a bound on its depth keeps a hostile
+  // file from exhausting the stack.
+  const Prescan scan = Scan(text);
+  if (const size_t at = scan.tooDeepAt; at != std::string::npos) {
+    const TextPlace p = PlaceOf(text, at);
+    throw ContentError(file.string(), "", "",
+                       fmt::format("arrays and objects nested deeper than {} levels (line {}, "
+                                   "column {})",
+                                   kMaxNesting, p.line, p.column));
+  }
   try {
-    return Json::parse(text.str(), nullptr, true, /*ignore_comments=*/true);
+    return Json::parse(text, nullptr, true, /*ignore_comments=*/true);
+  } catch (const Json::out_of_range&) {
+    // A number beyond double range ("1e999"): the parser gives its text, not its place.
+    std::string where;
+    if (scan.outOfRangeAt != std::string::npos) {
+      const TextPlace p = PlaceOf(text, scan.outOfRangeAt);
+      where = fmt::format(" at line {}, column {}", p.line, p.column);
+    }
+    throw ContentError(file.string(), "", "", "a number beyond any range" + where);
   } catch (const Json::parse_error& e) {
-    throw ContentError(file.string(), "", "", std::string("not valid JSON: ") + e.what());
+    if (redact) {
+      // The parser's own message quotes the text it last read, which may be a secret.
+      const TextPlace p = PlaceOf(text, e.byte == 0 ? 0 : e.byte - 1);
+      throw ContentError(file.string(), "", "",
+                         fmt::format("not valid JSON at line {}, column {}", p.line, p.column));
+    }
+    std::string what = e.what();
+    if (const size_t id = what.find("] ");
+        what.rfind("[json.exception", 0) == 0 && id != std::string::npos)
+      what = what.substr(id + 2);
+    throw ContentError(file.string(), "", "", "not valid JSON: " + what);
+  } catch (const Json::exception& e) {
+    throw ContentError(
+        file.string(), "", "",
+        redact ? std::string("not valid JSON") : std::string("not valid JSON: ") + e.what());
   }
 }
 
@@ -235,8 +346,10 @@ void SceneReader::BuildScene(Scene& scene) {
   BuildSceneFromFile(scene, file);
 }
 
-void SceneReader::BuildSceneFromFile(Scene& scene, const std::filesystem::path& file) {
-  const Json json = ParseFile(file);
+namespace {
+
+// The "objects" of a scene file, or a ContentError for a file that is not a scene.
+const Json& SceneObjects(const Json& json, const std::filesystem::path& file) {
   ReadContext top(file.string());
   if (!json.is_object()) top.fail("expected a JSON object with \"objects\"");
   for (auto it = json.begin(); it != json.end(); ++it)
@@ -249,8 +362,37 @@ void SceneReader::BuildSceneFromFile(Scene& scene, const std::filesystem::path& 
     FieldScope s(top, "objects");
     top.fail("expected an array of objects");
   }
+  return *objects;
+}
+
+}  // namespace
+
+void SceneReader::BuildSceneFromFile(Scene& scene, const std::filesystem::path& file) {
+  const Json json = ParseFile(file);
   Builder builder(file.string());
-  for (const Json& o : *objects) builder.build(o, nullptr, &scene, "");
+  const Json& objects = SceneObjects(json, file);
+  for (size_t i = 0; i < objects.size(); ++i)
+    builder.build(objects[i], nullptr, &scene, "", "objects[" + std::to_string(i) + "]");
+  builder.readFields();
+}
+
+void SceneReader::CheckSceneFile(const std::filesystem::path& file) {
+  const Json json = ParseFile(file);
+  const Json& objects = SceneObjects(json, file);
+  // Staged objects never wake, and all of them go again, whatever the outcome.
+  Scene& staging = SceneManager::current().stagingScene();
+  const size_t before = staging.rootObjects().size();
+  struct Clear {
+    Scene& staging;
+    size_t before;
+    ~Clear() {
+      while (staging.rootObjects().size() > before)
+        GameObject::DestroyImmediate(staging.rootObjects().back());
+    }
+  } clear{staging, before};
+  Builder builder(file.string());
+  for (size_t i = 0; i < objects.size(); ++i)
+    builder.build(objects[i], nullptr, &staging, "", "objects[" + std::to_string(i) + "]");
   builder.readFields();
 }
 
@@ -262,7 +404,7 @@ GameObject& SceneReader::BuildTree(const Json& object, const std::string& file, 
   Builder builder(file);
   const size_t before = staging.rootObjects().size();
   try {
-    GameObject& root = builder.build(object, nullptr, &staging, "");
+    GameObject& root = builder.build(object, nullptr, &staging, "", "object");
     builder.readFields();
     if (parent) {
       root.transform().setParent(parent, false);

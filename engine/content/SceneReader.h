@@ -34,6 +34,9 @@ class Prefab;
 
 namespace engine::content {
 
+// Arrays and objects nested deeper than this are a content error (real content needs 15).
+inline constexpr int kMaxNesting = 64;
+
 class SceneReader {
  public:
   // The SceneManager builder: reads <content root>/scenes/<scene name>.json.
@@ -43,8 +46,12 @@ class SceneReader {
   // the root of `scene` when parent is null.
   static GameObject& BuildTree(const Json& object, const std::string& file, Transform* parent,
                                Scene* scene);
-  // Parses a content file; a syntax error is a ContentError naming the file and position.
-  static Json ParseFile(const std::filesystem::path& file);
+  // Parses a content file; a syntax error, or nesting deeper than kMaxNesting, is a
+  // ContentError naming the file and position. `redact`: the message never quotes the text.
+  static Json ParseFile(const std::filesystem::path& file, bool redact = false);
+  // Reads a whole scene file as a scene load would, every object, component, field and
+  // reference, without waking anything or keeping it: a check of the file alone.
+  static void CheckSceneFile(const std::filesystem::path& file);
 };
 
 }  // namespace engine::content

@@ -50,26 +50,45 @@ std::shared_ptr<Asset> LoadAssetForField(std::type_index type, const std::string
 void ReadColor(const Json& j, Color& out, ReadContext& ctx);
 long long ReadEnum(const Json& j, std::type_index type, ReadContext& ctx);
 void ReadFloats(const Json& j, float* out, size_t count, ReadContext& ctx);
+// A finite number no larger in magnitude than `limit` (the largest value of the field's
+// type), so nothing authored turns into infinity on the way in.
+double ReadNumber(const Json& j, double limit, ReadContext& ctx);
+
+// A coordinate (of a position, a scale, a spline point) beyond this many units is a content
+// error: nothing of the game is that far out, so such a value is a typo that would put an
+// object out of sight or break the physics.
+inline constexpr float kMaxExtent = 10000.0f;
+// Fails when a component of `v` is beyond kMaxExtent; `what` names the value ("a position").
+void CheckExtent(const Vec3& v, const char* what, ReadContext& ctx);
 
 template <class T>
 void ReadValue(const Json& j, T& out, ReadContext& ctx) {
   if constexpr (std::is_same_v<T, bool>) {
-    if (!j.is_boolean()) ctx.fail("expected true or false, found " + j.dump());
+    if (!j.is_boolean()) ctx.fail("expected true or false, found " + ctx.show(j));
     out = j.get<bool>();
   } else if constexpr (std::is_enum_v<T>) {
     out = static_cast<T>(ReadEnum(j, typeid(T), ctx));
   } else if constexpr (std::is_integral_v<T>) {
-    if (!j.is_number_integer()) ctx.fail("expected an integer, found " + j.dump());
-    const long long v = j.get<long long>();
-    if (v < static_cast<long long>(std::numeric_limits<T>::min()) ||
-        (v > 0 && static_cast<unsigned long long>(v) > std::numeric_limits<T>::max()))
-      ctx.fail("integer " + std::to_string(v) + " is out of range");
-    out = static_cast<T>(v);
+    if (!j.is_number_integer()) ctx.fail("expected an integer, found " + ctx.show(j));
+    // The parser keeps integers above INT64_MAX unsigned; compare each kind in its own type.
+    const bool fits =
+        j.is_number_unsigned()
+            ? j.get<unsigned long long>() <=
+                  static_cast<unsigned long long>(std::numeric_limits<T>::max())
+            : j.get<long long>() >= static_cast<long long>(std::numeric_limits<T>::min()) &&
+                  (j.get<long long>() <= 0 ||
+                   static_cast<unsigned long long>(j.get<long long>()) <=
+                       static_cast<unsigned long long>(std::numeric_limits<T>::max()));
+    if (!fits)
+      ctx.fail("the integer" + ctx.quoted(j) + " is out of range (" +
+               std::to_string(std::numeric_limits<T>::min()) + " to " +
+               std::to_string(std::numeric_limits<T>::max()) + ")");
+    out = j.is_number_unsigned() ? static_cast<T>(j.get<unsigned long long>())
+                                 : static_cast<T>(j.get<long long>());
   } else if constexpr (std::is_floating_point_v<T>) {
-    if (!j.is_number()) ctx.fail("expected a number, found " + j.dump());
-    out = j.get<T>();
+    out = static_cast<T>(ReadNumber(j, std::numeric_limits<T>::max(), ctx));
   } else if constexpr (std::is_same_v<T, std::string>) {
-    if (!j.is_string()) ctx.fail("expected a string, found " + j.dump());
+    if (!j.is_string()) ctx.fail("expected a string, found " + ctx.show(j));
     out = j.get<std::string>();
   } else if constexpr (std::is_same_v<T, Vec2>) {
     ReadFloats(j, &out.x, 2, ctx);
@@ -84,7 +103,7 @@ void ReadValue(const Json& j, T& out, ReadContext& ctx) {
   } else if constexpr (std::is_same_v<T, Color>) {
     ReadColor(j, out, ctx);
   } else if constexpr (IsVector<T>::value) {
-    if (!j.is_array()) ctx.fail("expected an array, found " + j.dump());
+    if (!j.is_array()) ctx.fail("expected an array, found " + ctx.show(j));
     out.clear();
     out.resize(j.size());
     for (size_t i = 0; i < j.size(); ++i) {
@@ -105,7 +124,7 @@ void ReadValue(const Json& j, T& out, ReadContext& ctx) {
       out = nullptr;
       return;
     }
-    if (!j.is_string()) ctx.fail("expected an object id, found " + j.dump());
+    if (!j.is_string()) ctx.fail("expected an object id, found " + ctx.show(j));
     GameObject& go = ctx.resolve(j.get<std::string>());
     if constexpr (std::is_same_v<Target, GameObject>) {
       out = &go;
@@ -124,11 +143,11 @@ void ReadValue(const Json& j, T& out, ReadContext& ctx) {
       out.reset();
       return;
     }
-    if (!j.is_string()) ctx.fail("expected an asset name, found " + j.dump());
+    if (!j.is_string()) ctx.fail("expected an asset name, found " + ctx.show(j));
     out = std::static_pointer_cast<Target>(LoadAssetForField(typeid(Target), j.get<std::string>(), ctx));
   } else if constexpr (Reflectable<T>) {
     static const std::vector<FieldInfo> fields = FieldsOf<T>();
-    if (!j.is_object()) ctx.fail("expected an object, found " + j.dump());
+    if (!j.is_object()) ctx.fail("expected an object, found " + ctx.show(j));
     ReadFields(&out, fields, j, ctx);
   } else {
     static_assert(sizeof(T) == 0, "no content reader for this field type");

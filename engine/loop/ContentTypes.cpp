@@ -30,7 +30,7 @@ std::vector<std::string> ReadNames(const Json& value, ReadContext& ctx) {
 // {"object": "camera", "component": "GameCamera"}.
 Component* ReadComponentRef(const Json& value, ReadContext& ctx) {
   if (!value.is_object() || !value.contains("object") || !value.contains("component") || value.size() != 2)
-    ctx.fail("expected {\"object\": <id>, \"component\": <type name>}, found " + value.dump());
+    ctx.fail("expected {\"object\": <id>, \"component\": <type name>}, found " + ctx.show(value));
   GameObject& go = ctx.resolve(value["object"].is_string() ? value["object"].get<std::string>() : "");
   const std::string typeName = value["component"].is_string() ? value["component"].get<std::string>() : "";
   const content::ComponentType* type = content::Registry::instance().findComponent(typeName);

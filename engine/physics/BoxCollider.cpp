@@ -49,7 +49,7 @@ void BoxCollider::Reflect(content::Fields<BoxCollider>& f) {
               [](BoxCollider& b, const content::Json& v, content::ReadContext& ctx) {
                 content::ReadValue(v, b.size_, ctx);
                 if (b.size_.x < 0 || b.size_.y < 0 || b.size_.z < 0)
-                  ctx.fail("a box size cannot be negative, found " + v.dump());
+                  ctx.fail("a box size cannot be negative, found " + ctx.show(v));
               })
       .optional("isTrigger", &BoxCollider::isTrigger_);
 }

@@ -71,18 +71,18 @@ void CapsuleCollider::Reflect(content::Fields<CapsuleCollider>& f) {
       .custom("radius", false,
               [](CapsuleCollider& c, const Json& v, ReadContext& ctx) {
                 content::ReadValue(v, c.radius_, ctx);
-                if (c.radius_ < 0) ctx.fail("a radius cannot be negative, found " + v.dump());
+                if (c.radius_ < 0) ctx.fail("a radius cannot be negative, found " + ctx.show(v));
               })
       .custom("height", false,
               [](CapsuleCollider& c, const Json& v, ReadContext& ctx) {
                 content::ReadValue(v, c.height_, ctx);
-                if (c.height_ < 0) ctx.fail("a height cannot be negative, found " + v.dump());
+                if (c.height_ < 0) ctx.fail("a height cannot be negative, found " + ctx.show(v));
               })
       .custom("direction", false,
               [](CapsuleCollider& c, const Json& v, ReadContext& ctx) {
                 content::ReadValue(v, c.direction_, ctx);
                 if (c.direction_ < 0 || c.direction_ > 2)
-                  ctx.fail("direction must be 0 (x), 1 (y) or 2 (z), found " + v.dump());
+                  ctx.fail("direction must be 0 (x), 1 (y) or 2 (z), found " + ctx.show(v));
               })
       .optional("isTrigger", &CapsuleCollider::isTrigger_);
 }

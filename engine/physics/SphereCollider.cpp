@@ -43,7 +43,7 @@ void SphereCollider::Reflect(content::Fields<SphereCollider>& f) {
       .custom("radius", false,
               [](SphereCollider& s, const content::Json& v, content::ReadContext& ctx) {
                 content::ReadValue(v, s.radius_, ctx);
-                if (s.radius_ < 0) ctx.fail("a radius cannot be negative, found " + v.dump());
+                if (s.radius_ < 0) ctx.fail("a radius cannot be negative, found " + ctx.show(v));
               })
       .optional("isTrigger", &SphereCollider::isTrigger_);
 }

@@ -1,5 +1,6 @@
 #include "engine/render/Material.h"
 
+#include <limits>
 #include <map>
 
 #include "engine/render/Renderer.h"
@@ -46,11 +47,11 @@ void Material::Reflect(content::Fields<Material>& f) {
       .optional("doubleSided", &Material::doubleSided_)
       .optional("transparent", &Material::transparent_)
       .custom("floats", false, [](Material& m, const content::Json& j, content::ReadContext& ctx) {
-        if (!j.is_object()) ctx.fail("expected an object of named numbers, found " + j.dump());
+        if (!j.is_object()) ctx.fail("expected an object of named numbers, found " + ctx.show(j));
         for (auto it = j.begin(); it != j.end(); ++it) {
           content::FieldScope scope(ctx, it.key());
-          if (!it->is_number()) ctx.fail("expected a number, found " + it->dump());
-          m.SetFloat(it.key(), it->get<float>());
+          m.SetFloat(it.key(), static_cast<float>(content::ReadNumber(
+                                   *it, std::numeric_limits<float>::max(), ctx)));
         }
       });
 }
@@ -62,7 +63,7 @@ std::shared_ptr<Material> ReadMaterial(const Json& value, ReadContext& ctx) {
     return std::static_pointer_cast<Material>(
         LoadAssetForField(typeid(Material), value.get<std::string>(), ctx));
   if (!value.is_object())
-    ctx.fail("expected a Material asset name or a material description, found " + value.dump());
+    ctx.fail("expected a Material asset name or a material description, found " + ctx.show(value));
   // Weak entries keyed by the description: equal inline materials are one material while
   // anyone uses it.
   static std::map<std::string, std::weak_ptr<Material>> shared;

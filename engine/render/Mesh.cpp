@@ -379,7 +379,7 @@ void RegisterMeshAssetType() {
 namespace content {
 
 std::shared_ptr<Mesh> ReadMesh(const Json& value, ReadContext& ctx) {
-  if (!value.is_string()) ctx.fail("expected a mesh name, found " + value.dump());
+  if (!value.is_string()) ctx.fail("expected a mesh name, found " + ctx.show(value));
   const std::string name = value.get<std::string>();
   if (auto builtin = Mesh::Builtin(name)) return builtin;
   if (!Resources::IsSafeName(name) ||

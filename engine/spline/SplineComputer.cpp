@@ -349,7 +349,7 @@ void SplineComputer::Reflect(content::Fields<SplineComputer>& f) {
     c.setClosed(closed);
   });
   f.custom("points", false, [](SplineComputer& c, const Json& j, ReadContext& ctx) {
-    if (!j.is_array()) ctx.fail("expected an array of points, found " + j.dump());
+    if (!j.is_array()) ctx.fail("expected an array of points, found " + ctx.show(j));
     static const std::vector<content::FieldInfo> fields = [] {
       content::Fields<SplinePoint> pf;
       pf.required("position", &SplinePoint::position)
@@ -377,8 +377,9 @@ void SplineComputer::Reflect(content::Fields<SplineComputer>& f) {
         if (std::isnan(p.tangent.x)) p.tangent = p.position;
         if (std::isnan(p.tangent2.x)) p.tangent2 = p.position;
       } else {
-        ctx.fail("expected [x, y, z] or a point object, found " + j[i].dump());
+        ctx.fail("expected [x, y, z] or a point object, found " + ctx.show(j[i]));
       }
+      content::CheckExtent(p.position, "a spline point", ctx);
     }
     c.SetPoints(points, c.space_);
   });

@@ -102,7 +102,8 @@ void SplineFollower::Reflect(content::Fields<SplineFollower>& f) {
   f.custom("startPosition", false, [](SplineFollower& c, const Json& j, ReadContext& ctx) {
     double percent = 0;
     content::ReadValue(j, percent, ctx);
-    if (percent < 0 || percent > 1) ctx.fail("a percent must be within 0 and 1, found " + j.dump());
+    if (percent < 0 || percent > 1)
+      ctx.fail("a percent must be within 0 and 1, found " + ctx.show(j));
     c.startPosition_ = c.percent_ = percent;
   });
   content::EnabledField(f);

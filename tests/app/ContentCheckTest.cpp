@@ -17,6 +17,7 @@
 #include "engine/content/Resources.h"
 #include "engine/core/Runtime.h"
 #include "engine/di/ProjectContext.h"
+#include "tests/support/ContentEdits.h"
 
 namespace {
 
@@ -161,6 +162,30 @@ TEST_F(ContentCheckTest, EachBrokenCopyGivesOneClearMessage) {
        "Stage3",
        [](Json& s) { FirstComponent(Object(s, "Stage"), "Stage")["_pickupPeoples"].erase(1); },
        {"object 'Rider2'", "does not list in '_pickupPeoples'"}},
+      {"a start station off the ground",
+       "Stage1",
+       [](Json& s) {
+         Object(s, "start")["position"] = {0, 6, 20};
+       },
+       {"object 'start'", "height 6, off the ground"}},
+      {"a destination sunk below the ground",
+       "Stage1",
+       [](Json& s) {
+         Object(s, "dest")["position"] = {0, -3, 232};
+       },
+       {"object 'dest'", "height -3, off the ground"}},
+      {"offsets that add up beyond the world",
+       "Stage1",
+       [](Json& s) {
+         Json& scenery = Object(s, "Scenery");
+         scenery["position"] = {9000, 0, 0};
+         scenery["children"] = Json::array({{{"name", "Far"}, {"position", {9000, 0, 0}}}});
+       },
+       {"object 'Scenery/Far'", "beyond 10000 units"}},
+      {"a waiting passenger with no look",
+       "Stage3",
+       [](Json& s) { Object(s, "Rider1")["overrides"][0]["_avatarIndex"] = -1; },
+       {"object 'Rider1'", "avatar index -1 picks none of the passenger's"}},
       {"a dangling reference",
        "Stage1",
        [](Json& s) { FirstComponent(Object(s, "Stage"), "Stage")["_stationDest"] = "nowhere"; },
@@ -181,6 +206,124 @@ TEST_F(ContentCheckTest, EachBrokenCopyGivesOneClearMessage) {
     EXPECT_EQ(engine::di::ProjectContext::Instance(), nullptr);
     EXPECT_EQ(engine::Resources::Root(), root_);
   }
+}
+
+struct FileCase {
+  const char* what;
+  const char* file;  // the file the one message must name
+  content_edits::FileEdit breakIt;
+  std::vector<std::string> expected;  // all in the one message
+};
+
+TEST_F(ContentCheckTest, EveryContentFileIsCheckedAndEachFaultIsOneMessageNamingIt) {
+  using namespace content_edits;
+  const std::vector<FileCase> cases = {
+      {"a truncated Game scene", "scenes/Game.json", Cut("scenes/Game.json"), {"not valid JSON"}},
+      {"an unknown component in the Game scene",
+       "scenes/Game.json",
+       EditJson("scenes/Game.json",
+                [](Json& s) { FindWith(s, "type", "GameCamera")["type"] = "GameCamra"; }),
+       {"unknown component type 'GameCamra'"}},
+      {"a ProjectContext without its installer",
+       "prefabs/ProjectContext.json",
+       EditJson("prefabs/ProjectContext.json",
+                [](Json& p) { p["object"]["components"] = Json::array(); }),
+       {"no ApplicationInstaller"}},
+      {"a mesh index past its positions",
+       "meshes/HintDash.json",
+       EditJson("meshes/HintDash.json", [](Json& m) { m["indices"][0] = 999; }),
+       {"indices[0]"}},
+      {"an animation curve with null",
+       "animations/PassengerWalk.json",
+       PutRaw("animations/PassengerWalk.json", "/curves/0/path", "null"),
+       {"curves[0].path", "null where a value is required"}},
+      {"an animation key far out",
+       "animations/PassengerDance.json",
+       EditJson("animations/PassengerDance.json",
+                [](Json& a) {
+                  FindWith(a, "property", "position")["keys"][0] = Json::array({0, 0, 2e5, 0});
+                }),
+       {"keys[0]", "a position beyond 10000 units"}},
+      {"an audio list naming no clip",
+       "resources/AudioConfig.json",
+       EditJson("resources/AudioConfig.json",
+                [](Json& a) { a["BGM"]["AudioList"] = Json::array({"NoSuchClip"}); }),
+       {"BGM.AudioList[0]", "NoSuchClip"}},
+      {"a null passenger template",
+       "resources/StageTemplateInstaller.json",
+       PutRaw("resources/StageTemplateInstaller.json", "/_people", "null"),
+       {"field '_people'", "null where a value is required"}},
+      {"a prefab placed beyond the world",
+       "prefabs/Tree.json",
+       EditJson("prefabs/Tree.json",
+                [](Json& p) {
+                  p["object"]["position"] = {0, 0, 1e5};
+                }),
+       {"position", "beyond 10000 units"}},
+      {"a resource of no asset type",
+       "resources/Stray.json",
+       [](const fs::path& root) {
+         content_edits::Write(root / "resources/Stray.json", R"({"type": "Nope"})");
+       },
+       {"'Nope' is not an asset type of resources"}},
+      {"an ad unit of no category",
+       "resources/AppConfig.json",
+       EditJson(
+           "resources/AppConfig.json",
+           [](Json& c) { c["MAXAds"]["Android"]["AdUnitList"][1]["Category"] = "Intersticial"; }),
+       {"MAXAds.Android.AdUnitList[1].Category", "names no AdCategory"}},
+      {"an ad unit with no id",
+       "resources/AppConfig.json",
+       EditJson("resources/AppConfig.json",
+                [](Json& c) { c["MAXAds"]["Android"]["AdUnitList"][0]["AdUnitId"] = ""; }),
+       {"MAXAds.Android.AdUnitList[0].AdUnitId", "no ad unit id"}},
+      {"a truncated AppConfig",
+       "resources/AppConfig.json",
+       Cut("resources/AppConfig.json",
+           [](const Json& c) { return c["MAXAds"]["AppLovinSdkKey"].get<std::string>(); }),
+       {"not valid JSON at line"}},
+      {"an ad type holding an id",
+       "resources/AppConfig.json",
+       EditJson("resources/AppConfig.json",
+                [](Json& c) {
+                  Json& units = c["MAXAds"]["Android"]["AdUnitList"];
+                  units[1]["AdType"] = units[0]["AdUnitId"];
+                }),
+       {"MAXAds.Android.AdUnitList[1].AdType", "not a AdType"}},
+  };
+  const std::vector<std::string> secrets =
+      SecretsOf(ReadJson(fs::path(RAILSKETCH_CONTENT_DIR) / "resources/AppConfig.json"));
+  ASSERT_GE(secrets.size(), 8u);
+
+  ASSERT_EQ(railsketch::CheckContentFiles(), std::vector<std::string>{})
+      << "the shipped files pass";
+  for (const FileCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path file = root_ / c.file;
+    c.breakIt(root_);
+    const std::vector<std::string> problems = railsketch::CheckContentFiles();
+    // Back to the shipped file for the next case.
+    fs::remove(file);
+    if (fs::exists(fs::path(RAILSKETCH_CONTENT_DIR) / c.file))
+      fs::create_symlink(fs::path(RAILSKETCH_CONTENT_DIR) / c.file, file);
+    ASSERT_EQ(problems.size(), 1u) << Joined(problems);
+    EXPECT_NE(problems[0].find(file.string()), std::string::npos) << problems[0];
+    for (const std::string& part : c.expected)
+      EXPECT_NE(problems[0].find(part), std::string::npos) << problems[0];
+    for (const std::string& secret : secrets)
+      EXPECT_EQ(problems[0].find(secret), std::string::npos) << problems[0];
+    EXPECT_FALSE(engine::Runtime::exists());
+  }
+}
+
+TEST_F(ContentCheckTest, ACatalogueWithoutTheFirstStageIsAProblem) {
+  Json catalogue = Json::parse(
+      std::ifstream(fs::path(RAILSKETCH_CONTENT_DIR) / "resources" / "StageInfoRepository.json"));
+  catalogue["_stageInfos"].erase(0);
+  Write("resources/StageInfoRepository.json", catalogue);
+  const std::vector<std::string> problems = railsketch::CheckStageCatalogue();
+  ASSERT_EQ(problems.size(), 1u) << Joined(problems);
+  EXPECT_NE(problems[0].find("no first stage"), std::string::npos) << problems[0];
 }
 
 TEST_F(ContentCheckTest, AMissingSceneAndABrokenPassengerTemplateAreMessagesNotCrashes) {

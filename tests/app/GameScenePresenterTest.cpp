@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/FatalError.h"
 #include "app/GameScenePresenter.h"
 #include "engine/core/Object.h"
 #include "engine/render/Camera.h"
@@ -139,6 +140,21 @@ TEST(GameScenePresenterTest, FailureWaitsASecondThenRetriesTheSameStageWithoutCa
   ExpectSamePose(CameraPose(), before);
   EXPECT_EQ(app.StageReports(), (Reports{"LogStartLevel(001)", "LogStartLevel(001)"}));
   EXPECT_TRUE(app.StoredCleared().empty());
+}
+
+TEST(GameScenePresenterTest, ANextStageThatDoesNotLoadIsReportedAsFatalNamingItsFile) {
+  // The program's loop stops on this report (exit code 2) instead of idling with no stage.
+  railsketch::ClearFatalError();
+  GameplayHarness::Options options;
+  options.stages["Stage2"] = "NoSuchStage";
+  GameplayHarness app(options);
+  ASSERT_TRUE(WinToPanel(app));
+  EXPECT_FALSE(railsketch::FatalError().has_value()) << "nothing is wrong before stage 2";
+  app.Tap();
+  ASSERT_GT(app.RunUntil([] { return railsketch::FatalError().has_value(); }, 600), 0);
+  EXPECT_NE(railsketch::FatalError()->find("Stage2.json"), std::string::npos)
+      << *railsketch::FatalError();
+  railsketch::ClearFatalError();
 }
 
 }  // namespace

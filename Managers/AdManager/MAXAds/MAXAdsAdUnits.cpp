@@ -21,10 +21,11 @@ std::vector<MAXAdsAdUnits::Entry> MAXAdsAdUnits::All() {
           !engine::Runtime::exists() || engine::IsMainThread()
               ? engine::Resources::PathOf(typeid(AppConfig), "AppConfig").string()
               : std::string("AppConfig");
+      // The value is not shown: in a file of ids, a misplaced one may stand here.
       spdlog::error(
-          "{}: MAXAds.Android.AdUnitList[{}].Category: '{}' names no AdCategory; "
+          "{}: MAXAds.Android.AdUnitList[{}].Category names no AdCategory; "
           "the entry is ignored (regenerate AdCategory.h?)",
-          file, i, list[i].Category);
+          file, i);
     }
   }
   return entries;

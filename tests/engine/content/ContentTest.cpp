@@ -60,6 +60,21 @@ class Mover : public Component {
   void Awake() override { awakeSawTarget = target.alive(); }
 };
 
+// An asset that holds secrets, as the kit's configuration does.
+class Vault : public Asset {
+ public:
+  std::string key;
+  Way way = Way::Forward;
+  int count = 0;
+  std::vector<std::string> units;
+  static void Reflect(content::Fields<Vault>& f) {
+    f.optional("key", &Vault::key)
+        .optional("way", &Vault::way)
+        .optional("count", &Vault::count)
+        .optional("units", &Vault::units);
+  }
+};
+
 class ContentTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -73,6 +88,8 @@ class ContentTest : public ::testing::Test {
     auto& reg = content::Registry::instance();
     reg.component<Mover>("Mover");
     reg.asset<Palette>("Palette");
+    reg.asset<Vault>("Vault");
+    reg.markSecret(typeid(Vault));
     reg.enumeration<Way>("Way", {{"Forward", Way::Forward}, {"Backward", Way::Backward}});
     reg.setKnownTags({"Untagged", "Stage", "People"});
     engine_.scenes().setBuilder(content::SceneReader::BuildScene);
@@ -150,22 +167,26 @@ TEST_F(ContentTest, PrefabCopyOverridesSetSomeFieldsAndReferToTheCopyingFile) {
 }
 
 TEST_F(ContentTest, FaultsNameFileObjectAndFieldAndLeaveNothingBehind) {
+  // A file nested far deeper than any content, as a hostile or generated file might be.
+  const std::string deep =
+      R"({"objects": [{"name": "A", "components": [{"type": "Mover", "target": )" +
+      std::string(100000, '[') + std::string(100000, ']') + "}]}]}";
   struct Case {
-    const char* scene;
+    std::string scene;
     const char* objectPath;
     const char* field;
     const char* problem;
   } cases[] = {
       {R"({"objects": [{"name": "A", "components": [{"type": "NoSuchThing"}]}]})", "A",
        "components[0].type", "unknown component type 'NoSuchThing'"},
-      {R"({"objects": [{"name": "A", "components": [{"type": "Mover", "target": "a", "sped": 1}]}]})", "A",
-       "Mover.sped", "unknown field"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Mover", "target": "a", "sped": 1}]}]})",
+       "A", "Mover.sped", "unknown field"},
       {R"({"objects": [{"name": "A", "components": [{"type": "Mover"}]}]})", "A", "Mover.target",
        "missing required field"},
       {R"({"objects": [{"name": "A", "id": "a", "components": [{"type": "Mover", "target": "a", "speed": "fast"}]}]})",
        "A", "Mover.speed", "expected a number"},
-      {R"({"objects": [{"name": "A", "components": [{"type": "Mover", "target": "nobody"}]}]})", "A",
-       "Mover.target", "no object with id 'nobody'"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Mover", "target": "nobody"}]}]})",
+       "A", "Mover.target", "no object with id 'nobody'"},
       {R"({"objects": [{"name": "A", "id": "a", "children": [{"name": "B", "components": [{"type": "Mover", "target": "a", "stops": ["a", "a/Missing"]}]}]}]})",
        "A/B", "Mover.stops[1]", "has no descendant 'Missing'"},
       {R"({"objects": [{"name": "A", "id": "a", "components": [{"type": "Mover", "target": "a", "way": "Sideways"}]}]})",
@@ -174,7 +195,8 @@ TEST_F(ContentTest, FaultsNameFileObjectAndFieldAndLeaveNothingBehind) {
        "A", "Mover.buddy", "has no Mover component"},
       {R"({"objects": [{"name": "A", "id": "a", "components": [{"type": "Mover", "target": "a", "palette": "Missing"}]}]})",
        "A", "Mover.palette", "no Palette asset named 'Missing'"},
-      {R"({"objects": [{"name": "A", "id": "a"}, {"name": "B", "id": "a"}]})", "B", "id", "used twice"},
+      {R"({"objects": [{"name": "A", "id": "a"}, {"name": "B", "id": "a"}]})", "B", "id",
+       "used twice"},
       {R"({"objects": [{"name": "A", "tag": "Nope"}]})", "A", "tag", "unknown tag 'Nope'"},
       {R"({"objects": [{"name": "A", "colour": 1}]})", "A", "colour", "unknown field"},
       {R"({"objects": [{"prefab": "Ghost"}]})", "<prefab copy>", "prefab", "cannot load prefab"},
@@ -188,9 +210,37 @@ TEST_F(ContentTest, FaultsNameFileObjectAndFieldAndLeaveNothingBehind) {
        "Person/overrides[0]", "Mover.sped", "unknown field"},
       {R"({"objects": [{"name": "A"}], "extra": 1})", "", "extra", "unknown field"},
       {R"({"objects": [{"name": "A", )", "", "", "not valid JSON"},
+      // Depth, numbers, null and sizes: each names its place instead of crashing or turning
+      // into something else on the way in.
+      {deep, "", "", "nested deeper than 64 levels (line 1, column 130)"},
+      {R"({"objects": [{"name": "A", "id": "a", "components": [{"type": "Mover", "target": "a", "speed": 1e999}]}]})",
+       "", "", "a number beyond any range at line 1, column 96"},
+      {R"({"objects": [{"name": "A", "id": "a", "components": [{"type": "Mover", "target": "a", "speed": 1e39}]}]})",
+       "A", "Mover.speed", "beyond the range of the field"},
+      {R"({"objects": [{"name": "A", "id": "a", "components": [{"type": "Mover", "target": "a", "tint": [1, 1e300, 1]}]}]})",
+       "A", "Mover.tint[1]", "beyond the range of the field"},
+      {R"({"objects": [{"name": "A", "position": [0, 3.5e38, 0]}]})", "A", "position[1]",
+       "beyond the range of the field"},
+      {R"({"objects": [{"name": "A", "position": [10000.5, 0, 0]}]})", "A", "position",
+       "a position beyond 10000 units"},
+      {R"({"objects": [{"name": "A", "scale": [1, 1, -20000]}]})", "A", "scale",
+       "a scale beyond 10000 units"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Mover", "target": null}]}]})", "A",
+       "Mover.target", "null where a value is required"},
+      {R"({"objects": [{"name": "A", "layer": 4294967296}]})", "A", "layer", "from 0 to 31"},
+      {R"({"objects": [{"name": "A", "layer": 18446744073709551615}]})", "A", "layer",
+       "from 0 to 31"},
+      {R"({"objects": [{"name": "A", "id": "a", "components": [{"type": "Mover", "target": "a", "way": 18446744073709551615}]}]})",
+       "A", "Mover.way", "no Way has the value 18446744073709551615"},
+      {R"({"objects": [{"name": "A"}, {"name": 7}]})", "objects[1]", "name",
+       "expected a string, found 7"},
+      {R"({"objects": [{"name": "A", "children": [{"name": "B"}, {"id": "c"}]}]})", "A/children[1]",
+       "name", "missing required field"},
+      {R"({"objects": [{"name": "A", "children": [5]}]})", "A/children[0]", "",
+       "expected an object description, found 5"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.scene);
+    SCOPED_TRACE(c.scene.substr(0, 300));
     write("scenes/Bad.json", c.scene);
     const size_t objects = engine_.runtime().objectCount();
     try {
@@ -259,6 +309,39 @@ TEST_F(ContentTest, AssetsAreCachedByNameAndReloadedAfterUnloading) {
     ADD_FAILURE();
   } catch (const content::ContentError& e) {
     EXPECT_EQ(e.field(), "type");
+  }
+}
+
+TEST_F(ContentTest, ErrorsInAFileOfSecretsNameFileAndFieldButNeverAValue) {
+  const std::string secret = "unit-9f8e7d6c5b4a";
+  struct Case {
+    std::string text;
+    const char* field;  // empty: a fault of the whole file
+  } cases[] = {
+      {R"({"type": "Vault", "way": "SECRET"})", "way"},
+      {R"({"type": "Vault", "count": "SECRET"})", "count"},
+      {R"({"type": "Vault", "units": {"first": "SECRET"}})", "units"},
+      {R"({"type": "Vault", "units": ["ok", ["SECRET"]]})", "units[1]"},
+      {R"({"type": "Vault", "key": "SECRET)", ""},
+      {R"({"type": "Vault", "key": "SECRET" "count": 1})", ""},
+      {R"({"type": "Vault", "key": SECRET})", ""},
+      {R"({"type": "Vault", "SECRET": 1})", "<a member whose name is not shown>"},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.text;
+    text.replace(text.find("SECRET"), 6, secret);
+    SCOPED_TRACE(text);
+    write("resources/Keys.json", text);
+    try {
+      Resources::Load<Vault>("Keys");
+      ADD_FAILURE() << "loaded a broken file";
+    } catch (const content::ContentError& e) {
+      EXPECT_NE(e.file().find("resources/Keys.json"), std::string::npos) << e.what();
+      EXPECT_EQ(e.field(), c.field) << e.what();
+      EXPECT_EQ(std::string(e.what()).find(secret), std::string::npos) << e.what();
+      EXPECT_EQ(std::string(e.what()).find("9f8e"), std::string::npos)
+          << "not even a part: " << e.what();
+    }
   }
 }
 

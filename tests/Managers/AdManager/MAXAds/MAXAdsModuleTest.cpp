@@ -358,7 +358,10 @@ TEST_F(MAXAdsModuleTest, AdUnitLookupsFollowTheAndroidListAndReportUnknownCatego
   EXPECT_EQ(module->GetAdCategories(AdType::BannerView),
             (std::vector<AdCategory>{AdCategory::Banner, AdCategory::Interstitial}));
   EXPECT_EQ(module->GetAdCategories(AdType::RewardBasedVideo), std::vector<AdCategory>{});
-  EXPECT_TRUE(log.contains("AppConfig.json: MAXAds.Android.AdUnitList[0].Category: 'Mystery'"));
+  EXPECT_TRUE(
+      log.contains("AppConfig.json: MAXAds.Android.AdUnitList[0].Category names no AdCategory"));
+  // Not even the category is shown: in a file of ids a misplaced one may stand there.
+  EXPECT_FALSE(log.contains("Mystery"));
   EXPECT_FALSE(log.contains("SECRET-UNIT"));
 }
 

@@ -379,7 +379,11 @@ void GlRenderer::collectItems(const Camera& camera) {
     }
     const uint32_t slot = upload(*mesh);
     const float depth = glm::dot(center - cameraPos, forward);
-    items_.push_back({program, material->transparent(), casts, depth,
+    // Large surfaces (the ground, its tiles, roads) lie under the small objects: drawn after
+    // them, their hidden pixels fail the depth test before any shading, which on a software
+    // rasteriser is most of a frame's cost.
+    const uint8_t sizeClass = radius < 16.0f ? 0 : radius < 64.0f ? 1 : 2;
+    items_.push_back({program, material->transparent(), casts, sizeClass, depth,
                       material, material->serial(), slot,
                       static_cast<uint32_t>(matrices_.size()), order++, center, radius});
     matrices_.push_back(model);
@@ -391,6 +395,7 @@ void GlRenderer::collectItems(const Camera& camera) {
       return a.order < b.order;
     }
     if (a.program != b.program) return a.program < b.program;
+    if (a.sizeClass != b.sizeClass) return a.sizeClass < b.sizeClass;
     if (a.materialKey != b.materialKey) return a.materialKey < b.materialKey;
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
     return a.order < b.order;

@@ -1,7 +1,8 @@
 #pragma once
 // The OpenGL ES 3.0 renderer of a window run.
 //
-// Per camera, draws are sorted: opaque ones by shader, then material (by its creation
+// Per camera, draws are sorted: opaque ones by shader, then size (small objects before the
+// large surfaces under them), then material (by its creation
 // number, never its address, so the order is the same every run), then mesh, so each
 // material is bound once per camera; then transparent ones far to near. Orthographic
 // cameras skip objects wholly outside their view. The GPU copies of meshes live here, keyed
@@ -60,6 +61,7 @@ class GlRenderer final : public Renderer {
     int program;
     bool transparent;
     bool casts;
+    uint8_t sizeClass;  // opaque draws go small to large
     float depth;
     const Material* material;
     uint64_t materialKey;  // the material's serial

@@ -8,7 +8,7 @@
 // of double-sided materials are lit as if they faced the viewer. Surface sources have no
 // #version line: the renderer puts "#version 300 es" and, for surfaces that receive
 // shadows, "#define RECEIVE_SHADOWS" in front. Shadows: the depth shader fills the light's
-// shadow map; receivers look it up with four filtered (hardware-compared) taps for soft
+// shadow map; receivers look it up with two filtered (hardware-compared) taps for soft
 // edges. Passes: a full-screen triangle made from gl_VertexID (no vertex buffer) drawing the
 // camera's image through the fade or the tint.
 namespace engine::render::shaders {
@@ -70,16 +70,15 @@ inline constexpr const char* kLitFragment =
     "uniform vec2 u_shadowTexel;\n"
     "uniform float u_shadowStrength;\n"
     // Each tap compares the 2 x 2 texels around it and blends them (linear filtering of a
-    // depth-compare texture); four taps a texel apart soften the edge over about three.
+    // depth-compare texture); two taps on a diagonal, a texel apart, soften the edge over
+    // about three texels at half the cost of four.
     "float lightReaches() {\n"
     "  if (any(lessThan(v_shadow, vec3(0.0))) || any(greaterThan(v_shadow, vec3(1.0))))\n"
     "    return 1.0;\n"
-    "  vec2 o = u_shadowTexel * 0.6;\n"
+    "  vec2 o = u_shadowTexel * 0.65;\n"
     "  float s = texture(u_shadowMap, vec3(v_shadow.xy + vec2(-o.x, -o.y), v_shadow.z));\n"
-    "  s += texture(u_shadowMap, vec3(v_shadow.xy + vec2(o.x, -o.y), v_shadow.z));\n"
-    "  s += texture(u_shadowMap, vec3(v_shadow.xy + vec2(-o.x, o.y), v_shadow.z));\n"
     "  s += texture(u_shadowMap, vec3(v_shadow.xy + vec2(o.x, o.y), v_shadow.z));\n"
-    "  return 1.0 - u_shadowStrength * (1.0 - 0.25 * s);\n"
+    "  return 1.0 - u_shadowStrength * (1.0 - 0.5 * s);\n"
     "}\n"
     "#endif\n" RAILSKETCH_FOG_GLSL
     "out vec4 o_color;\n"

@@ -39,15 +39,30 @@ Window::Window(const WindowOptions& options) {
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  // With alpha the screen has the format of the renderer's multisampled scene image, which
+  // then resolves straight onto it.
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
   const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  window_.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                 SDL_WINDOWPOS_CENTERED, options.width, options.height, flags));
+  const auto create = [&] {
+    window_.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                   SDL_WINDOWPOS_CENTERED, options.width, options.height, flags));
+    if (window_) context_.reset(SDL_GL_CreateContext(window_.get()));
+  };
+  create();
+  if (!context_) {
+    // A driver without an alpha channel on screen still draws; the renderer then resolves
+    // through an image of its own.
+    spdlog::debug("no window with alpha ({}); trying without", SDL_GetError());
+    context_.reset();
+    window_.reset();
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+    create();
+  }
   if (!window_)
     throw std::runtime_error(std::string("cannot create the window: ") + SDL_GetError());
-  context_.reset(SDL_GL_CreateContext(window_.get()));
   if (!context_)
     throw std::runtime_error(std::string("cannot create an OpenGL ES 3.0 context: ") +
                              SDL_GetError());

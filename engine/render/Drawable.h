@@ -23,6 +23,13 @@ class Drawable : public Component {
   // Local-to-world matrix of the mesh (world-space meshes return identity).
   virtual Mat4 drawMatrix() const;
 
+  // Whether the object darkens what lies behind it from the scene's light, and whether
+  // shadows of others show on it. Both on by default.
+  bool castShadows() const { return castShadows_; }
+  void setCastShadows(bool on) { castShadows_ = on; }
+  bool receiveShadows() const { return receiveShadows_; }
+  void setReceiveShadows(bool on) { receiveShadows_ = on; }
+
  protected:
   // Subclasses that override these must call them.
   void OnEnable() override;
@@ -32,6 +39,8 @@ class Drawable : public Component {
   void unlist();
   static constexpr size_t kNotListed = ~size_t{0};
   size_t listIndex_ = kNotListed;
+  bool castShadows_ = true;
+  bool receiveShadows_ = true;
 };
 
 }  // namespace engine

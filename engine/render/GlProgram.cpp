@@ -68,6 +68,12 @@ std::unique_ptr<Program> Program::Build(std::string_view name, const char* verte
   u.fogOn = p->uniform("u_fogOn");
   u.image = p->uniform("u_image");
   u.screen = p->uniform("u_screen");
+  u.groundAmbient = p->uniform("u_groundAmbient");
+  u.lightVP = p->uniform("u_lightVP");
+  u.normalOffset = p->uniform("u_normalOffset");
+  u.shadowMap = p->uniform("u_shadowMap");
+  u.shadowTexel = p->uniform("u_shadowTexel");
+  u.shadowStrength = p->uniform("u_shadowStrength");
   return p;
 }
 

@@ -28,6 +28,8 @@ class Program {
     GLint lightDir = -1, lightColor = -1, ambient = -1, cameraPos = -1;
     GLint fogColor = -1, fogRange = -1, fogOn = -1;
     GLint image = -1, screen = -1;
+    GLint groundAmbient = -1, lightVP = -1, normalOffset = -1;
+    GLint shadowMap = -1, shadowTexel = -1, shadowStrength = -1;
   };
   const Uniforms& uniforms() const { return uniforms_; }
 

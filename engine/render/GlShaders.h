@@ -2,13 +2,18 @@
 // The renderer's GLSL ES 300 shaders, kept in the binary so a run needs no shader files.
 //
 // Surfaces: one vertex shader; the lit fragment shader lights by one directional light and
-// an ambient term, the unlit one shows the colour; both multiply in vertex colours and
-// apply linear distance fog when asked. Back faces of double-sided materials are lit as if
-// they faced the viewer. Passes: a full-screen triangle made from gl_VertexID (no vertex
-// buffer) drawing the camera's image through the fade or the tint.
+// a hemispheric ambient term (sky colour on faces turned up, ground colour on faces turned
+// down), the unlit one shows the colour; both multiply in vertex colours (where generated
+// meshes bake their ambient occlusion) and apply linear distance fog when asked. Back faces
+// of double-sided materials are lit as if they faced the viewer. Surface sources have no
+// #version line: the renderer puts "#version 300 es" and, for surfaces that receive
+// shadows, "#define RECEIVE_SHADOWS" in front. Shadows: the depth shader fills the light's
+// shadow map; receivers look it up with two filtered (hardware-compared) taps for soft
+// edges. Passes: a full-screen triangle made from gl_VertexID (no vertex buffer) drawing the
+// camera's image through the fade or the tint.
 namespace engine::render::shaders {
 
-inline constexpr const char* kSurfaceVertex = R"(#version 300 es
+inline constexpr const char* kSurfaceVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec4 a_color;
@@ -18,10 +23,21 @@ uniform mat3 u_normalMatrix;
 out vec3 v_normal;
 out vec4 v_color;
 out vec3 v_world;
+#ifdef RECEIVE_SHADOWS
+// World to shadow-map coordinates (xy in 0..1, z the depth to compare).
+uniform mat4 u_lightVP;
+// How far the lookup moves off the surface along its normal, in world units: about a
+// texel of the map, which keeps lit faces free of acne without detaching shadows.
+uniform float u_normalOffset;
+out vec3 v_shadow;
+#endif
 void main() {
   v_world = (u_model * vec4(a_position, 1.0)).xyz;
   v_normal = u_normalMatrix * a_normal;
   v_color = a_color;
+#ifdef RECEIVE_SHADOWS
+  v_shadow = (u_lightVP * vec4(v_world + normalize(v_normal) * u_normalOffset, 1.0)).xyz;
+#endif
   gl_Position = u_mvp * vec4(a_position, 1.0);
 }
 )";
@@ -39,7 +55,6 @@ void main() {
   "}\n"
 
 inline constexpr const char* kLitFragment =
-    "#version 300 es\n"
     "precision highp float;\n"
     "in vec3 v_normal;\n"
     "in vec4 v_color;\n"
@@ -47,19 +62,40 @@ inline constexpr const char* kLitFragment =
     "uniform vec4 u_color;\n"
     "uniform vec3 u_lightDir;\n"
     "uniform vec3 u_lightColor;\n"
-    "uniform vec3 u_ambient;\n" RAILSKETCH_FOG_GLSL
+    "uniform vec3 u_ambient;\n"
+    "uniform vec3 u_groundAmbient;\n"
+    "#ifdef RECEIVE_SHADOWS\n"
+    "in vec3 v_shadow;\n"
+    "uniform highp sampler2DShadow u_shadowMap;\n"
+    "uniform vec2 u_shadowTexel;\n"
+    "uniform float u_shadowStrength;\n"
+    // Each tap compares the 2 x 2 texels around it and blends them (linear filtering of a
+    // depth-compare texture); two taps on a diagonal, a texel apart, soften the edge over
+    // about three texels at half the cost of four.
+    "float lightReaches() {\n"
+    "  if (any(lessThan(v_shadow, vec3(0.0))) || any(greaterThan(v_shadow, vec3(1.0))))\n"
+    "    return 1.0;\n"
+    "  vec2 o = u_shadowTexel * 0.65;\n"
+    "  float s = texture(u_shadowMap, vec3(v_shadow.xy + vec2(-o.x, -o.y), v_shadow.z));\n"
+    "  s += texture(u_shadowMap, vec3(v_shadow.xy + vec2(o.x, o.y), v_shadow.z));\n"
+    "  return 1.0 - u_shadowStrength * (1.0 - 0.5 * s);\n"
+    "}\n"
+    "#endif\n" RAILSKETCH_FOG_GLSL
     "out vec4 o_color;\n"
     "void main() {\n"
     "  vec3 n = normalize(v_normal);\n"
     "  if (!gl_FrontFacing) n = -n;\n"
     "  float lambert = max(dot(n, -u_lightDir), 0.0);\n"
+    "#ifdef RECEIVE_SHADOWS\n"
+    "  if (lambert > 0.0) lambert *= lightReaches();\n"
+    "#endif\n"
+    "  vec3 ambient = mix(u_groundAmbient, u_ambient, n.y * 0.5 + 0.5);\n"
     "  vec4 albedo = u_color * v_color;\n"
-    "  vec3 rgb = albedo.rgb * (u_ambient + u_lightColor * lambert);\n"
+    "  vec3 rgb = albedo.rgb * (ambient + u_lightColor * lambert);\n"
     "  o_color = vec4(applyFog(min(rgb, vec3(1.0))), albedo.a);\n"
     "}\n";
 
 inline constexpr const char* kUnlitFragment =
-    "#version 300 es\n"
     "precision highp float;\n"
     "in vec3 v_normal;\n"
     "in vec4 v_color;\n"
@@ -72,6 +108,18 @@ inline constexpr const char* kUnlitFragment =
     "}\n";
 
 #undef RAILSKETCH_FOG_GLSL
+
+// The shadow map: depth only.
+inline constexpr const char* kDepthVertex = R"(#version 300 es
+layout(location = 0) in vec3 a_position;
+uniform mat4 u_mvp;
+void main() { gl_Position = u_mvp * vec4(a_position, 1.0); }
+)";
+
+inline constexpr const char* kDepthFragment = R"(#version 300 es
+precision mediump float;
+void main() {}
+)";
 
 inline constexpr const char* kFullScreenVertex = R"(#version 300 es
 out vec2 v_uv;

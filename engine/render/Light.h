@@ -1,9 +1,13 @@
 #pragma once
 // The scene's directional light: it shines along its transform's forward axis with a colour
-// and an intensity, plus an ambient term that lights every face evenly. Lit surfaces show
-// colour * (ambient + light * max(0, n . -forward)), so faces turned to the light keep their
-// palette colour and faces turned away stay bright, never black. The first enabled light
-// (in enable order) is the one drawn with; without one, lit surfaces show their plain colour.
+// and an intensity, plus a hemispheric ambient term: faces turned up get `ambientColor` (the
+// sky), faces turned down `groundAmbientColor` (the bounce from the ground; the sky colour
+// unless set), faces in between a blend. Lit surfaces show
+// colour * (ambient(n) + light * shadow * max(0, n . -forward)), so faces turned to the light
+// keep their palette colour and faces turned away stay bright, never black. With `shadows`
+// on, objects that cast darken the direct light on those that receive; `shadowStrength` is
+// how much of it they take away (1: all). The first enabled light (in enable order) is the
+// one drawn with; without one, lit surfaces show their plain colour.
 #include <vector>
 
 #include "engine/content/Registry.h"
@@ -26,6 +30,16 @@ class Light final : public Component {
   void setAmbientColor(const Color& c) { ambientColor_ = c; }
   float ambientIntensity() const { return ambientIntensity_; }
   void setAmbientIntensity(float i) { ambientIntensity_ = i; }
+  // The ambient light of faces turned straight down.
+  Color groundAmbientColor() const { return groundSet_ ? groundAmbientColor_ : ambientColor_; }
+  void setGroundAmbientColor(const Color& c) {
+    groundAmbientColor_ = c;
+    groundSet_ = true;
+  }
+  bool shadows() const { return shadows_; }
+  void setShadows(bool on) { shadows_ = on; }
+  float shadowStrength() const { return shadowStrength_; }
+  void setShadowStrength(float s) { shadowStrength_ = s; }
   Vec3 direction() const;
 
   static void Reflect(content::Fields<Light>& f);
@@ -39,6 +53,10 @@ class Light final : public Component {
   float intensity_ = 0.6f;
   Color ambientColor_{0.56f, 0.58f, 0.64f, 1};
   float ambientIntensity_ = 1;
+  Color groundAmbientColor_{};
+  bool groundSet_ = false;
+  bool shadows_ = true;
+  float shadowStrength_ = 1;
   bool listed_ = false;
 };
 

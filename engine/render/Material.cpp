@@ -1,11 +1,17 @@
 #include "engine/render/Material.h"
 
+#include <atomic>
 #include <limits>
 #include <map>
 
 #include "engine/render/Renderer.h"
 
 namespace engine {
+
+uint64_t Material::NextSerial() {
+  static std::atomic<uint64_t> next{0};
+  return ++next;
+}
 
 std::shared_ptr<Material> Material::clone() const {
   auto copy = std::make_shared<Material>(shader_, color_);

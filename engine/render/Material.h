@@ -62,9 +62,15 @@ class Material final : public Asset {
   // True when the renderer of this run can draw this material's shader (false headless).
   bool isSupported() const;
 
+  // Creation number: the renderer groups draws by it, so the draw order of a frame is the
+  // same from run to run (heap addresses are not).
+  uint64_t serial() const { return serial_; }
+
   static void Reflect(content::Fields<Material>& f);
 
  private:
+  static uint64_t NextSerial();
+  uint64_t serial_ = NextSerial();
   Shader shader_ = Shader::Lit;
   Color color_{};
   bool doubleSided_ = false;

@@ -1,6 +1,7 @@
 #include "engine/render/MeshRenderer.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/content/Values.h"
 #include "engine/render/ContentFields.h"
 #include "engine/render/MeshFilter.h"
 
@@ -40,6 +41,18 @@ void MeshRenderer::Reflect(content::Fields<MeshRenderer>& f) {
   f.custom("material", false,
            [](MeshRenderer& r, const content::Json& j, content::ReadContext& ctx) {
              r.setMaterial(j.is_null() ? nullptr : content::ReadMaterial(j, ctx));
+           });
+  f.custom("castShadows", false,
+           [](MeshRenderer& r, const content::Json& j, content::ReadContext& ctx) {
+             bool on = true;
+             content::ReadValue(j, on, ctx);
+             r.setCastShadows(on);
+           });
+  f.custom("receiveShadows", false,
+           [](MeshRenderer& r, const content::Json& j, content::ReadContext& ctx) {
+             bool on = true;
+             content::ReadValue(j, on, ctx);
+             r.setReceiveShadows(on);
            });
   content::EnabledField(f);
 }

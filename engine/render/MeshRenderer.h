@@ -3,7 +3,9 @@
 // camera's culling mask. The mesh comes from a MeshFilter on the same object when there is
 // one, else from the renderer's own `mesh`.
 // Content: {"type": "MeshRenderer", "mesh": "Box", "material": "Ground"} or with an inline
-// material: "material": {"shader": "Lit", "color": "#FFB74D"}.
+// material: "material": {"shader": "Lit", "color": "#FFB74D"}. "castShadows" and
+// "receiveShadows" (both true unless set false) say whether the object casts a shadow
+// from the scene's light and whether shadows fall on it.
 #include <memory>
 
 #include "engine/content/Registry.h"

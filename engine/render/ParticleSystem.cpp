@@ -19,7 +19,11 @@ Vec3 Perpendicular(const Vec3& v) {
 
 }  // namespace
 
-ParticleSystem::ParticleSystem() : cube_(meshes::Box()) {}
+// Bursts are brief and small: shadows of them would cost a pass and add only flicker.
+ParticleSystem::ParticleSystem() : cube_(meshes::Box()) {
+  setCastShadows(false);
+  setReceiveShadows(false);
+}
 
 void ParticleSystem::Awake() {
   particles_.reserve(static_cast<size_t>(std::max(settings_.count, 0)));

@@ -26,6 +26,8 @@ struct FrameStats {
   int drawCalls = 0;        // mesh draws
   int materialChanges = 0;  // how often the bound material changed between draws
   int passes = 0;           // post-render passes drawn
+  int shadowDrawCalls = 0;  // caster draws into the shadow map
+  int culled = 0;           // objects outside every camera's view, not drawn
   int uiDrawCalls = 0;
   int meshUploads = 0;
   int glyphsRasterised = 0;  // new glyphs drawn into the text atlas

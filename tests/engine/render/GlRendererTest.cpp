@@ -101,9 +101,9 @@ TEST_F(GlRendererTest, FadePassMixesTheImageTowardsItsColourByValue) {
   const Camera::PassId pass =
       camera.addPostRenderPass(fade, [&value](Material& m) { m.SetFloat("_Value", value); });
 
-  // 0 leaves the image exactly as without the pass.
+  // 0 leaves the image exactly as without the pass, which is then not drawn at all.
   const render::Image& unchanged = frame();
-  EXPECT_EQ(stats().passes, 1);
+  EXPECT_EQ(stats().passes, 0);
   ASSERT_EQ(unchanged.rgba.size(), plain.rgba.size());
   size_t differing = 0;
   for (size_t i = 0; i < plain.rgba.size(); ++i)
@@ -117,6 +117,7 @@ TEST_F(GlRendererTest, FadePassMixesTheImageTowardsItsColourByValue) {
   for (int y = 0; y < covered.height; ++y)
     for (int x = 0; x < covered.width; ++x) notCovered += Shows(covered.at(x, y), kMagenta) ? 0 : 1;
   EXPECT_EQ(notCovered, 0u);
+  EXPECT_EQ(stats().passes, 1);
 
   // Half way mixes the two.
   value = 0.5f;

@@ -40,11 +40,13 @@ TEST_F(RenderContentTest, EveryRenderComponentReadsItsFields) {
       "fog": true, "fogColor": "#FFFFFF", "fogStart": 50, "fogEnd": 400}]},
     {"name": "Off Camera", "components": [{"type": "Camera", "enabled": false}]},
     {"name": "Sun", "components": [{"type": "Light", "color": "#FFF0E0", "intensity": 0.8,
-      "ambientColor": [0.5, 0.5, 0.6], "ambientIntensity": 0.9}]},
+      "ambientColor": [0.5, 0.5, 0.6], "ambientIntensity": 0.9, "groundAmbientColor": "#808000",
+      "shadows": false, "shadowStrength": 0.7}]},
     {"name": "House", "components": [{"type": "MeshRenderer", "mesh": "Box", "material": {"color": "#FFB74D"}}]},
     {"name": "House2", "components": [{"type": "MeshRenderer", "mesh": "Box", "material": {"color": "#FFB74D"}}]},
     {"name": "Roof", "components": [{"type": "MeshRenderer", "mesh": "Wedge", "material": "Roof"}]},
-    {"name": "Rail", "components": [{"type": "MeshFilter", "mesh": "Cylinder"}, {"type": "MeshRenderer"}]},
+    {"name": "Rail", "components": [{"type": "MeshFilter", "mesh": "Cylinder"},
+      {"type": "MeshRenderer", "castShadows": false, "receiveShadows": false}]},
     {"name": "Smoke", "components": [{"type": "ParticleSystem", "count": 12, "lifetime": 2, "speedMin": 1,
       "speedMax": 3, "size": 2, "endSize": 0.2, "colors": ["#333333", "#FF7043"], "gravity": -2,
       "shape": "Cone", "coneAngle": 30, "radius": 1.5, "playOnAwake": false,
@@ -76,6 +78,10 @@ TEST_F(RenderContentTest, EveryRenderComponentReadsItsFields) {
   EXPECT_FLOAT_EQ(light->intensity(), 0.8f);
   EXPECT_FLOAT_EQ(light->ambientColor().b, 0.6f);
   EXPECT_FLOAT_EQ(light->ambientIntensity(), 0.9f);
+  EXPECT_NEAR(light->groundAmbientColor().g, 128 / 255.0f, 1e-6f);
+  EXPECT_FLOAT_EQ(light->groundAmbientColor().b, 0);
+  EXPECT_FALSE(light->shadows());
+  EXPECT_FLOAT_EQ(light->shadowStrength(), 0.7f);
 
   MeshRenderer* house = object(3).getComponent<MeshRenderer>();
   MeshRenderer* house2 = object(4).getComponent<MeshRenderer>();
@@ -104,6 +110,10 @@ TEST_F(RenderContentTest, EveryRenderComponentReadsItsFields) {
   EXPECT_EQ(rail.getComponent<MeshRenderer>()->drawMesh(),
             rail.getComponent<MeshFilter>()->mesh().get())
       << "the filter's mesh is the one drawn";
+  EXPECT_FALSE(rail.getComponent<MeshRenderer>()->castShadows());
+  EXPECT_FALSE(rail.getComponent<MeshRenderer>()->receiveShadows());
+  EXPECT_TRUE(house->castShadows()) << "shadows are on unless switched off";
+  EXPECT_TRUE(house->receiveShadows());
 
   ParticleSystem* smoke = object(7).getComponent<ParticleSystem>();
   const ParticleSystem::Settings& s = smoke->settings();
@@ -114,6 +124,19 @@ TEST_F(RenderContentTest, EveryRenderComponentReadsItsFields) {
   EXPECT_FLOAT_EQ(s.radius, 1.5f);
   EXPECT_FALSE(smoke->isPlaying()) << "not played on awake";
   EXPECT_EQ(smoke->drawMaterial()->shader(), Shader::Unlit);
+  EXPECT_FALSE(smoke->castShadows()) << "bursts cast no shadows";
+}
+
+// Without a ground colour the ambient light is the same from every side.
+TEST_F(RenderContentTest, TheGroundAmbientIsTheSkyColourUnlessGiven) {
+  write("scenes/Sky.json", R"({"objects": [{"name": "Sun", "components": [{"type": "Light",
+    "ambientColor": "#336699"}]}]})");
+  engine_.scenes().loadScene("Sky");
+  const Light* light = Light::main();
+  ASSERT_NE(light, nullptr);
+  EXPECT_FLOAT_EQ(light->groundAmbientColor().b, light->ambientColor().b);
+  EXPECT_TRUE(light->shadows());
+  EXPECT_FLOAT_EQ(light->shadowStrength(), 1);
 }
 
 TEST_F(RenderContentTest, FaultsNameTheFileTheObjectAndTheField) {
@@ -142,6 +165,14 @@ TEST_F(RenderContentTest, FaultsNameTheFileTheObjectAndTheField) {
       {R"({"type": "ParticleSystem", "shape": "Cube"})", "ParticleSystem.shape",
        "'Cube' is not a ParticleShape"},
       {R"({"type": "Light", "enabled": 1})", "Light.enabled", "expected true or false"},
+      {R"({"type": "Light", "shadows": "soft"})", "Light.shadows", "expected true or false"},
+      {R"({"type": "Light", "shadowStrength": 1.5})", "Light.shadowStrength",
+       "expected a number from 0 to 1"},
+      {R"({"type": "Light", "groundAmbientColor": "green"})", "Light.groundAmbientColor", ""},
+      {R"({"type": "MeshRenderer", "castShadows": "yes"})", "MeshRenderer.castShadows",
+       "expected true or false"},
+      {R"({"type": "MeshRenderer", "receiveShadows": 0})", "MeshRenderer.receiveShadows",
+       "expected true or false"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.component);

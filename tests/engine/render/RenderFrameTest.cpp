@@ -62,7 +62,9 @@ TEST_F(RenderFrameTest, SteadyFramesOfATypicalSceneAllocateNothing) {
   engine_->runFrames(3);
   EXPECT_EQ(counter.count(), 0u);
   EXPECT_EQ(stats().passes, 1);
-  EXPECT_GT(stats().drawCalls, 40);
+  // Every object is drawn or, outside the view, skipped.
+  EXPECT_GT(stats().drawCalls + stats().culled, 40);
+  EXPECT_GT(stats().culled, 0);
   EXPECT_GT(stats().uiDrawCalls, 0);
 }
 

@@ -77,6 +77,7 @@ constexpr float kLaneReach = 7.0f;
 // which the route is given up (or the train simply starts).
 constexpr int kStuckFrames = 300;
 constexpr int kTapCooldown = 15;
+constexpr int kPanelReadFrames = 30;
 constexpr int kResetCooldown = 12;
 
 bool IsState(const FiniteStateMachine::State* state, std::string_view name) {
@@ -334,7 +335,10 @@ void Autoplayer::BeforeFrame() {
     if (entered) waitFrames_ = 0;
     Ride(false);
   } else if (IsState(state, kMoveState)) {
-    if (entered) stillFrames_ = 0;
+    if (entered) {
+      stillFrames_ = 0;
+      spdlog::debug("Autoplayer: frame {}: the train sets off", engine::Time::current().frameCount());
+    }
     Ride(true);
   }
 }
@@ -347,6 +351,7 @@ void Autoplayer::Report(bool cleared) {
       if (const engine::Scene* scene = stage->gameObject().scene()) ++crashes_[scene->name()];
   spdlog::info("Autoplayer: stage {} {} after {} frames", stageNumber_,
                cleared ? "cleared" : "failed", frames_);
+  spdlog::debug("Autoplayer: frame {}: the play ends", engine::Time::current().frameCount());
   if (onStageFinished) {
     AutoplayStageResult result{stageNumber_, cleared, frames_};
     result.routeLength = routeLength_;
@@ -358,7 +363,18 @@ void Autoplayer::Report(bool cleared) {
 }
 
 bool Autoplayer::TapPanels() {
-  if (!Shows(succeeded_) && !Shows(failed_)) return false;
+  if (!Shows(succeeded_) && !Shows(failed_)) {
+    panelSeen_ = false;
+    return false;
+  }
+  // Which frame shows the panel first: scripts pick their pictures by it. A player reads the
+  // panel for a moment before tapping it.
+  if (!panelSeen_) {
+    spdlog::debug("Autoplayer: frame {}: the {} panel shows", engine::Time::current().frameCount(),
+                  Shows(succeeded_) ? "success" : "failure");
+    tapCooldown_ = std::max(tapCooldown_, kPanelReadFrames);
+  }
+  panelSeen_ = true;
   engine::input::ScriptedPointer& pointer = engine_.input().scripted();
   if (pointer.pressed()) {
     pointer.release();
@@ -770,14 +786,15 @@ void Autoplayer::Ride(bool moving) {
   clock.frameSeconds =
       std::max(1e-3, time.deltaTime() > 0 ? time.deltaTime()
                                           : engine::Engine::kHeadlessFrameDelta * time.timeScale());
-  const bool hold = driver_->Decide(head, train_->Velocity(), carStates_, standing_, clock);
+  const bool hold =
+      reckless || driver_->Decide(head, train_->Velocity(), carStates_, standing_, clock);
 
   if (!moving) {
     // The move has not begun: the standing train is out of play, so there is no hurry;
     // start once going is safe (or after a long wait, whatever comes).
     const autoplay::TrainDriver::Reason reason = driver_->LastReason();
-    const bool safe = hold && (reason == autoplay::TrainDriver::Reason::Commit ||
-                               reason == autoplay::TrainDriver::Reason::Escape);
+    const bool safe = reckless || (hold && (reason == autoplay::TrainDriver::Reason::Commit ||
+                                            reason == autoplay::TrainDriver::Reason::Escape));
     const bool go = safe || ++waitFrames_ > kStuckFrames;
     if (!go) ++waitedFrames_;
     Hold(go);

@@ -91,6 +91,9 @@ class Autoplayer {
   // Call once before each engine.runFrame(): looks at the scenes and moves the scripted pointer.
   void BeforeFrame();
   std::function<void(const AutoplayStageResult&)> onStageFinished;  // once per finished play
+  // Holds all the way without a look at the traffic: a crash on any stage with a car in
+  // time, for pictures and for trying the failure flow.
+  bool reckless = false;
 
   // For tests and tools: the route last planned (world points on the drawing surface) and
   // how many routes this play has drawn.
@@ -146,6 +149,7 @@ class Autoplayer {
   int stageNumber_ = 0;
   int frames_ = 0;
   bool reported_ = false;
+  bool panelSeen_ = false;
   const FiniteStateMachine::State* lastState_ = nullptr;
   int tapCooldown_ = 0;
   int resetCooldown_ = 0;

@@ -240,6 +240,7 @@ int RunProgram(const ProgramOptions& given) {
   int finished = 0, failed = 0;
   if (options.autoplay) {
     autoplayer = std::make_unique<Autoplayer>(engine);
+    autoplayer->reckless = options.reckless;
     autoplayer->onStageFinished = [&](const AutoplayStageResult& result) {
       ++finished;
       if (!result.cleared) ++failed;

@@ -24,6 +24,7 @@ struct ProgramOptions {
   std::optional<engine::Rect> safeArea;  // simulated safe area, pixels, bottom-left origin
   std::string screenshotPath;            // write the last frame there as PNG (needs the window)
   bool autoplay = false;                 // the built-in player plays
+  bool reckless = false;                 // with autoplay: hold all the way, ignoring the cars
   int stages = 0;                        // with autoplay: stop after this many finished plays
   int stage = 0;                         // start at this stage (1-based); 0: where progress says
   bool resetProgress = false;            // forget the stored progress before starting

@@ -78,6 +78,8 @@ int main(int argc, char** argv) {
                  "render the frames (60 unless --frames says) and write the last one as PNG");
   cli.add_flag("--autoplay", options.autoplay,
                "the built-in player draws the routes, drives the train and taps through panels");
+  cli.add_flag("--reckless", options.reckless,
+               "with --autoplay: hold all the way, whatever the traffic (to see a crash)");
   cli.add_option("--stages", stages,
                  "with --autoplay: stop after this many finished plays (a retry counts)")
       ->type_name("N");
@@ -145,6 +147,7 @@ int main(int argc, char** argv) {
       return UsageError("--stage must be between 1 and " + std::to_string(railsketch::kStageCount));
     options.stage = *value;
   }
+  if (options.reckless && !options.autoplay) return UsageError("--reckless needs --autoplay");
   if (!stages.empty()) {
     if (!options.autoplay) return UsageError("--stages needs --autoplay");
     const auto value = ParseWhole(stages, 0, kMaxInt);

@@ -75,6 +75,8 @@ struct PlayCase {
   bool cleared;
   std::vector<std::string> expected;
 };
+// Printed by name, so the test's name stays the same from build to build.
+void PrintTo(const PlayCase& c, std::ostream* os) { *os << c.stage; }
 
 class GameSoundTest : public ::testing::TestWithParam<PlayCase> {};
 

@@ -22,6 +22,9 @@ struct HandCase {
   bool traced;
   int width, height;
 };
+void PrintTo(const HandCase& c, std::ostream* os) {
+  *os << c.stage << " at " << c.width << "x" << c.height;
+}
 
 class DrawTutorialHandTest : public ::testing::TestWithParam<HandCase> {};
 

@@ -44,6 +44,7 @@ using engine::Rect;
 struct ScreenCase {
   int width, height;
 };
+void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.width << "x" << c.height; }
 const ScreenCase kScreens[] = {{540, 960}, {1080, 2340}, {1536, 2048}};
 
 std::string Describe(const Rect& r) {

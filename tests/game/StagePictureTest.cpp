@@ -46,9 +46,15 @@ class StagePictureTest : public ::testing::Test {
     const auto c = image.at(static_cast<int>(p.x), static_cast<int>(p.y));
     return {c[0], c[1], c[2]};
   }
-  // Whether the pixel shows bare ground (either checker shade, lit from above).
+  // Whether the pixel shows bare ground (either checker shade of any scenery theme, lit from
+  // above).
   static bool Ground(const Pixel& p) {
-    return Distance(p, {0x8B, 0xD1, 0x7C}) < 24 || Distance(p, {0x7F, 0xC5, 0x6F}) < 24;
+    static const Pixel kGround[] = {{0x8B, 0xD1, 0x7C}, {0x7F, 0xC5, 0x6F},   // meadow
+                                    {0xB9, 0xD9, 0x87}, {0xAB, 0xCD, 0x79},   // autumn
+                                    {0x7C, 0xCF, 0xA0}, {0x70, 0xC3, 0x93}};  // lakeland
+    for (const Pixel& g : kGround)
+      if (Distance(p, g) < 24) return true;
+    return false;
   }
 
   std::unique_ptr<GameplayHarness> h_;

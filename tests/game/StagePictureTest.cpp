@@ -27,13 +27,13 @@ int Distance(const Pixel& a, const Pixel& b) {
 
 class StagePictureTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void Load(const char* stage) {
     ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
     engine::render::VideoOptions video;
     video.window = true;
     video.width = 540;
     video.height = 960;
-    h_ = std::make_unique<GameplayHarness>("Stage7", 1, video);
+    h_ = std::make_unique<GameplayHarness>(stage, 1, video);
   }
   void TearDown() override { h_.reset(); }
 
@@ -61,6 +61,7 @@ class StagePictureTest : public ::testing::Test {
 };
 
 TEST_F(StagePictureTest, GroundInABuildingsShadowIsDarkerThanOpenGround) {
+  Load("Stage1");  // buildings standing free on the meadow
   engine::Light* light = engine::Light::main();
   ASSERT_NE(light, nullptr);
   const engine::Vec3 d = light->direction();
@@ -87,7 +88,7 @@ TEST_F(StagePictureTest, GroundInABuildingsShadowIsDarkerThanOpenGround) {
       buildings.push_back({glm::min(f.lo, f.hi), glm::max(f.lo, f.hi)});
     }
   }
-  ASSERT_FALSE(buildings.empty()) << "stage 7 has buildings";
+  ASSERT_FALSE(buildings.empty()) << "the stage has buildings";
 
   const engine::render::Image& shaded = picture();
   const std::vector<uint8_t> withShadows = shaded.rgba;
@@ -119,6 +120,7 @@ TEST_F(StagePictureTest, GroundInABuildingsShadowIsDarkerThanOpenGround) {
 }
 
 TEST_F(StagePictureTest, TheRailsEdgesAgainstTheGroundAreSmoothed) {
+  Load("Stage7");
   const std::vector<engine::Vec3> route = h_->RouteToDestination();
   h_->Stroke(route);
   h_->RunFrames(20);

@@ -271,8 +271,11 @@ TEST_F(ReplayProgramTest, AllStagesAutoplayedAndReplayedHeadlessEndInTheSameStat
 // A window renders every frame (slowly, in software under the sanitizers): a few stages show
 // that the window's loop, pacing and screen give the game what the headless run gave it.
 TEST_F(ReplayProgramTest, AHeadlessRecordingReplayedInAWindowEndsInTheSameState) {
-  const RunResult recorded = RunBinary("--headless --log-level warn --autoplay --stages 3 --safe-area 0,40,540,880 --record " +
-                                       path("r.rec") + prefs());
+  // One stage on a small screen: software rendering under the sanitizers is slow, and the
+  // screen size and safe area travel with the recording all the same.
+  const RunResult recorded =
+      RunBinary("--headless --log-level warn --autoplay --stages 1 --screen-size 270x480 "
+                "--safe-area 0,20,270,440 --record " + path("r.rec") + prefs());
   ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
   const RunResult window = RunBinary("--mute --log-level warn --replay " + path("r.rec"),
                                      home() + " SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy");
@@ -282,7 +285,7 @@ TEST_F(ReplayProgramTest, AHeadlessRecordingReplayedInAWindowEndsInTheSameState)
 
   // And the other way: a window run paced by the wall clock (every frame's delta differs)
   // replays headless to where it ended.
-  const RunResult paced = RunBinary("--mute --log-level warn --autoplay --frames 240 --record " +
+  const RunResult paced = RunBinary("--mute --log-level warn --autoplay --frames 240 --screen-size 270x480 --record " +
                                         path("w.rec") + " --prefs " + path("w.json"),
                                     "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy");
   ASSERT_EQ(paced.exitCode, 0) << paced.output;

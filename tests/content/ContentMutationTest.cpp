@@ -24,6 +24,8 @@ namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
 constexpr int kMutants = 300;
+// The mutants run in shards (mutant i in shard i % kShards), so ctest spreads them over cores.
+constexpr int kShards = 10;
 constexpr int kStages = 15;
 
 // Every place of a JSON value, as a pointer to it (the root excluded).
@@ -115,10 +117,14 @@ class ContentMutationTest : public ::testing::Test {
   std::vector<fs::path> files_;
 };
 
-TEST_F(ContentMutationTest, EveryMutantLoadsCleanlyOrGetsMessagesNamingItsFile) {
+class ContentMutationShard : public ContentMutationTest,
+                             public ::testing::WithParamInterface<int> {};
+
+TEST_P(ContentMutationShard, EveryMutantLoadsCleanlyOrGetsMessagesNamingItsFile) {
   ASSERT_GT(files_.size(), 30u);
-  int failed = 0;
-  for (int i = 0; i < kMutants; ++i) {
+  int failed = 0, mutants = 0;
+  for (int i = GetParam(); i < kMutants; i += kShards) {
+    ++mutants;
     std::mt19937 rng(static_cast<unsigned>(i));
     const fs::path file = files_[rng() % files_.size()];
     std::string shipped;
@@ -155,7 +161,12 @@ TEST_F(ContentMutationTest, EveryMutantLoadsCleanlyOrGetsMessagesNamingItsFile) 
     failed += problems.empty() ? 0 : 1;
   }
   // Most mutants break something; a fuzz where none did would test nothing.
-  EXPECT_GT(failed, kMutants / 2);
+  EXPECT_GT(failed, mutants / 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, ContentMutationShard, ::testing::Range(0, kShards),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "Shard" + std::to_string(info.param);
+                         });
 
 }  // namespace

@@ -2,6 +2,7 @@
 // line a play with its figures; every stage clears at 60, 30 and 20 frames a second, and the
 // figures at 60 show the difficulty rising.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -49,7 +50,8 @@ class AutoplayFiguresTest : public ::testing::Test {
  protected:
   std::vector<Play> RunAll(const std::string& frameTime) {
     const std::filesystem::path prefs = std::filesystem::temp_directory_path() /
-                                        ("railsketch-figures-" + frameTime + ".json");
+                                        ("railsketch-figures-" + std::to_string(::getpid()) +
+                                         "-" + frameTime + ".json");
     std::filesystem::remove(prefs);
     const RunResult run =
         RunBinary("--headless --log-level warn --autoplay --stages 15 --reset-progress --prefs " +

@@ -48,6 +48,13 @@ FIRST_CROSSING = 40  # route the train has to wait on before the first road
 CAR_LENGTH = 8
 ROAD_HALF_WIDTH = 8
 LANE = 5
+# The train sets off once the start station's riders have boarded, each taking off this long
+# after the one before. Car phases below are written as they stand when the train can first
+# move; the scene's phases are moved back by the boarding time, so the meeting at a crossing
+# stays put when the boarding changes.
+BOARDING_STAGGER = 0.05
+START_RIDERS = 10
+BOARDING = BOARDING_STAGGER * (START_RIDERS - 1)
 
 CAR_COLOURS = ["#FB8C00", "#00ACC1", "#7E57C2"]
 BUILDING_COLOURS = {
@@ -61,7 +68,8 @@ BUILDING_COLOURS = {
 # --- stage plans -------------------------------------------------------------------------
 # Positions are (x, z) on the ground. water: (cx, cz, width, depth); buildings:
 # (cx, cz, width, depth, height, colour[, yaw]); rocks: (cx, cz, width, depth, height[, yaw]);
-# trees: (x, z); roads: points plus cars (speed, startPosition, direction, lane);
+# trees: (x, z); roads: points plus cars (speed, position on the road when the train sets
+# off, direction, lane);
 # pickups: (x, z, look).
 
 def road(points, cars):
@@ -583,6 +591,13 @@ def scenery(stage, theme):
   return {"name": "Scenery", "children": children}
 
 
+def scene_phase(c, length):
+  """Where a car starts in the scene: as far back as it drives while the riders board."""
+  ahead = c["speed"] * BOARDING / length
+  phase = c["start"] - ahead if c["direction"] == "Forward" else c["start"] + ahead
+  return round(phase % 1.0, 4)
+
+
 def stage_scene(stage, n):
   pickups = stage.get("pickups", [])
   pickup_ids = [f"rider{i + 1}" for i in range(len(pickups))]
@@ -595,7 +610,7 @@ def stage_scene(stage, n):
   x0, x1, z0, z1 = SURFACE
   objects = [
       {"name": "Stage", "tag": "Stage", "components": [root]},
-      station("StationStart", "start", sx, sz, sdir, 10, True),
+      station("StationStart", "start", sx, sz, sdir, START_RIDERS, True),
       station("StationDest", "dest", dx, dz, ddir, 10 + len(pickups), False),
       {"name": "DrawingSurface", "tag": "SplineDrawer", "layer": 9,
        "position": [(x0 + x1) / 2, -0.5, (z0 + z1) / 2],
@@ -621,7 +636,8 @@ def stage_scene(stage, n):
       # Cars move in the physics step, as the train does: where they meet does not depend
       # on the frame rate.
       follower = {"type": "SplineFollower", "spline": ident, "wrapMode": "Loop",
-                  "follow": True, "startPosition": c["start"], "updateMethod": "FixedUpdate"}
+                  "follow": True, "startPosition": scene_phase(c, length),
+                  "updateMethod": "FixedUpdate"}
       if c["lane"] == "Right":
         follower["motionOffset"] = [LANE, 0]
       o = {"prefab": "Car", "id": car_id, "name": f"Car{car_index + 1}",

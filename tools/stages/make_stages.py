@@ -13,7 +13,8 @@ writing, every stage is checked the way a player (and the built-in autoplay) mee
     and the cars on a road leave a gap of at least MIN_GAP seconds at every point of it on
     screen;
   * waiting passengers stand clear of roads and of no-draw areas;
-  * no road brings its cars on screen out of the bottom edge (the banner's place on a phone);
+  * no road brings its cars on screen out of the bottom edge (the banner's place on a phone),
+    and no scenery stands on a road;
   * on a stage of narrow gaps, no route keeps more than half of three train widths from
     everything (the gaps really are that narrow), while one with less room exists.
 
@@ -220,7 +221,7 @@ STAGES = [
                      car(50, 0.35, "Forward", "Left")])],
         water=[(-42, 176, 30, 26), (44, 72, 26, 30)],
         buildings=[(44, 186, 16, 18, 10, "purple")],
-        trees=[(-52, 60), (-40, 222), (50, 226), (52, 130)],
+        trees=[(-52, 60), (-40, 222), (50, 226), (52, 150)],
     ),
     dict(  # 14
         teaches="Down through truly narrow gaps, over a road of fast cars.",
@@ -241,7 +242,7 @@ STAGES = [
         ],
         water=[(20, 114, 30, 22), (-26, 196, 30, 18)],
         buildings=[(50, 230, 14, 14, 9, "pink"), (-50, 40, 14, 14, 8, "purple")],
-        trees=[(52, 40), (-8, 40), (-52, 150)],
+        trees=[(52, 40), (-8, 40), (-52, 176)],
     ),
 ]
 
@@ -477,6 +478,18 @@ def check(stage, n):
     reach = min(math.dist(far, p) for p in line) - ROAD_HALF_WIDTH
     if reach < FIRST_CROSSING:
       problems.append(f"{name}: road {r_index + 1} is only {reach:.0f} from the start platform")
+    # Scenery standing on a road would hide its cars; keep every footprint off the asphalt.
+    for kind, items in (("tree", [(x, z, TREE_SIZE[0], TREE_SIZE[2], 0)
+                                  for x, z in stage.get("trees", [])]),
+                        ("building", [(b[0], b[1], b[2], b[3], b[6] if len(b) > 6 else 0)
+                                      for b in stage.get("buildings", [])]),
+                        ("rock", [(k[0], k[1], k[2], k[3], k[5] if len(k) > 5 else 0)
+                                  for k in stage.get("rocks", [])]),
+                        ("water", [(w[0], w[1], w[2], w[3], 0) for w in stage.get("water", [])])):
+      for rect in items:
+        near = min(rect_distance(x, z, rect) for x, z in on_screen(line))
+        if near < ROAD_HALF_WIDTH:
+          problems.append(f"{name}: a {kind} at ({rect[0]}, {rect[1]}) stands on road {r_index + 1}")
     if enters_from_below(r):
       problems.append(f"{name}: road {r_index + 1} comes on screen from the bottom edge")
     gap = crossing_gaps(r)

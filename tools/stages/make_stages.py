@@ -13,7 +13,8 @@ writing, every stage is checked the way a player (and the built-in autoplay) mee
     and the cars on a road leave a gap of at least MIN_GAP seconds at every point of it on
     screen;
   * waiting passengers stand clear of roads and of no-draw areas;
-  * no road brings its cars on screen out of the bottom edge (the banner's place on a phone);
+  * no road brings its cars on screen out of the bottom edge (the banner's place on a phone),
+    and no scenery stands on a road;
   * on a stage of narrow gaps, no route keeps more than half of three train widths from
     everything (the gaps really are that narrow), while one with less room exists.
 
@@ -48,6 +49,13 @@ FIRST_CROSSING = 40  # route the train has to wait on before the first road
 CAR_LENGTH = 8
 ROAD_HALF_WIDTH = 8
 LANE = 5
+# The train sets off once the start station's riders have boarded, each taking off this long
+# after the one before. Car phases below are written as they stand when the train can first
+# move; the scene's phases are moved back by the boarding time, so the meeting at a crossing
+# stays put when the boarding changes.
+BOARDING_STAGGER = 0.05
+START_RIDERS = 10
+BOARDING = BOARDING_STAGGER * (START_RIDERS - 1)
 
 CAR_COLOURS = ["#FB8C00", "#00ACC1", "#7E57C2"]
 BUILDING_COLOURS = {
@@ -61,7 +69,8 @@ BUILDING_COLOURS = {
 # --- stage plans -------------------------------------------------------------------------
 # Positions are (x, z) on the ground. water: (cx, cz, width, depth); buildings:
 # (cx, cz, width, depth, height, colour[, yaw]); rocks: (cx, cz, width, depth, height[, yaw]);
-# trees: (x, z); roads: points plus cars (speed, startPosition, direction, lane);
+# trees: (x, z); roads: points plus cars (speed, position on the road when the train sets
+# off, direction, lane);
 # pickups: (x, z, look).
 
 def road(points, cars):
@@ -198,8 +207,8 @@ STAGES = [
         teaches="A road comes down beside the route, then turns across it: cars in two lanes.",
         start=(10, 20, "Forward"), dest=(-2, 232, "Forward"),
         roads=[road([(-46, 330), (-46, 150), (-36, 118), (0, 100), (50, 92), (110, 90)],
-                    [car(30, 0.05), car(30, 0.38), car(30, 0.71), car(30, 0.2, "Backward"),
-                     car(30, 0.53, "Backward"), car(30, 0.86, "Backward")])],
+                    [car(30, 0.21), car(30, 0.54), car(30, 0.87), car(30, 0.36, "Backward"),
+                     car(30, 0.69, "Backward"), car(30, 0.02, "Backward")])],
         water=[(32, 166, 36, 40)],
         buildings=[(-50, 48, 14, 24, 8, "grey")],
         trees=[(52, 44), (52, 212), (-24, 60)],
@@ -212,7 +221,7 @@ STAGES = [
                      car(50, 0.35, "Forward", "Left")])],
         water=[(-42, 176, 30, 26), (44, 72, 26, 30)],
         buildings=[(44, 186, 16, 18, 10, "purple")],
-        trees=[(-52, 60), (-40, 222), (50, 226), (52, 130)],
+        trees=[(-52, 60), (-40, 222), (50, 226), (52, 150)],
     ),
     dict(  # 14
         teaches="Down through truly narrow gaps, over a road of fast cars.",
@@ -227,13 +236,13 @@ STAGES = [
         start=(24, 20, "Backward"), dest=(-22, 232, "Backward"),
         pickups=[(-36, 110, 2), (46, 112, 1), (36, 192, 0)],
         roads=[
-            road([(-100, 76), (100, 76)], [car(34, 0.65), car(34, 0.15)]),
+            road([(-100, 76), (100, 76)], [car(34, 0.55), car(34, 0.05)]),
             road([(100, 152), (-100, 152)],
                  [car(22, 0.6, "Forward", "Right"), car(46, 0.0, "Forward", "Left")]),
         ],
         water=[(20, 114, 30, 22), (-26, 196, 30, 18)],
         buildings=[(50, 230, 14, 14, 9, "pink"), (-50, 40, 14, 14, 8, "purple")],
-        trees=[(52, 40), (-8, 40), (-52, 150)],
+        trees=[(52, 40), (-8, 40), (-52, 176)],
     ),
 ]
 
@@ -469,6 +478,18 @@ def check(stage, n):
     reach = min(math.dist(far, p) for p in line) - ROAD_HALF_WIDTH
     if reach < FIRST_CROSSING:
       problems.append(f"{name}: road {r_index + 1} is only {reach:.0f} from the start platform")
+    # Scenery standing on a road would hide its cars; keep every footprint off the asphalt.
+    for kind, items in (("tree", [(x, z, TREE_SIZE[0], TREE_SIZE[2], 0)
+                                  for x, z in stage.get("trees", [])]),
+                        ("building", [(b[0], b[1], b[2], b[3], b[6] if len(b) > 6 else 0)
+                                      for b in stage.get("buildings", [])]),
+                        ("rock", [(k[0], k[1], k[2], k[3], k[5] if len(k) > 5 else 0)
+                                  for k in stage.get("rocks", [])]),
+                        ("water", [(w[0], w[1], w[2], w[3], 0) for w in stage.get("water", [])])):
+      for rect in items:
+        near = min(rect_distance(x, z, rect) for x, z in on_screen(line))
+        if near < ROAD_HALF_WIDTH:
+          problems.append(f"{name}: a {kind} at ({rect[0]}, {rect[1]}) stands on road {r_index + 1}")
     if enters_from_below(r):
       problems.append(f"{name}: road {r_index + 1} comes on screen from the bottom edge")
     gap = crossing_gaps(r)
@@ -583,6 +604,13 @@ def scenery(stage, theme):
   return {"name": "Scenery", "children": children}
 
 
+def scene_phase(c, length):
+  """Where a car starts in the scene: as far back as it drives while the riders board."""
+  ahead = c["speed"] * BOARDING / length
+  phase = c["start"] - ahead if c["direction"] == "Forward" else c["start"] + ahead
+  return round(phase % 1.0, 4)
+
+
 def stage_scene(stage, n):
   pickups = stage.get("pickups", [])
   pickup_ids = [f"rider{i + 1}" for i in range(len(pickups))]
@@ -595,7 +623,7 @@ def stage_scene(stage, n):
   x0, x1, z0, z1 = SURFACE
   objects = [
       {"name": "Stage", "tag": "Stage", "components": [root]},
-      station("StationStart", "start", sx, sz, sdir, 10, True),
+      station("StationStart", "start", sx, sz, sdir, START_RIDERS, True),
       station("StationDest", "dest", dx, dz, ddir, 10 + len(pickups), False),
       {"name": "DrawingSurface", "tag": "SplineDrawer", "layer": 9,
        "position": [(x0 + x1) / 2, -0.5, (z0 + z1) / 2],
@@ -621,7 +649,8 @@ def stage_scene(stage, n):
       # Cars move in the physics step, as the train does: where they meet does not depend
       # on the frame rate.
       follower = {"type": "SplineFollower", "spline": ident, "wrapMode": "Loop",
-                  "follow": True, "startPosition": c["start"], "updateMethod": "FixedUpdate"}
+                  "follow": True, "startPosition": scene_phase(c, length),
+                  "updateMethod": "FixedUpdate"}
       if c["lane"] == "Right":
         follower["motionOffset"] = [LANE, 0]
       o = {"prefab": "Car", "id": car_id, "name": f"Car{car_index + 1}",

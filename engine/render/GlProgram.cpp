@@ -72,7 +72,6 @@ std::unique_ptr<Program> Program::Build(std::string_view name, const char* verte
   u.lightVP = p->uniform("u_lightVP");
   u.normalOffset = p->uniform("u_normalOffset");
   u.shadowMap = p->uniform("u_shadowMap");
-  u.shadowTexel = p->uniform("u_shadowTexel");
   u.shadowStrength = p->uniform("u_shadowStrength");
   return p;
 }

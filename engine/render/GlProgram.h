@@ -29,7 +29,7 @@ class Program {
     GLint fogColor = -1, fogRange = -1, fogOn = -1;
     GLint image = -1, screen = -1;
     GLint groundAmbient = -1, lightVP = -1, normalOffset = -1;
-    GLint shadowMap = -1, shadowTexel = -1, shadowStrength = -1;
+    GLint shadowMap = -1, shadowStrength = -1;
   };
   const Uniforms& uniforms() const { return uniforms_; }
 

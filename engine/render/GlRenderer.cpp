@@ -58,16 +58,18 @@ GlRenderer::GlRenderer(platform::Window& window, const std::string& fontFile) : 
     bool required;
   };
   const std::string version = "#version 300 es\n";
-  const std::string shadowed = version + "#define RECEIVE_SHADOWS\n";
-  const std::string litVertex = version + shaders::kSurfaceVertex;
-  const std::string litFragment = version + shaders::kLitFragment;
+  const std::string lit = version + "#define LIT\n";
+  const std::string shadowed = lit + "#define RECEIVE_SHADOWS\n";
+  const std::string unlitVertex = version + shaders::kSurfaceVertex;
+  const std::string litVertex = lit + shaders::kSurfaceVertex;
+  const std::string litFragment = lit + shaders::kLitFragment;
   const std::string shadowedVertex = shadowed + shaders::kSurfaceVertex;
   const std::string shadowedFragment = shadowed + shaders::kLitFragment;
   const std::string unlitFragment = version + shaders::kUnlitFragment;
   const Source sources[] = {
       {kLit, "lit", litVertex.c_str(), litFragment.c_str(), true},
       {kLitShadowed, "shadowed lit", shadowedVertex.c_str(), shadowedFragment.c_str(), false},
-      {kUnlit, "unlit", litVertex.c_str(), unlitFragment.c_str(), true},
+      {kUnlit, "unlit", unlitVertex.c_str(), unlitFragment.c_str(), true},
       {kDepth, "depth", shaders::kDepthVertex, shaders::kDepthFragment, false},
       {kFade, "fade", shaders::kFullScreenVertex, shaders::kFadeFragment, false},
       {kTint, "tint", shaders::kFullScreenVertex, shaders::kTintFragment, false},
@@ -608,8 +610,6 @@ void GlRenderer::drawScene(const Camera& camera) {
           glUniformMatrix4fv(u.lightVP, 1, GL_FALSE, glm::value_ptr(shadow_.lookup));
         if (u.normalOffset >= 0) glUniform1f(u.normalOffset, shadow_.texelWorld * 1.5f);
         if (u.shadowMap >= 0) glUniform1i(u.shadowMap, 1);
-        if (u.shadowTexel >= 0)
-          glUniform2f(u.shadowTexel, 1.0f / kShadowSize, 1.0f / kShadowSize);
         if (u.shadowStrength >= 0) glUniform1f(u.shadowStrength, shadowStrength);
       }
     }

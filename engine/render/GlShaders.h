@@ -1,15 +1,15 @@
 #pragma once
 // The renderer's GLSL ES 300 shaders, kept in the binary so a run needs no shader files.
 //
-// Surfaces: one vertex shader; the lit fragment shader lights by one directional light and
-// a hemispheric ambient term (sky colour on faces turned up, ground colour on faces turned
-// down), the unlit one shows the colour; both multiply in vertex colours (where generated
+// Surfaces: one vertex shader; lit surfaces are lit by one directional light and a
+// hemispheric ambient term (sky colour on faces turned up, ground colour on faces turned
+// down), unlit ones show the colour; both multiply in vertex colours (where generated
 // meshes bake their ambient occlusion) and apply linear distance fog when asked. Back faces
 // of double-sided materials are lit as if they faced the viewer. Surface sources have no
-// #version line: the renderer puts "#version 300 es" and, for surfaces that receive
-// shadows, "#define RECEIVE_SHADOWS" in front. Shadows: the depth shader fills the light's
-// shadow map; receivers look it up with two filtered (hardware-compared) taps for soft
-// edges. Passes: a full-screen triangle made from gl_VertexID (no vertex buffer) drawing the
+// #version line: the renderer puts "#version 300 es", "#define LIT" for lit surfaces and,
+// for those that receive shadows, "#define RECEIVE_SHADOWS" in front. Shadows: the depth
+// shader fills the light's shadow map; receivers look it up once with hardware-compared
+// linear filtering for soft edges. Passes: a full-screen triangle made from gl_VertexID (no vertex buffer) drawing the
 // camera's image through the fade or the tint.
 namespace engine::render::shaders {
 
@@ -19,10 +19,25 @@ layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec4 a_color;
 uniform mat4 u_mvp;
 uniform mat4 u_model;
-uniform mat3 u_normalMatrix;
-out vec3 v_normal;
+uniform vec4 u_color;
+uniform vec3 u_cameraPos;
+uniform vec2 u_fogRange;
+uniform float u_fogOn;
 out vec4 v_color;
-out vec3 v_world;
+out float v_fog;
+#ifdef LIT
+uniform mat3 u_normalMatrix;
+uniform vec3 u_lightDir;
+uniform vec3 u_lightColor;
+uniform vec3 u_ambient;
+uniform vec3 u_groundAmbient;
+// The light a face gets, for its front (xyz of base/direct) and, for double-sided
+// materials, its back: the ambient part and the part shadows take away.
+out vec3 v_baseFront;
+out vec3 v_directFront;
+out vec3 v_baseBack;
+out vec3 v_directBack;
+#endif
 #ifdef RECEIVE_SHADOWS
 // World to shadow-map coordinates (xy in 0..1, z the depth to compare).
 uniform mat4 u_lightVP;
@@ -32,82 +47,72 @@ uniform float u_normalOffset;
 out vec3 v_shadow;
 #endif
 void main() {
-  v_world = (u_model * vec4(a_position, 1.0)).xyz;
-  v_normal = u_normalMatrix * a_normal;
-  v_color = a_color;
+  vec3 world = (u_model * vec4(a_position, 1.0)).xyz;
+  v_color = u_color * a_color;
+  v_fog = 0.0;
+  if (u_fogOn > 0.5) {
+    float d = distance(world, u_cameraPos);
+    v_fog = clamp((d - u_fogRange.x) / max(u_fogRange.y - u_fogRange.x, 1e-4), 0.0, 1.0);
+  }
+#ifdef LIT
+  vec3 n = normalize(u_normalMatrix * a_normal);
+  float lambert = max(dot(n, -u_lightDir), 0.0);
+  v_baseFront = v_color.rgb * mix(u_groundAmbient, u_ambient, n.y * 0.5 + 0.5);
+  v_directFront = v_color.rgb * u_lightColor * lambert;
+  v_baseBack = v_color.rgb * mix(u_groundAmbient, u_ambient, 0.5 - n.y * 0.5);
+  v_directBack = v_color.rgb * u_lightColor * max(dot(n, u_lightDir), 0.0);
+#endif
 #ifdef RECEIVE_SHADOWS
-  v_shadow = (u_lightVP * vec4(v_world + normalize(v_normal) * u_normalOffset, 1.0)).xyz;
+  v_shadow = (u_lightVP * vec4(world + n * u_normalOffset, 1.0)).xyz;
 #endif
   gl_Position = u_mvp * vec4(a_position, 1.0);
 }
 )";
 
-#define RAILSKETCH_FOG_GLSL                                                                     \
-  "uniform vec3 u_cameraPos;\n"                                                                 \
-  "uniform vec4 u_fogColor;\n"                                                                  \
-  "uniform vec2 u_fogRange;\n"                                                                  \
-  "uniform float u_fogOn;\n"                                                                    \
-  "vec3 applyFog(vec3 rgb) {\n"                                                                 \
-  "  if (u_fogOn < 0.5) return rgb;\n"                                                          \
-  "  float d = distance(v_world, u_cameraPos);\n"                                               \
-  "  float f = clamp((d - u_fogRange.x) / max(u_fogRange.y - u_fogRange.x, 1e-4), 0.0, 1.0);\n" \
-  "  return mix(rgb, u_fogColor.rgb, f);\n"                                                     \
-  "}\n"
-
+// Meshes are flat-shaded, so lighting is worked out per vertex; a fragment only takes
+// the shadow away from the direct light and applies the fog.
 inline constexpr const char* kLitFragment =
     "precision highp float;\n"
-    "in vec3 v_normal;\n"
     "in vec4 v_color;\n"
-    "in vec3 v_world;\n"
-    "uniform vec4 u_color;\n"
-    "uniform vec3 u_lightDir;\n"
-    "uniform vec3 u_lightColor;\n"
-    "uniform vec3 u_ambient;\n"
-    "uniform vec3 u_groundAmbient;\n"
+    "in float v_fog;\n"
+    "in vec3 v_baseFront;\n"
+    "in vec3 v_directFront;\n"
+    "in vec3 v_baseBack;\n"
+    "in vec3 v_directBack;\n"
+    "uniform vec4 u_fogColor;\n"
     "#ifdef RECEIVE_SHADOWS\n"
     "in vec3 v_shadow;\n"
     "uniform highp sampler2DShadow u_shadowMap;\n"
-    "uniform vec2 u_shadowTexel;\n"
     "uniform float u_shadowStrength;\n"
-    // Each tap compares the 2 x 2 texels around it and blends them (linear filtering of a
-    // depth-compare texture); two taps on a diagonal, a texel apart, soften the edge over
-    // about three texels at half the cost of four.
+    // One lookup of a depth-compare texture with linear filtering compares the 2 x 2
+    // texels around it and blends the results: a soft edge a texel wide.
     "float lightReaches() {\n"
     "  if (any(lessThan(v_shadow, vec3(0.0))) || any(greaterThan(v_shadow, vec3(1.0))))\n"
     "    return 1.0;\n"
-    "  vec2 o = u_shadowTexel * 0.65;\n"
-    "  float s = texture(u_shadowMap, vec3(v_shadow.xy + vec2(-o.x, -o.y), v_shadow.z));\n"
-    "  s += texture(u_shadowMap, vec3(v_shadow.xy + vec2(o.x, o.y), v_shadow.z));\n"
-    "  return 1.0 - u_shadowStrength * (1.0 - 0.5 * s);\n"
+    "  return 1.0 - u_shadowStrength * (1.0 - texture(u_shadowMap, v_shadow));\n"
     "}\n"
-    "#endif\n" RAILSKETCH_FOG_GLSL
+    "#endif\n"
     "out vec4 o_color;\n"
     "void main() {\n"
-    "  vec3 n = normalize(v_normal);\n"
-    "  if (!gl_FrontFacing) n = -n;\n"
-    "  float lambert = max(dot(n, -u_lightDir), 0.0);\n"
+    "  vec3 base = gl_FrontFacing ? v_baseFront : v_baseBack;\n"
+    "  vec3 direct = gl_FrontFacing ? v_directFront : v_directBack;\n"
     "#ifdef RECEIVE_SHADOWS\n"
-    "  if (lambert > 0.0) lambert *= lightReaches();\n"
+    "  direct *= lightReaches();\n"
     "#endif\n"
-    "  vec3 ambient = mix(u_groundAmbient, u_ambient, n.y * 0.5 + 0.5);\n"
-    "  vec4 albedo = u_color * v_color;\n"
-    "  vec3 rgb = albedo.rgb * (ambient + u_lightColor * lambert);\n"
-    "  o_color = vec4(applyFog(min(rgb, vec3(1.0))), albedo.a);\n"
+    "  vec3 rgb = min(base + direct, vec3(1.0));\n"
+    "  o_color = vec4(mix(rgb, u_fogColor.rgb, v_fog), v_color.a);\n"
     "}\n";
 
 inline constexpr const char* kUnlitFragment =
     "precision highp float;\n"
-    "in vec3 v_normal;\n"
     "in vec4 v_color;\n"
-    "in vec3 v_world;\n"
-    "uniform vec4 u_color;\n" RAILSKETCH_FOG_GLSL
+    "in float v_fog;\n"
+    "uniform vec4 u_fogColor;\n"
     "out vec4 o_color;\n"
     "void main() {\n"
-    "  vec4 albedo = u_color * v_color;\n"
-    "  o_color = vec4(applyFog(albedo.rgb), albedo.a);\n"
+    "  o_color = vec4(mix(v_color.rgb, u_fogColor.rgb, v_fog), v_color.a);\n"
     "}\n";
 
-#undef RAILSKETCH_FOG_GLSL
 
 // The shadow map: depth only.
 inline constexpr const char* kDepthVertex = R"(#version 300 es

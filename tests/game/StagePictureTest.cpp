@@ -141,8 +141,9 @@ TEST_F(StagePictureTest, TheRailsEdgesAgainstTheGroundAreSmoothed) {
     for (int i = -24; i <= 24; ++i) colours.insert(At(image, mid + across * static_cast<float>(i)));
   }
   ASSERT_GE(walks, 3) << "the rail runs over bare ground";
-  // (Measured: about 30 without multisampling, 60 with it.)
-  EXPECT_GE(colours.size(), 45u) << "the rail's edges show in-between colours";
+  // (Measured with the lighting computed per vertex: 19 without multisampling, 38 with it;
+  // the soft edges of the rail's own shadow account for most of the former.)
+  EXPECT_GE(colours.size(), 30u) << "the rail's edges show in-between colours";
 }
 
 }  // namespace

@@ -14,19 +14,7 @@ namespace {
 
 // Up from the start platform's end and onto the destination: the line the fixture stages
 // put their passenger and their car on.
-int DriveStraight(GameplayHarness& h) {
-  h.Stroke({{18, 0, 15.5f}, {18, 0, 200}, {0, 0, 232}});
-  if (h.RunUntilState("GameSystem#MoveTutorialState", 600) < 0) return -1;
-  h.Press();
-  const int frames = h.RunUntil(
-      [&] {
-        const std::string s = h.State();
-        return s == "GameSystem#CompleteState" || s == "GameSystem#FailState";
-      },
-      3000);
-  h.Release();
-  return frames;
-}
+const std::vector<engine::Vec3> kStraight = {{18, 0, 15.5f}, {18, 0, 200}, {0, 0, 232}};
 
 using Velunor::Audio;
 using Velunor::AudioManager;
@@ -86,7 +74,7 @@ TEST_P(GameSoundTest, APlayedStageSoundsItsMomentsInOrder) {
   ASSERT_NE(AudioManager::Instance(), nullptr) << "the start-up starts the audio manager";
   EXPECT_EQ(AudioManager::Instance()->currentBGM(), static_cast<int32_t>(Audio::BGM::MusicLoop))
       << "the music loop runs from the start";
-  ASSERT_GE(DriveStraight(h), 0);
+  ASSERT_GE(h.DriveStroke(kStraight), 0);
   const char* panel = c.cleared ? "Succeeded" : "Failed";
   ASSERT_GT(h.RunUntil([&] { return h.Visible(panel); }, 600), 0);
   h.Tap();

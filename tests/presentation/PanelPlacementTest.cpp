@@ -25,19 +25,7 @@ namespace {
 
 // Up from the start platform's end and onto the destination: the line the fixture stages
 // put their passenger and their car on.
-int DriveStraight(GameplayHarness& h) {
-  h.Stroke({{18, 0, 15.5f}, {18, 0, 200}, {0, 0, 232}});
-  if (h.RunUntilState("GameSystem#MoveTutorialState", 600) < 0) return -1;
-  h.Press();
-  const int frames = h.RunUntil(
-      [&] {
-        const std::string s = h.State();
-        return s == "GameSystem#CompleteState" || s == "GameSystem#FailState";
-      },
-      3000);
-  h.Release();
-  return frames;
-}
+const std::vector<engine::Vec3> kStraight = {{18, 0, 15.5f}, {18, 0, 200}, {0, 0, 232}};
 
 using engine::Rect;
 
@@ -141,7 +129,7 @@ TEST_P(PanelPlacementTest, SuccessPanelLeavesTheDestinationAndItsRidersInViewOnE
 
 TEST_P(PanelPlacementTest, FailurePanelLeavesTheWreckInView) {
   Start("StageCar");
-  ASSERT_GE(DriveStraight(h()), 0);
+  ASSERT_GE(h().DriveStroke(kStraight), 0);
   ASSERT_EQ(h().State(), "GameSystem#FailState");
   ASSERT_GT(h().RunUntil([&] { return h().Visible("Failed"); }, 200), 0);
   const Rect card = Card("Failed");

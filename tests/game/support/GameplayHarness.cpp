@@ -273,7 +273,11 @@ std::vector<engine::Vec3> GameplayHarness::RouteToDestination(
 }
 
 int GameplayHarness::PlayRoute(const std::vector<engine::Vec3>& via, int maxFrames) {
-  Stroke(RouteToDestination(via));
+  return DriveStroke(RouteToDestination(via), maxFrames);
+}
+
+int GameplayHarness::DriveStroke(const std::vector<engine::Vec3>& stroke, int maxFrames) {
+  Stroke(stroke);
   // The train leaves under a held finger once the move tutorial is up.
   if (RunUntilState("GameSystem#MoveTutorialState", 600) < 0) return -1;
   Press();

@@ -115,6 +115,8 @@ class GameplayHarness {
   // Draws that route, waits for the boarding, and holds the train until the play ends in
   // success or failure, then lets go. The frames the drive took, or -1.
   int PlayRoute(const std::vector<engine::Vec3>& via = {}, int maxFrames = 3000);
+  // The same for a stroke given point by point.
+  int DriveStroke(const std::vector<engine::Vec3>& stroke, int maxFrames = 3000);
 
   int successes = 0;
   int failures = 0;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 
+#include <spdlog/spdlog.h>
+
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 
@@ -15,6 +17,13 @@ GameObject::~GameObject() = default;
 GameObject& GameObject::Create(std::string name, Scene* scene) {
   Runtime& rt = Runtime::current();
   GameObject& go = rt.adoptObject(std::unique_ptr<GameObject>(new GameObject(std::move(name))));
+  if (scene && scene->unloading_) {
+    // Its roots are about to be freed with it: one more would be left pointing at nothing.
+    Scene* active = rt.scenes().activeScene();
+    spdlog::error("'{}' not created in scene '{}', which is unloading; it goes to {}", go.name_,
+                  scene->name(), active ? "scene '" + active->name() + "'" : "no scene");
+    scene = active;
+  }
   if (!scene) scene = rt.scenes().activeScene();
   if (scene) {
     go.scene_ = scene;
@@ -43,16 +52,22 @@ void GameObject::DontDestroyOnLoad(GameObject& object) {
 }
 
 void GameObject::DestroyImmediate(GameObject* object) {
-  if (!object) return;
+  // Already on its way out: reached again from its own callbacks, the outer call finishes.
+  if (!object || object->destroying_) return;
+  object->destroying_ = true;
   Runtime& rt = Runtime::current();
   // Children go first, so a parent's OnDestroy never sees half-destroyed descendants.
-  while (!object->transform_.children_.empty())
-    DestroyImmediate(&object->transform_.children_.back()->gameObject());
+  object->destroyChildren();
   if (object->isLive()) object->disableComponents();
-  for (auto& c : object->components_) {
-    if (c->awoken_ && !c->destroyed_) c->OnDestroy();
-    c->destroyed_ = true;
+  // Index loop: an OnDestroy may add components, reallocating the list. Those are never
+  // woken (see attach), so they get no OnDestroy and only end here.
+  for (size_t i = 0; i < object->components_.size(); ++i) {
+    Component& c = *object->components_[i];
+    if (c.awoken_ && !c.destroyed_) c.OnDestroy();
+    object->endComponent(c);
   }
+  // Children made under the object by those callbacks must not outlive their parent.
+  object->destroyChildren();
   if (object->transform_.parent_) {
     object->transform_.detachFromParent();
   } else if (object->scene_) {
@@ -60,6 +75,39 @@ void GameObject::DestroyImmediate(GameObject* object) {
   }
   for (auto& c : object->components_) rt.unregisterComponent(*c);
   rt.releaseObject(*object);
+}
+
+void GameObject::destroyChildren() {
+  auto& children = transform_.children_;
+  for (;;) {
+    // Last first. A child already being destroyed (its own callbacks led here) is left to
+    // the call destroying it, only cut loose so that it never reaches back to this object.
+    auto it = std::find_if(children.rbegin(), children.rend(),
+                           [](const Transform* t) { return !t->gameObject().destroying_; });
+    if (it == children.rend()) break;
+    DestroyImmediate(&(*it)->gameObject());
+  }
+  while (!children.empty()) children.back()->detachFromParent();
+}
+
+bool GameObject::atComponentEnd(const Component& component, std::function<void()> action) {
+  if (component.destroyed_) return false;
+  endActions_.push_back({&component, std::move(action)});
+  return true;
+}
+
+void GameObject::endComponent(Component& c) {
+  c.destroyed_ = true;
+  if (endActions_.empty()) return;
+  // Taken out before running: an action may add end actions or components of its own.
+  std::vector<std::function<void()>> due;
+  std::erase_if(endActions_, [&](EndAction& a) {
+    if (a.component != &c) return false;
+    due.push_back(std::move(a.action));
+    return true;
+  });
+  for (auto& action : due)
+    if (action) action();
 }
 
 bool GameObject::activeInHierarchy() const {
@@ -94,7 +142,7 @@ void GameObject::attach(std::unique_ptr<Component> component) {
   c.gameObject_ = this;
   components_.push_back(std::move(component));
   Runtime::current().registerComponent(c);
-  if (isLive()) {
+  if (isLive() && !destroying_) {
     c.awoken_ = true;
     c.Awake();
     if (c.enabled_ && !c.destroyed_ && isLive()) {
@@ -140,6 +188,7 @@ void GameObject::propagateLiveness(bool parentWasLive, bool parentIsLive) {
 }
 
 void GameObject::enableComponents() {
+  if (destroying_) return;  // reactivated by its own OnDisable: it is going all the same
   // Index loop: a callback may add components to this object.
   for (size_t i = 0; i < components_.size(); ++i) {
     Component& c = *components_[i];

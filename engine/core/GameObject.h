@@ -2,6 +2,11 @@
 // A named object in a scene: tag, layer, active flag, a transform and components.
 // Objects are owned by the runtime; everyone else holds a raw pointer for the duration of
 // a call or a Handle<GameObject> across frames.
+//
+// While an object is being destroyed (its components' OnDisable and OnDestroy are running),
+// components added to it are never woken: they get no Awake, OnEnable, Start or OnDestroy,
+// and go with the object. Children made under it then are destroyed with it as well.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,7 +23,8 @@ class GameObject final : public Object {
  public:
   ~GameObject() override;
 
-  // A new active object at the root of `scene` (default: the active scene).
+  // A new active object at the root of `scene` (default: the active scene). A scene that is
+  // unloading is refused, with an error logged: the object goes to the active scene.
   static GameObject& Create(std::string name = "GameObject", Scene* scene = nullptr);
   // A new object under `parent`, keeping the given local pose (identity by default).
   static GameObject& Create(std::string name, Transform& parent);
@@ -26,7 +32,7 @@ class GameObject final : public Object {
   // seconds of scaled time. Calling it again is harmless.
   static void Destroy(GameObject* object, double delay = 0);
   // Immediate destruction; for scene unloading and failed loads, never from inside a
-  // component's own callbacks.
+  // component's own callbacks. A call for an object already being destroyed does nothing.
   static void DestroyImmediate(GameObject* object);
   // Moves a root object into the persistent scene so it survives scene unloads.
   static void DontDestroyOnLoad(GameObject& object);
@@ -45,6 +51,8 @@ class GameObject final : public Object {
   // Active in the hierarchy and part of a loaded scene: components get lifecycle calls.
   bool isLive() const;
   bool isDestroyPending() const { return destroyPending_; }
+  // Its components' OnDisable/OnDestroy are running; it is gone when that call returns.
+  bool isBeingDestroyed() const { return destroying_; }
 
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }
@@ -94,6 +102,12 @@ class GameObject final : public Object {
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
+  // Runs `action` once when `component`, one of this object's, is destroyed (alone, or with
+  // the object): right after its OnDestroy. This is how something owned by one component
+  // (its subscriptions) ends with that component rather than with the whole object.
+  // Returns false, keeping nothing, when the component is destroyed already.
+  bool atComponentEnd(const Component& component, std::function<void()> action);
+
  private:
   friend class Transform;
   friend class Runtime;
@@ -109,16 +123,25 @@ class GameObject final : public Object {
   void propagateLiveness(bool parentWasLive, bool parentIsLive);
   void enableComponents();
   void disableComponents();
+  void destroyChildren();
+  // Marks `c` destroyed and runs its end actions; its OnDestroy has run (or never will).
+  void endComponent(Component& c);
 
   std::string name_;
   std::string tag_ = "Untagged";
   int layer_ = 0;
   bool activeSelf_ = true;
   bool destroyPending_ = false;
+  bool destroying_ = false;
   Scene* scene_ = nullptr;
   size_t storeIndex_ = 0;  // position in the runtime's object list
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
+  struct EndAction {
+    const Component* component;
+    std::function<void()> action;
+  };
+  std::vector<EndAction> endActions_;
 };
 
 }  // namespace engine

@@ -174,7 +174,7 @@ void Runtime::runEndOfFrame() {
         c->OnDisable();
       }
       if (c->awoken_ && !c->destroyed_) c->OnDestroy();
-      c->destroyed_ = true;
+      owner.endComponent(*c);
       unregisterComponent(*c);
       auto& list = owner.components_;
       list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }),

@@ -103,23 +103,44 @@ void SceneManager::processPending() {
 
 bool SceneManager::unloadScene(const std::string& name) {
   Scene* scene = sceneByName(name);
-  if (!scene || scene->unloading_) return false;
+  return scene && unload(*scene);
+}
+
+bool SceneManager::unload(Scene& scene) {
+  if (scene.unloading_) return false;
   // Callbacks below (OnDestroy, the composition's teardown) may load or unload scenes, so
   // the list is searched again afterwards instead of keeping an iterator across them.
-  scene->unloading_ = true;
-  if (onSceneUnloading) onSceneUnloading(*scene);
-  destroySceneObjects(*scene);
-  if (onSceneUnloaded) onSceneUnloaded(*scene);
-  if (active_ == scene) active_ = nullptr;
-  auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](const auto& s) { return s.get() == scene; });
-  std::unique_ptr<Scene> gone = std::move(*it);
-  scenes_.erase(it);
-  if (!active_ && !scenes_.empty()) active_ = scenes_.front().get();
+  scene.unloading_ = true;
+  // The scene stops being active before any callback runs: what they create goes to a
+  // scene that stays.
+  if (active_ == &scene) active_ = firstStayingScene();
+  if (onSceneUnloading) onSceneUnloading(scene);
+  destroySceneObjects(scene);
+  if (onSceneUnloaded) onSceneUnloaded(scene);
+  auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](const auto& s) { return s.get() == &scene; });
+  if (it != scenes_.end()) {
+    std::unique_ptr<Scene> gone = std::move(*it);
+    scenes_.erase(it);
+  }
+  if (!active_) active_ = firstStayingScene();
   return true;
 }
 
+Scene* SceneManager::firstStayingScene() const {
+  for (const auto& s : scenes_)
+    if (!s->unloading_) return s.get();
+  return nullptr;
+}
+
 void SceneManager::destroySceneObjects(Scene& scene) {
-  while (!scene.roots_.empty()) GameObject::DestroyImmediate(scene.roots_.back());
+  for (;;) {
+    // Last first. A root already being destroyed (its own callbacks led here) is left to the
+    // call destroying it, which takes it off the list when done.
+    auto it = std::find_if(scene.roots_.rbegin(), scene.roots_.rend(),
+                           [](const GameObject* go) { return !go->isBeingDestroyed(); });
+    if (it == scene.roots_.rend()) return;
+    GameObject::DestroyImmediate(*it);
+  }
 }
 
 Scene* SceneManager::sceneByName(std::string_view name) const {
@@ -131,12 +152,17 @@ Scene* SceneManager::sceneByName(std::string_view name) const {
 Scene* SceneManager::activeScene() const { return active_; }
 
 bool SceneManager::setActiveScene(Scene& scene) {
-  if (!scene.loaded_ || scene.persistent_) return false;
+  if (!scene.loaded_ || scene.persistent_ || scene.unloading_) return false;
   active_ = &scene;
   return true;
 }
 
 void SceneManager::moveToScene(GameObject& root, Scene& target) {
+  if (target.unloading_) {
+    spdlog::error("cannot move '{}' into scene '{}': the scene is unloading", root.path(),
+                  target.name_);
+    return;
+  }
   if (root.transform().parent()) root.transform().setParent(nullptr);
   if (root.scene() == &target) return;
   const bool wasLive = root.isLive();
@@ -148,7 +174,14 @@ void SceneManager::moveToScene(GameObject& root, Scene& target) {
 
 void SceneManager::destroyAll() {
   pending_.clear();
-  while (!scenes_.empty()) unloadScene(scenes_.back()->name_);
+  // Last loaded first. Scenes already unloading (reached from one of their callbacks) are
+  // finished by their own unload when the callback returns; waiting for them here would
+  // never end.
+  for (;;) {
+    auto it = std::find_if(scenes_.rbegin(), scenes_.rend(), [](const auto& s) { return !s->unloading_; });
+    if (it == scenes_.rend()) break;
+    unload(**it);
+  }
   destroySceneObjects(*persistent_);
   destroySceneObjects(*staging_);
 }

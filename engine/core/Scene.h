@@ -77,7 +77,9 @@ class SceneManager {
   // operation completes on a later frame than the request.
   std::shared_ptr<SceneOperation> loadSceneAsync(const std::string& name);
   std::shared_ptr<SceneOperation> unloadSceneAsync(const std::string& name);
-  // Unloads at once: the scene's objects are destroyed (OnDisable, OnDestroy) now.
+  // Unloads at once: the scene's objects are destroyed (OnDisable, OnDestroy) now. From the
+  // moment it starts unloading the scene is no longer active: objects made by the unload's
+  // callbacks go to the scene that becomes active (or to none), never to the dying one.
   bool unloadScene(const std::string& name);
   // Runs the queued operations; called by the frame loop.
   void processPending();
@@ -87,12 +89,14 @@ class SceneManager {
   int sceneCount() const { return static_cast<int>(scenes_.size()); }
   Scene& sceneAt(int index) const { return *scenes_.at(static_cast<size_t>(index)); }
   Scene* activeScene() const;
+  // Refused (false) for a scene that is not loaded, is unloading, or is the persistent one.
   bool setActiveScene(Scene& scene);
   Scene& persistentScene() { return *persistent_; }
   // A scene that is never loaded: objects built here get no lifecycle calls until they are
   // moved into a loaded scene, so a half-built prefab copy never wakes.
   Scene& stagingScene() { return *staging_; }
-  // Moves a root object (and its subtree) to the root of another scene.
+  // Moves a root object (and its subtree) to the root of another scene. Refused, with an
+  // error logged, for a scene that is unloading.
   void moveToScene(GameObject& root, Scene& target);
 
   // Called after a scene has been loaded and its objects woken (the DI layer runs the
@@ -104,9 +108,15 @@ class SceneManager {
   std::function<void(Scene&)> onSceneUnloading;
   std::function<void(Scene&)> onSceneUnloaded;
 
+  // Unloads every scene and destroys the persistent and staging objects. Reached from an
+  // unload callback, it leaves the scenes already unloading to their own unload, which
+  // goes on when the callback returns.
   void destroyAll();
 
  private:
+  bool unload(Scene& scene);
+  // The first loaded scene that is not unloading, or nullptr.
+  Scene* firstStayingScene() const;
   void destroySceneObjects(Scene& scene);
 
   Builder builder_;

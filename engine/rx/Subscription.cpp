@@ -1,5 +1,8 @@
 #include "engine/rx/Subscription.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/rx/CompositeDisposable.h"
@@ -20,16 +23,55 @@ class ActionSubscription final : public detail::SubscriptionState {
   std::function<void()> action_;
 };
 
-// Hidden helper, at most one per game object, that ends the subscriptions tied to it.
-// OnDestroy covers live objects; the bag's destructor covers objects that never woke
-// (inactive ones), which get no OnDestroy but are still deleted.
+// Hidden helper, at most one per game object, that ends the subscriptions tied to it or to
+// one of its components. OnDestroy covers live objects; the bags' destructors cover objects
+// that never woke (inactive ones), which get no OnDestroy but are still deleted.
 class SubscriptionBinder final : public Component {
  public:
   CompositeDisposable subscriptions;
 
+  // The bag of `owner`'s own subscriptions, disposed right after its OnDestroy; nullptr
+  // when `owner` is already destroyed.
+  CompositeDisposable* bagOf(Component& owner) {
+    for (const ComponentBag& b : byComponent_)
+      if (b.owner == &owner) return b.bag.get();
+    // A handle: should this helper be gone first, the action finds nothing to end.
+    const bool alive = gameObject().atComponentEnd(
+        owner, [self = Handle<SubscriptionBinder>(this), &owner] {
+          if (SubscriptionBinder* binder = self.get()) binder->end(owner);
+        });
+    if (!alive) return nullptr;
+    byComponent_.push_back({&owner, std::make_unique<CompositeDisposable>()});
+    return byComponent_.back().bag.get();
+  }
+
  protected:
+  // The components' bags end with their components, which may come after this one.
   void OnDestroy() override { subscriptions.Dispose(); }
+
+ private:
+  struct ComponentBag {
+    const Component* owner;
+    std::unique_ptr<CompositeDisposable> bag;
+  };
+
+  void end(const Component& owner) {
+    auto it = std::find_if(byComponent_.begin(), byComponent_.end(),
+                           [&](const ComponentBag& b) { return b.owner == &owner; });
+    if (it == byComponent_.end()) return;
+    // Off the list before disposing: a disposal may run code that subscribes again.
+    std::unique_ptr<CompositeDisposable> bag = std::move(it->bag);
+    byComponent_.erase(it);
+    bag->Dispose();
+  }
+
+  std::vector<ComponentBag> byComponent_;
 };
+
+SubscriptionBinder& BinderOf(GameObject& owner) {
+  auto* binder = owner.getComponent<SubscriptionBinder>();
+  return binder ? *binder : owner.addComponent<SubscriptionBinder>();
+}
 
 }  // namespace
 
@@ -43,12 +85,17 @@ Subscription Subscription::AddTo(CompositeDisposable& owner) const {
 }
 
 Subscription Subscription::AddTo(GameObject& owner) const {
-  auto* binder = owner.getComponent<SubscriptionBinder>();
-  if (!binder) binder = &owner.addComponent<SubscriptionBinder>();
-  binder->subscriptions.Add(*this);
+  BinderOf(owner).subscriptions.Add(*this);
   return *this;
 }
 
-Subscription Subscription::AddTo(Component& owner) const { return AddTo(owner.gameObject()); }
+Subscription Subscription::AddTo(Component& owner) const {
+  if (CompositeDisposable* bag = BinderOf(owner.gameObject()).bagOf(owner)) {
+    bag->Add(*this);
+  } else {
+    Dispose();  // its component is gone already
+  }
+  return *this;
+}
 
 }  // namespace engine::rx

@@ -5,7 +5,8 @@
 // ends it (once; later calls do nothing) and the observer receives nothing more from then
 // on, even when it is disposed in the middle of a notification. Dropping a handle does NOT
 // dispose: fire-and-forget subscriptions live as long as their source. Use
-// ScopedSubscription (RAII), a CompositeDisposable, or AddTo(gameObject) to bound them.
+// ScopedSubscription (RAII), a CompositeDisposable, or AddTo(gameObject or component) to
+// bound them.
 // A default-constructed handle names nothing and reads as disposed. Main thread only.
 #include <functional>
 #include <memory>
@@ -70,6 +71,9 @@ class Subscription {
   // Ties the subscription to the object's lifetime: it is disposed when the object is
   // destroyed (GameObject::Destroy, scene unload, engine shutdown).
   Subscription AddTo(GameObject& owner) const;
+  // Ties it to the component's lifetime: disposed right after the component's OnDestroy,
+  // whether the component is destroyed alone (Component::Destroy) or with its object, so
+  // a callback that captured the component never outlives it.
   Subscription AddTo(Component& owner) const;
 
  private:

@@ -115,5 +115,66 @@ TEST(Subscription, AddToGameObjectDisposesWhenTheObjectIsDestroyed) {
   EXPECT_FALSE(s.HasObservers());
 }
 
+TEST(Subscription, AddToComponentEndsWithTheComponentAloneAndKeepsTheObjects) {
+  // The callback writes into its component, as a member function subscribed with `this`
+  // does: once the component is freed, a delivery would write into freed memory.
+  struct Listener : Component {
+    int got = 0;
+  };
+  struct Case {
+    const char* name;
+    bool objectActive;  // inactive objects never wake their components
+  };
+  for (const Case c : {Case{"live", true}, Case{"never woken", false}}) {
+    SCOPED_TRACE(c.name);
+    Engine engine;
+    engine.scenes().createScene("Main");
+    Subject<int> s;
+    GameObject& go = GameObject::Create("Owner");
+    go.setActive(c.objectActive);
+    Listener& listener = go.addComponent<Listener>();
+    Listener& sibling = go.addComponent<Listener>();
+    const Subscription mine = s.Subscribe([&listener](int v) { listener.got += v; }).AddTo(listener);
+    const Subscription siblings = s.Subscribe([&sibling](int v) { sibling.got += v; }).AddTo(sibling);
+    const Subscription objects = s.Subscribe([](int) {}).AddTo(go);
+    s.OnNext(1);
+    EXPECT_EQ(listener.got, 1);
+
+    Component::Destroy(&listener);
+    engine.runFrame();
+    EXPECT_TRUE(mine.IsDisposed()) << "ends with its component";
+    EXPECT_FALSE(siblings.IsDisposed()) << "another component's stay";
+    EXPECT_FALSE(objects.IsDisposed()) << "the object's stay";
+    s.OnNext(2);  // reaches the freed listener if its subscription outlived it
+    EXPECT_EQ(sibling.got, 3);
+
+    GameObject::Destroy(&go);
+    engine.runFrame();
+    EXPECT_TRUE(siblings.IsDisposed());
+    EXPECT_TRUE(objects.IsDisposed());
+    EXPECT_FALSE(s.HasObservers());
+  }
+}
+
+TEST(Subscription, AddToComponentFromItsOwnOnDestroyStillEndsWithIt) {
+  struct LastWords : Component {
+    Subject<int>* source = nullptr;
+    int* heard = nullptr;
+    void OnDestroy() override { source->Subscribe([this](int) { ++*heard; }).AddTo(*this); }
+  };
+  Engine engine;
+  engine.scenes().createScene("Main");
+  Subject<int> s;
+  int heard = 0;
+  LastWords& c = GameObject::Create("A").addComponent<LastWords>();
+  c.source = &s;
+  c.heard = &heard;
+  Component::Destroy(&c);
+  engine.runFrame();
+  EXPECT_FALSE(s.HasObservers());
+  s.OnNext(1);  // would run on the freed component
+  EXPECT_EQ(heard, 0);
+}
+
 }  // namespace
 }  // namespace engine::rx

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/core/ErrorBoundary.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 
@@ -50,7 +51,8 @@ void GameObject::DestroyImmediate(GameObject* object) {
     DestroyImmediate(&object->transform_.children_.back()->gameObject());
   if (object->isLive()) object->disableComponents();
   for (auto& c : object->components_) {
-    if (c->awoken_ && !c->destroyed_) c->OnDestroy();
+    if (c->awoken_ && !c->destroyed_)
+      GuardComponentCallback(*c, "OnDestroy", [&c] { c->OnDestroy(); });
     c->destroyed_ = true;
   }
   if (object->transform_.parent_) {
@@ -96,10 +98,10 @@ void GameObject::attach(std::unique_ptr<Component> component) {
   Runtime::current().registerComponent(c);
   if (isLive()) {
     c.awoken_ = true;
-    c.Awake();
+    GuardComponentCallback(c, "Awake", [&c] { c.Awake(); });
     if (c.enabled_ && !c.destroyed_ && isLive()) {
       c.onEnableCalled_ = true;
-      c.OnEnable();
+      GuardComponentCallback(c, "OnEnable", [&c] { c.OnEnable(); });
     }
   }
 }
@@ -146,12 +148,12 @@ void GameObject::enableComponents() {
     if (c.destroyed_) continue;
     if (!c.awoken_) {
       c.awoken_ = true;
-      c.Awake();
+      GuardComponentCallback(c, "Awake", [&c] { c.Awake(); });
     }
     if (!isLive()) return;  // Awake deactivated the object
     if (c.enabled_ && !c.onEnableCalled_ && !c.destroyed_) {
       c.onEnableCalled_ = true;
-      c.OnEnable();
+      GuardComponentCallback(c, "OnEnable", [&c] { c.OnEnable(); });
     }
   }
 }
@@ -161,7 +163,7 @@ void GameObject::disableComponents() {
     Component& c = *components_[i];
     if (c.onEnableCalled_) {
       c.onEnableCalled_ = false;
-      c.OnDisable();
+      GuardComponentCallback(c, "OnDisable", [&c] { c.OnDisable(); });
     }
   }
 }

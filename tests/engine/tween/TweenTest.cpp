@@ -276,7 +276,7 @@ TEST_F(TweenTest, ACallbackOrSetterThatThrowsIsLoggedAndDroppedWhileTheOthersPla
                     1, 1)
                      .SetEase(Ease::Linear);
   float c = 0;
-  Tween healthy = floatTween(c, 1, 1);
+  floatTween(c, 1, 1);
   engine_.runFrames(80);
   EXPECT_TRUE(laterRan);
   EXPECT_TRUE(log.contains("the completion callback of a tween on Box threw: callback broke"));

@@ -18,6 +18,7 @@
 #include <spdlog/spdlog.h>
 
 #include "app/Replay.h"
+#include "engine/core/GameObject.h"
 
 namespace railsketch {
 namespace {
@@ -130,6 +131,12 @@ void Report(const char* what, bool written) {
   Put(STDERR_FILENO, "\n");
 }
 
+// Game code gone wrong: throws from every Update.
+class InjectedFaultBehaviour final : public engine::Component {
+ protected:
+  void Update() override { throw std::runtime_error("injected fault in a component's Update"); }
+};
+
 void OnFatalSignal(int signal) {
   // SA_RESETHAND has put the default action back: a fault inside this handler ends the
   // process instead of looping.
@@ -210,18 +217,24 @@ std::optional<InjectedFault> ParseInjectedFault(const std::string& text) {
     throw std::invalid_argument("\"" + text + "\": expected FRAME:KIND, for example 120:segv");
   }
   fault.kind = colon == std::string::npos ? "" : text.substr(colon + 1);
-  static const char* const kinds[] = {"throw", "segv", "abort", "fpe", "bus", "ill"};
+  static const char* const kinds[] = {"throw", "update", "segv", "abort", "fpe", "bus", "ill"};
   bool known = false;
   for (const char* kind : kinds) known = known || fault.kind == kind;
   if (fault.frame < 0 || !known)
-    throw std::invalid_argument("\"" + text +
-                                "\": expected FRAME:KIND with KIND throw, segv, abort, fpe, bus or ill");
+    throw std::invalid_argument(
+        "\"" + text +
+        "\": expected FRAME:KIND with KIND throw, update, segv, abort, fpe, bus or ill");
   return fault;
 }
 
 void RaiseInjectedFault(const InjectedFault& fault) {
   if (fault.kind == "throw")
     throw std::runtime_error("injected fault");
+  if (fault.kind == "update") {
+    engine::GameObject& object = engine::GameObject::Create("InjectedFault");
+    engine::GameObject::DontDestroyOnLoad(object);
+    object.addComponent<InjectedFaultBehaviour>();
+  }
   if (fault.kind == "segv") ::raise(SIGSEGV);
   if (fault.kind == "abort") std::abort();
   if (fault.kind == "fpe") ::raise(SIGFPE);

@@ -37,14 +37,15 @@ class CrashBundle {
 };
 
 // A fault forced on purpose, to test the bundles: "FRAME:KIND" with KIND one of throw,
-// segv, abort, fpe, bus, ill (read from RAILSKETCH_DEBUG_FAULT).
+// segv, abort, fpe, bus, ill (read from RAILSKETCH_DEBUG_FAULT). KIND update is no crash:
+// it adds a component whose Update throws, to see the game go on without it.
 struct InjectedFault {
   int frame = -1;
   std::string kind;
 };
 // Empty text: none. Throws std::invalid_argument for anything else that is not a fault.
 std::optional<InjectedFault> ParseInjectedFault(const std::string& text);
-// Raises the fault (throws, for "throw").
+// Raises the fault (throws, for "throw"; adds the component, for "update").
 void RaiseInjectedFault(const InjectedFault& fault);
 
 }  // namespace railsketch

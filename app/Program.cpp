@@ -1,10 +1,11 @@
 #include "app/Program.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -27,15 +28,16 @@
 #include "engine/content/ContentError.h"
 #include "engine/content/Resources.h"
 #include "engine/content/SceneReader.h"
+#include "engine/core/ErrorBoundary.h"
 #include "engine/core/Log.h"
 #include "engine/core/Preferences.h"
 #include "engine/di/ProjectContext.h"
-#include "engine/platform/Window.h"
-#include "stages/StageProgressInfoRepository.h"
-#include "stages/StageService.h"
 #include "engine/loop/Engine.h"
+#include "engine/platform/Window.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderSystem.h"
+#include "stages/StageProgressInfoRepository.h"
+#include "stages/StageService.h"
 
 #ifndef RAILSKETCH_CONTENT_DIR
 #define RAILSKETCH_CONTENT_DIR "content"
@@ -44,12 +46,346 @@
 namespace railsketch {
 namespace {
 
-volatile std::sig_atomic_t g_stop = 0;
-void OnSignal(int) { g_stop = 1; }
+namespace fs = std::filesystem;
+
+// The signal that asked the run to stop (SIGINT, SIGTERM), or 0. The handler only sets it;
+// the frame loop reads it and ends the run as a normal exit does, preferences saved.
+// Lock-free, so a signal delivered on any thread may set it.
+std::atomic<int> g_stopSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+void OnStopSignal(int signal) { g_stopSignal.store(signal); }
+
+// The stop handlers for one run; the destructor puts back what was there.
+class StopSignals {
+ public:
+  StopSignals() {
+    g_stopSignal.store(0);
+    previousInt_ = std::signal(SIGINT, OnStopSignal);
+    previousTerm_ = std::signal(SIGTERM, OnStopSignal);
+  }
+  ~StopSignals() {
+    std::signal(SIGINT, previousInt_);
+    std::signal(SIGTERM, previousTerm_);
+  }
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+ private:
+  void (*previousInt_)(int) = SIG_DFL;
+  void (*previousTerm_)(int) = SIG_DFL;
+};
 
 bool NonEmptyEnv(const char* name) {
   const char* value = std::getenv(name);
   return value && value[0] != '\0';
+}
+
+// A replay takes the recorded options, and a save of its own unless --prefs names one.
+std::optional<int> TakeReplay(const ProgramOptions& given, ProgramOptions& options,
+                              std::optional<Replay>& replay,
+                              std::optional<ReplaySaveDir>& replaySave) {
+  if (given.replayPath.empty()) return std::nullopt;
+  try {
+    replay = ReadReplay(given.replayPath);
+    ApplySettings(replay->settings, options);
+    if (options.prefsPath.empty()) options.prefsPath = replaySave.emplace().File().string();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "railsketch: --replay: %s\n", e.what());
+    return kExitSetUp;
+  }
+  return std::nullopt;
+}
+
+int CheckContentOnly(const ProgramOptions& options, const fs::path& contentDir) {
+  engine::InitLogging(options.logLevel, {});
+  engine::Resources::SetRoot(contentDir);
+  RegisterContentTypes();
+  return RunContentCheck(std::cout);
+}
+
+// Combinations that cannot run, refused before anything is made.
+std::optional<int> RefuseRunMode(const ProgramOptions& options) {
+  if (options.headless && !options.screenshotPath.empty()) {
+    std::fprintf(stderr,
+                 "railsketch: --screenshot needs the window; it cannot be used with --headless\n");
+    return kExitSetUp;
+  }
+  // Without a display SDL quietly falls back to its offscreen driver: the game would run
+  // with no window to see, forever. Offscreen rendering is for those who ask for it.
+  if (!options.headless && !options.checkContent && !NonEmptyEnv("SDL_VIDEODRIVER") &&
+      !NonEmptyEnv("DISPLAY") && !NonEmptyEnv("WAYLAND_DISPLAY")) {
+    std::fprintf(stderr,
+                 "no display found: use --headless, or SDL_VIDEODRIVER=offscreen for offscreen "
+                 "rendering\n");
+    return kExitSetUp;
+  }
+  return std::nullopt;
+}
+
+// Finds the save and takes its lock for the life of the process: a second instance would
+// read progress the first is about to change and write its stale copy back at exit.
+std::optional<int> OpenSave(const ProgramOptions& options, fs::path& prefsPath,
+                            std::unique_ptr<engine::SaveLock>& saveLock) {
+  // Absolute, so that the lock, the temporary files and the log of "--prefs p.json" have a
+  // folder too.
+  std::error_code absoluteError;
+  prefsPath = fs::absolute(
+      options.prefsPath.empty() ? DefaultPrefsPath(options.autoplay) : fs::path(options.prefsPath),
+      absoluteError);
+  // Refused before anything is created or moved: a typo such as --prefs ~/Documents must
+  // not touch that folder.
+  std::error_code ec;
+  const auto status = fs::status(prefsPath, ec);
+  if (fs::exists(status) && !fs::is_regular_file(status)) {
+    std::fprintf(stderr, "railsketch: the save %s is not a regular file; give --prefs a file\n",
+                 prefsPath.string().c_str());
+    return kExitSave;
+  }
+  std::string lockError;
+  switch (engine::SaveLock::TryAcquire(prefsPath, saveLock, lockError)) {
+    case engine::SaveLock::Result::Acquired:
+      return std::nullopt;
+    case engine::SaveLock::Result::InUse:
+      std::fprintf(stderr, "railsketch: %s; close it first or give another --prefs\n",
+                   lockError.c_str());
+      return kExitSave;
+    case engine::SaveLock::Result::Failed:
+      break;
+  }
+  std::fprintf(stderr, "railsketch: cannot use the save: %s\n", lockError.c_str());
+  return kExitSave;
+}
+
+// The log beside the preferences (a bug report can bring both), and every content file
+// and stage scene checked before anything starts (a fraction of a second): a broken stage
+// would otherwise surface only when play reaches it.
+std::optional<int> PrepareContent(const ProgramOptions& options, const fs::path& prefsPath,
+                                  const fs::path& contentDir) {
+  engine::InitLogging(options.logLevel, prefsPath.parent_path() / "railsketch.log");
+  engine::Preferences::RemoveStaleTemporaries(prefsPath);
+  engine::Resources::SetRoot(contentDir);
+  const std::vector<std::string> problems = CheckContent();
+  if (problems.empty()) return std::nullopt;
+  for (const std::string& problem : problems)
+    std::fprintf(stderr, "railsketch: cannot load content: %s\n", problem.c_str());
+  return kExitSetUp;
+}
+
+std::unique_ptr<engine::Engine> OpenEngine(const ProgramOptions& options) {
+  engine::EngineOptions engineOptions;
+  engineOptions.seed = options.seed;
+  engineOptions.audioDevice = !options.headless && !options.mute;
+  engineOptions.video.window = !options.headless;
+  engineOptions.video.width = options.screenWidth;
+  engineOptions.video.height = options.screenHeight;
+  engineOptions.video.safeArea = options.safeArea;
+  try {
+    return std::make_unique<engine::Engine>(engineOptions);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "railsketch: cannot open the window: %s\n", e.what());
+    return nullptr;
+  }
+}
+
+// Every frame's pointer goes into the recording; an injected fault fires at its frame.
+void AddRunHooks(engine::Engine& engine, ReplayRecorder& recorder,
+                 const std::optional<InjectedFault>& fault) {
+  engine.loop().addHook(engine::FrameLoop::Phase::Input,
+                        [&] { recorder.Pointer(engine.input().frame()); });
+  if (fault)
+    engine.loop().addHook(engine::FrameLoop::Phase::Update, [&recorder, fault = *fault] {
+      if (recorder.CurrentFrame() == fault.frame) RaiseInjectedFault(fault);
+    });
+}
+
+// The application level, the options that act on it, and the first scene.
+std::optional<int> StartGame(engine::Engine& engine, const ProgramOptions& options,
+                             const fs::path& contentDir) {
+  engine::Resources::SetRoot(contentDir);
+  RegisterContentTypes();
+  engine.scenes().setBuilder(engine::content::SceneReader::BuildScene);
+  ApplySceneList(engine.scenes());
+  try {
+    StartApplication();
+    // --mute opens no device; the channels are muted as well, so nothing could be heard.
+    if (options.mute)
+      if (Velunor::AudioManager* audio = Velunor::AudioManager::Instance()) audio->SetMute(true);
+    if (options.resetProgress) StageProgressInfoRepository::GetOrCreate()->Reset();
+    if (options.stage > 0) {
+      auto* stages = engine::di::ProjectContext::InstanceContainer()->Resolve<StageService>();
+      if (!stages->OverrideNextRestore(IndexInfo(0, 0, options.stage - 1))) {
+        std::fprintf(stderr, "railsketch: --stage %d: the stage catalogue has no such stage\n",
+                     options.stage);
+        return kExitSetUp;
+      }
+    }
+    engine.scenes().loadScene(options.scene);
+  } catch (const engine::content::ContentError& e) {
+    std::fprintf(stderr, "railsketch: cannot load content: %s\n", e.what());
+    return kExitSetUp;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "railsketch: cannot start: %s\n", e.what());
+    return kExitSetUp;
+  }
+  if (engine::platform::Window* window = engine.render().window())
+    window->setVSync(engine.time().vSyncCount() > 0);
+  return std::nullopt;
+}
+
+struct PlayTally {
+  int finished = 0;
+  int failed = 0;
+};
+
+// The built-in player, printing one line per finished play.
+std::unique_ptr<Autoplayer> MakeAutoplayer(engine::Engine& engine, const ProgramOptions& options,
+                                           PlayTally& tally) {
+  auto autoplayer = std::make_unique<Autoplayer>(engine);
+  autoplayer->reckless = options.reckless;
+  autoplayer->onStageFinished = [&tally](const AutoplayStageResult& result) {
+    ++tally.finished;
+    if (!result.cleared) ++tally.failed;
+    std::printf("stage %d: %s in %d frames, route %.0f, crossings %d, waited %d frames",
+                result.stage, result.cleared ? "cleared" : "failed", result.frames,
+                result.routeLength, result.crossings, result.waitedFrames);
+    if (result.smallestMargin >= 0)
+      std::printf(", margin %.2f s\n", result.smallestMargin);
+    else
+      std::printf(", margin -\n");
+    std::fflush(stdout);
+  };
+  return autoplayer;
+}
+
+// A replay runs the recorded frames (--frames may stop it earlier); a screenshot run its
+// default count unless --frames says; 0 runs until closed.
+int FramesToRun(const ProgramOptions& given, const ProgramOptions& options,
+                const std::optional<Replay>& replay) {
+  if (replay)
+    return given.frames > 0 ? std::min(given.frames, replay->FramesToRun()) : replay->FramesToRun();
+  return !options.screenshotPath.empty() && options.frames == 0 ? kScreenshotFrames
+                                                                : options.frames;
+}
+
+// What the frame loop and the end of the run work with.
+struct Play {
+  const ProgramOptions& options;
+  engine::Engine& engine;
+  ReplayRecorder& recorder;
+  CrashBundle& crashBundle;
+  std::optional<ReplaySaveDir>& replaySave;
+  ReplayPlayer* player;    // a replay's input, or none
+  Autoplayer* autoplayer;  // the built-in player, or none
+  const PlayTally& tally;
+  int frames;  // 0: until stopped
+  int ran = 0;
+  bool crashed = false;
+};
+
+// An error escaping a frame (the engine's own facilities: user code has its own boundary)
+// ends the run with a crash bundle.
+void RunOneFrame(Play& play, double delta) {
+  play.recorder.BeginFrame(play.ran, delta);
+  std::string reason;
+  try {
+    play.engine.runFrame(delta);
+    ++play.ran;
+    return;
+  } catch (const std::exception& e) {
+    reason = std::string("unhandled error: ") + e.what();
+  } catch (...) {
+    reason = "unhandled error of an unknown type";
+  }
+  play.crashed = true;
+  if (play.replaySave) play.replaySave->Keep();
+  play.crashBundle.Write(reason);
+}
+
+bool KeepsRunning(const Play& play, int frame) {
+  const ProgramOptions& options = play.options;
+  return g_stopSignal.load() == 0 && !play.crashed && !play.engine.render().quitRequested() &&
+         ((play.frames == 0 && !play.player) || frame < play.frames) && !FatalError() &&
+         (options.stages == 0 || play.tally.finished < options.stages);
+}
+
+void RunFrames(Play& play) {
+  const ProgramOptions& options = play.options;
+  const bool screenshot = !options.screenshotPath.empty();
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  for (int frame = 0; KeepsRunning(play, frame); ++frame) {
+    if (play.autoplayer) play.autoplayer->BeforeFrame();
+    if (screenshot && frame == play.frames - 1) play.engine.render().requestCapture();
+    if (play.player) {
+      RunOneFrame(play, play.player->BeforeFrame(frame, play.engine.input()));
+      continue;
+    }
+    if (options.headless || options.fixedStep) {
+      RunOneFrame(play, options.frameTime);
+      continue;
+    }
+    // A window run follows the wall clock at the target frame rate.
+    const int target = play.engine.time().targetFrameRate();
+    const int fps = target > 0 ? target : 60;
+    std::this_thread::sleep_until(last + std::chrono::microseconds(1000000 / fps));
+    const auto now = Clock::now();
+    RunOneFrame(play, std::chrono::duration<double>(now - last).count());
+    last = now;
+  }
+  if (const int signal = g_stopSignal.load())
+    spdlog::info("stopping at frame {}: {} received", play.ran,
+                 signal == SIGINT ? "SIGINT" : "SIGTERM");
+}
+
+// The digest, the recording and the screenshot a run was asked for.
+int WriteResults(Play& play) {
+  engine::Engine& engine = play.engine;
+  spdlog::info("ran {} frames", engine.time().frameCount());
+  const StateDigest digest = DigestState(engine);
+  if (spdlog::should_log(spdlog::level::debug)) {
+    std::istringstream lines(digest.text);
+    for (std::string line; std::getline(lines, line);)
+      spdlog::debug("state digest input: {}", line);
+  }
+  std::printf("state digest: %s\n", digest.Hex().c_str());
+  std::fflush(stdout);
+  std::string error;
+  if (!play.options.recordPath.empty()) {
+    play.recorder.End(play.ran);
+    if (!play.recorder.WriteTo(play.options.recordPath, &error)) {
+      std::fprintf(stderr, "railsketch: --record: %s\n", error.c_str());
+      return kExitCheckFailed;
+    }
+    spdlog::info("recording written to {}", play.options.recordPath);
+  }
+  if (!play.options.screenshotPath.empty()) {
+    if (!engine::render::WritePng(engine.render().capture(), play.options.screenshotPath, &error)) {
+      std::fprintf(stderr, "railsketch: %s\n", error.c_str());
+      return kExitCheckFailed;
+    }
+    spdlog::info("screenshot written to {}", play.options.screenshotPath);
+  }
+  return play.tally.failed > 0 ? kExitPlayFailed : kExitOk;
+}
+
+// Every way out of the frame loop saves the preferences: the loop's end, a closed window, a
+// stop signal, a fatal error, and a crash (its bundle is written first).
+int FinishRun(Play& play, engine::Preferences& preferences) {
+  if (play.crashed) {
+    preferences.Save();
+    return kExitCrashed;
+  }
+  // Closing the window has already sent the quit notification.
+  if (!play.engine.render().quitRequested()) play.engine.runtime().sendApplicationQuit();
+  // Whatever was set and not yet flushed survives.
+  preferences.Save();
+  if (const std::optional<std::string>& fatal = FatalError()) {
+    std::fprintf(stderr, "railsketch: cannot go on: %s\n", fatal->c_str());
+    return kExitSetUp;
+  }
+  if (const size_t caught = engine::CaughtErrorCount())
+    spdlog::warn("{} error(s) in game code were caught and logged during the run", caught);
+  return WriteResults(play);
 }
 
 }  // namespace
@@ -74,98 +410,32 @@ bool ParseSafeArea(const std::string& text, engine::Rect& out) {
 }
 
 int RunProgram(const ProgramOptions& given) {
-  // A replay takes the recorded options, and a save of its own unless --prefs names one.
   ProgramOptions options = given;
   std::optional<Replay> replay;
   std::optional<ReplaySaveDir> replaySave;
-  if (!given.replayPath.empty()) {
-    try {
-      replay = ReadReplay(given.replayPath);
-      ApplySettings(replay->settings, options);
-      if (options.prefsPath.empty()) options.prefsPath = replaySave.emplace().File().string();
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "railsketch: --replay: %s\n", e.what());
-      return kExitSetUp;
-    }
-  }
-  if (options.headless && !options.screenshotPath.empty()) {
-    std::fprintf(stderr,
-                 "railsketch: --screenshot needs the window; it cannot be used with --headless\n");
-    return 2;
-  }
-  const std::filesystem::path contentDir =
-      std::filesystem::path(options.contentDir.empty() ? RAILSKETCH_CONTENT_DIR : options.contentDir);
-
-  if (options.checkContent) {
-    engine::InitLogging(options.logLevel, {});
-    engine::Resources::SetRoot(contentDir);
-    RegisterContentTypes();
-    return RunContentCheck(std::cout);
-  }
-
-  // Without a display SDL quietly falls back to its offscreen driver: the game would run
-  // with no window to see, forever. Offscreen rendering is for those who ask for it.
-  if (!options.headless && !NonEmptyEnv("SDL_VIDEODRIVER") && !NonEmptyEnv("DISPLAY") &&
-      !NonEmptyEnv("WAYLAND_DISPLAY")) {
-    std::fprintf(stderr,
-                 "no display found: use --headless, or SDL_VIDEODRIVER=offscreen for offscreen "
-                 "rendering\n");
-    return kExitSetUp;
-  }
-  // Absolute, so that the lock, the temporary files and the log of "--prefs p.json" have a
-  // folder too.
-  std::error_code absoluteError;
-  const std::filesystem::path prefsPath = std::filesystem::absolute(
-      options.prefsPath.empty() ? DefaultPrefsPath(options.autoplay)
-                                : std::filesystem::path(options.prefsPath),
-      absoluteError);
-  // Refused before anything is created or moved: a typo such as --prefs ~/Documents must
-  // not touch that folder.
-  {
-    std::error_code ec;
-    const auto status = std::filesystem::status(prefsPath, ec);
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-      std::fprintf(stderr, "railsketch: the save %s is not a regular file; give --prefs a file\n",
-                   prefsPath.string().c_str());
-      return kExitSave;
-    }
-  }
-  // One instance per save, for the life of the process: a second one would read progress
-  // the first is about to change and write its stale copy back at exit.
+  if (const auto refused = TakeReplay(given, options, replay, replaySave)) return *refused;
+  const fs::path contentDir =
+      options.contentDir.empty() ? fs::path(RAILSKETCH_CONTENT_DIR) : fs::path(options.contentDir);
+  if (const auto refused = RefuseRunMode(options)) return *refused;
+  if (options.checkContent) return CheckContentOnly(options, contentDir);
+  fs::path prefsPath;
   std::unique_ptr<engine::SaveLock> saveLock;
-  std::string lockError;
-  switch (engine::SaveLock::TryAcquire(prefsPath, saveLock, lockError)) {
-    case engine::SaveLock::Result::Acquired:
-      break;
-    case engine::SaveLock::Result::InUse:
-      std::fprintf(stderr, "railsketch: %s; close it first or give another --prefs\n",
-                   lockError.c_str());
-      return kExitSave;
-    case engine::SaveLock::Result::Failed:
-      std::fprintf(stderr, "railsketch: cannot use the save: %s\n", lockError.c_str());
-      return kExitSave;
-  }
-  // The log goes beside the preferences, so a bug report can bring both.
-  engine::InitLogging(options.logLevel, prefsPath.parent_path() / "railsketch.log");
-  engine::Preferences::RemoveStaleTemporaries(prefsPath);
-  // Every content file and stage scene is checked before anything starts (a fraction of a
-  // second): a broken stage would otherwise surface only when play reaches it.
-  engine::Resources::SetRoot(contentDir);
-  if (const std::vector<std::string> problems = CheckContent(); !problems.empty()) {
-    for (const std::string& problem : problems)
-      std::fprintf(stderr, "railsketch: cannot load content: %s\n", problem.c_str());
-    return 2;
-  }
+  if (const auto refused = OpenSave(options, prefsPath, saveLock)) return *refused;
+  if (const auto refused = PrepareContent(options, prefsPath, contentDir)) return *refused;
+
   ClearFatalError();
   engine::Preferences preferences(prefsPath);
   engine::Preferences::SetCurrent(&preferences);
   struct Uninstall {
     ~Uninstall() { engine::Preferences::SetCurrent(nullptr); }
   } uninstall;
+  // From here a stop signal ends the run through FinishRun, which saves.
+  const StopSignals stopSignals;
   // Every run records itself: --record writes it out, a crash bundle holds it so far.
   ReplaySettings recorded;
   try {
-    recorded = BeginRecording(options, contentDir.string(), replay ? &*replay : nullptr, preferences);
+    recorded =
+        BeginRecording(options, contentDir.string(), replay ? &*replay : nullptr, preferences);
   } catch (const std::invalid_argument& e) {
     std::fprintf(stderr, "railsketch: RAILSKETCH_DEBUG_FAULT: %s\n", e.what());
     return kExitSetUp;
@@ -178,168 +448,30 @@ int RunProgram(const ProgramOptions& given) {
   struct EndApplication {
     ~EndApplication() { StopApplication(); }
   } endApplication;
-  engine::EngineOptions engineOptions;
-  engineOptions.seed = options.seed;
-  engineOptions.audioDevice = !options.headless && !options.mute;
-  engineOptions.video.window = !options.headless;
-  engineOptions.video.width = options.screenWidth;
-  engineOptions.video.height = options.screenHeight;
-  engineOptions.video.safeArea = options.safeArea;
-  std::unique_ptr<engine::Engine> enginePtr;
-  try {
-    enginePtr = std::make_unique<engine::Engine>(engineOptions);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "railsketch: cannot open the window: %s\n", e.what());
-    return 2;
-  }
-  engine::Engine& engine = *enginePtr;
-  engine.loop().addHook(engine::FrameLoop::Phase::Input,
-                        [&] { recorder.Pointer(engine.input().frame()); });
-  if (fault)
-    engine.loop().addHook(engine::FrameLoop::Phase::Update, [&] {
-      if (recorder.CurrentFrame() == fault->frame) RaiseInjectedFault(*fault);
-    });
+  const std::unique_ptr<engine::Engine> engine = OpenEngine(options);
+  if (!engine) return kExitSetUp;
+  AddRunHooks(*engine, recorder, fault);
   std::optional<ReplayPlayer> player;
   if (replay) {
-    engine.input().setReplaying(true);
+    engine->input().setReplaying(true);
     player.emplace(*replay);
   }
+  if (const auto refused = StartGame(*engine, options, contentDir)) return *refused;
 
-  engine::Resources::SetRoot(contentDir);
-  RegisterContentTypes();
-  engine.scenes().setBuilder(engine::content::SceneReader::BuildScene);
-  ApplySceneList(engine.scenes());
-
-  try {
-    StartApplication();
-    // --mute opens no device; the channels are muted as well, so nothing could be heard.
-    if (options.mute)
-      if (Velunor::AudioManager* audio = Velunor::AudioManager::Instance()) audio->SetMute(true);
-    if (options.resetProgress) StageProgressInfoRepository::GetOrCreate()->Reset();
-    if (options.stage > 0) {
-      auto* stages = engine::di::ProjectContext::InstanceContainer()->Resolve<StageService>();
-      if (!stages->OverrideNextRestore(IndexInfo(0, 0, options.stage - 1))) {
-        std::fprintf(stderr, "railsketch: --stage %d: the stage catalogue has no such stage\n",
-                     options.stage);
-        return 2;
-      }
-    }
-    engine.scenes().loadScene(options.scene);
-  } catch (const engine::content::ContentError& e) {
-    std::fprintf(stderr, "railsketch: cannot load content: %s\n", e.what());
-    return 2;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "railsketch: cannot start: %s\n", e.what());
-    return 2;
-  }
-  if (engine::platform::Window* window = engine.render().window())
-    window->setVSync(engine.time().vSyncCount() > 0);
-
-  // The built-in player, and one line per finished play.
-  std::unique_ptr<Autoplayer> autoplayer;
-  int finished = 0, failed = 0;
-  if (options.autoplay) {
-    autoplayer = std::make_unique<Autoplayer>(engine);
-    autoplayer->reckless = options.reckless;
-    autoplayer->onStageFinished = [&](const AutoplayStageResult& result) {
-      ++finished;
-      if (!result.cleared) ++failed;
-      std::printf("stage %d: %s in %d frames, route %.0f, crossings %d, waited %d frames",
-                  result.stage, result.cleared ? "cleared" : "failed", result.frames,
-                  result.routeLength, result.crossings, result.waitedFrames);
-      if (result.smallestMargin >= 0)
-        std::printf(", margin %.2f s\n", result.smallestMargin);
-      else
-        std::printf(", margin -\n");
-      std::fflush(stdout);
-    };
-  }
-
-  std::signal(SIGINT, OnSignal);
-  std::signal(SIGTERM, OnSignal);
-  const bool screenshot = !options.screenshotPath.empty();
-  // A replay runs the recorded frames; --frames may stop it earlier.
-  const int frames = replay ? (given.frames > 0 ? std::min(given.frames, replay->FramesToRun())
-                                                : replay->FramesToRun())
-                   : screenshot && options.frames == 0 ? kScreenshotFrames : options.frames;
-  // An error escaping a frame ends the run with a crash bundle.
-  int ran = 0;
-  bool crashed = false;
-  auto runFrame = [&](double delta) {
-    recorder.BeginFrame(ran, delta);
-    try {
-      engine.runFrame(delta);
-      ++ran;
-    } catch (const std::exception& e) {
-      crashed = true;
-      if (replaySave) replaySave->Keep();
-      crashBundle.Write(std::string("unhandled error: ") + e.what());
-    } catch (...) {
-      crashed = true;
-      if (replaySave) replaySave->Keep();
-      crashBundle.Write("unhandled error of an unknown type");
-    }
-  };
-  using Clock = std::chrono::steady_clock;
-  auto last = Clock::now();
-  for (int frame = 0;
-       !g_stop && !crashed && !engine.render().quitRequested() &&
-       ((frames == 0 && !replay) || frame < frames) && !FatalError() &&
-       (options.stages == 0 || finished < options.stages);
-       ++frame) {
-    if (autoplayer) autoplayer->BeforeFrame();
-    if (screenshot && frame == frames - 1) engine.render().requestCapture();
-    if (player) {
-      runFrame(player->BeforeFrame(frame, engine.input()));
-      continue;
-    }
-    if (options.headless || options.fixedStep) {
-      runFrame(options.frameTime);
-      continue;
-    }
-    // A window run follows the wall clock at the target frame rate.
-    const int fps = engine.time().targetFrameRate() > 0 ? engine.time().targetFrameRate() : 60;
-    const auto next = last + std::chrono::microseconds(1000000 / fps);
-    std::this_thread::sleep_until(next);
-    const auto now = Clock::now();
-    runFrame(std::chrono::duration<double>(now - last).count());
-    last = now;
-  }
-  if (crashed) return kExitCrashed;
-  // Closing the window has already sent the quit notification.
-  if (!engine.render().quitRequested()) engine.runtime().sendApplicationQuit();
-  // Whatever was set and not yet flushed survives a normal exit.
-  preferences.Save();
-  if (const std::optional<std::string>& fatal = FatalError()) {
-    std::fprintf(stderr, "railsketch: cannot go on: %s\n", fatal->c_str());
-    return 2;
-  }
-  spdlog::info("ran {} frames", engine.time().frameCount());
-  const StateDigest digest = DigestState(engine);
-  if (spdlog::should_log(spdlog::level::debug)) {
-    std::istringstream lines(digest.text);
-    for (std::string line; std::getline(lines, line);) spdlog::debug("state digest input: {}", line);
-  }
-  std::printf("state digest: %s\n", digest.Hex().c_str());
-  std::fflush(stdout);
-  if (!options.recordPath.empty()) {
-    recorder.End(ran);
-    std::string error;
-    if (!recorder.WriteTo(options.recordPath, &error)) {
-      std::fprintf(stderr, "railsketch: --record: %s\n", error.c_str());
-      return 1;
-    }
-    spdlog::info("recording written to {}", options.recordPath);
-  }
-  if (screenshot) {
-    std::string error;
-    if (!engine::render::WritePng(engine.render().capture(), options.screenshotPath, &error)) {
-      std::fprintf(stderr, "railsketch: %s\n", error.c_str());
-      return 1;
-    }
-    spdlog::info("screenshot written to {}", options.screenshotPath);
-  }
-  return failed > 0 ? 3 : 0;
+  PlayTally tally;
+  const std::unique_ptr<Autoplayer> autoplayer =
+      options.autoplay ? MakeAutoplayer(*engine, options, tally) : nullptr;
+  Play play{.options = options,
+            .engine = *engine,
+            .recorder = recorder,
+            .crashBundle = crashBundle,
+            .replaySave = replaySave,
+            .player = player ? &*player : nullptr,
+            .autoplayer = autoplayer.get(),
+            .tally = tally,
+            .frames = FramesToRun(given, options, replay)};
+  RunFrames(play);
+  return FinishRun(play, preferences);
 }
 
 }  // namespace railsketch

@@ -54,15 +54,14 @@ constexpr const char* kExitCodes =
     "  5  an error escaped a frame: a crash bundle was written beside the log\n"
     "  64 a bad command line\n";
 
-}  // namespace
+// The options read as text first, so that the numbers get the short messages above.
+struct TextOptions {
+  std::string frames, seed, stages, stage, frameTime, screenSize, safeArea;
+};
 
-int main(int argc, char** argv) {
-  railsketch::ProgramOptions options;
-  CLI::App cli{"railsketch: draw a rail route, drive the train"};
-  cli.footer(kExitCodes);
-  std::string frames, seed, stages, stage, frameTime;
+void AddOptions(CLI::App& cli, railsketch::ProgramOptions& options, TextOptions& text) {
   cli.add_flag("--headless", options.headless, "no window, no audio, no GL; 1/60 s per frame");
-  cli.add_option("--frames", frames, "stop after this many frames (0: run until closed)")
+  cli.add_option("--frames", text.frames, "stop after this many frames (0: run until closed)")
       ->type_name("N");
   cli.add_option("--content", options.contentDir, "content directory")
       ->check(CLI::ExistingDirectory);
@@ -71,8 +70,7 @@ int main(int argc, char** argv) {
                  "--autoplay: autoplay-preferences.json beside it)");
   cli.add_option("--log-level", options.logLevel, "trace, debug, info, warn, error or off")
       ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "off"}));
-  cli.add_option("--seed", seed, "seed of the one random source")
-      ->type_name("N");
+  cli.add_option("--seed", text.seed, "seed of the one random source")->type_name("N");
   cli.add_option("--scene", options.scene, "first scene to load");
   cli.add_option("--screenshot", options.screenshotPath,
                  "render the frames (60 unless --frames says) and write the last one as PNG");
@@ -80,10 +78,10 @@ int main(int argc, char** argv) {
                "the built-in player draws the routes, drives the train and taps through panels");
   cli.add_flag("--reckless", options.reckless,
                "with --autoplay: hold all the way, whatever the traffic (to see a crash)");
-  cli.add_option("--stages", stages,
+  cli.add_option("--stages", text.stages,
                  "with --autoplay: stop after this many finished plays (a retry counts)")
       ->type_name("N");
-  cli.add_option("--stage", stage,
+  cli.add_option("--stage", text.stage,
                  "start at this stage (1 to 15) whatever the stored progress says")
       ->type_name("N");
   cli.add_flag("--reset-progress", options.resetProgress, "forget the stored progress first");
@@ -91,7 +89,7 @@ int main(int argc, char** argv) {
                "check that every stage's content is complete, print the problems and exit");
   cli.add_flag("--fixed-step", options.fixedStep,
                "window runs advance exactly --frame-time a frame, unpaced (repeatable pictures)");
-  cli.add_option("--frame-time", frameTime,
+  cli.add_option("--frame-time", text.frameTime,
                  "seconds per frame of --headless and --fixed-step runs (default 1/60)")
       ->type_name("SECONDS");
   cli.add_flag("--mute", options.mute, "no sound");
@@ -103,25 +101,76 @@ int main(int argc, char** argv) {
                                 "a temporary save unless --prefs)")
                      ->type_name("FILE");
   replay->excludes(cli.get_option("--autoplay"));
-  std::string screenSize, safeArea;
-  cli.add_option("--screen-size", screenSize,
+  cli.add_option("--screen-size", text.screenSize,
                  "window size WxH in points (headless: the screen size)")
       ->check(
-          [](const std::string& text) -> std::string {
+          [](const std::string& value) -> std::string {
             int w = 0, h = 0;
-            return ParseSize(text, w, h) ? "" : "expected WIDTHxHEIGHT, for example 1080x2340";
+            return ParseSize(value, w, h) ? "" : "expected WIDTHxHEIGHT, for example 1080x2340";
           },
           "WxH");
-  cli.add_option("--safe-area", safeArea,
+  cli.add_option("--safe-area", text.safeArea,
                  "simulated safe area x,y,w,h in pixels (origin bottom-left)")
       ->check(
-          [](const std::string& text) -> std::string {
+          [](const std::string& value) -> std::string {
             engine::Rect area;
-            return railsketch::ParseSafeArea(text, area) ? ""
-                                                         : "expected x,y,w,h with width and height "
-                                                           "above 0, for example 0,102,1080,2166";
+            return railsketch::ParseSafeArea(value, area)
+                       ? ""
+                       : "expected x,y,w,h with width and height "
+                         "above 0, for example 0,102,1080,2166";
           },
           "x,y,w,h");
+}
+
+// Reads the numbers and checks the combinations; the message of the first problem, if any.
+std::optional<std::string> ApplyTextOptions(const TextOptions& text,
+                                            railsketch::ProgramOptions& options) {
+  constexpr int kMaxInt = std::numeric_limits<int>::max();
+  if (!text.frames.empty()) {
+    const auto value = ParseWhole(text.frames, 0, kMaxInt);
+    if (!value) return "--frames must be a whole number, 0 or more";
+    options.frames = *value;
+  }
+  if (!text.seed.empty()) {
+    const auto value = ParseWhole(text.seed, uint64_t{0}, std::numeric_limits<uint64_t>::max());
+    if (!value) return "--seed must be a whole number, 0 or more";
+    options.seed = *value;
+  }
+  if (!text.stage.empty()) {
+    const auto value = ParseWhole(text.stage, 1, railsketch::kStageCount);
+    if (!value) return "--stage must be between 1 and " + std::to_string(railsketch::kStageCount);
+    options.stage = *value;
+  }
+  if (options.reckless && !options.autoplay) return "--reckless needs --autoplay";
+  if (!text.stages.empty()) {
+    if (!options.autoplay) return "--stages needs --autoplay";
+    const auto value = ParseWhole(text.stages, 0, kMaxInt);
+    if (!value) return "--stages must be a whole number, 0 or more";
+    options.stages = *value;
+  }
+  if (!text.frameTime.empty()) {
+    const auto value = ParseSeconds(text.frameTime, 0.001, 0.1);
+    if (!value) return "--frame-time must be between 0.001 and 0.1 seconds";
+    options.frameTime = *value;
+  }
+  if (!text.screenSize.empty())
+    ParseSize(text.screenSize, options.screenWidth, options.screenHeight);
+  if (!text.safeArea.empty()) {
+    engine::Rect area;
+    railsketch::ParseSafeArea(text.safeArea, area);
+    options.safeArea = area;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  railsketch::ProgramOptions options;
+  TextOptions text;
+  CLI::App cli{"railsketch: draw a rail route, drive the train"};
+  cli.footer(kExitCodes);
+  AddOptions(cli, options, text);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -129,41 +178,7 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     return UsageError(e.what());
   }
-
-  constexpr int kMaxInt = std::numeric_limits<int>::max();
-  if (!frames.empty()) {
-    const auto value = ParseWhole(frames, 0, kMaxInt);
-    if (!value) return UsageError("--frames must be a whole number, 0 or more");
-    options.frames = *value;
-  }
-  if (!seed.empty()) {
-    const auto value = ParseWhole(seed, uint64_t{0}, std::numeric_limits<uint64_t>::max());
-    if (!value) return UsageError("--seed must be a whole number, 0 or more");
-    options.seed = *value;
-  }
-  if (!stage.empty()) {
-    const auto value = ParseWhole(stage, 1, railsketch::kStageCount);
-    if (!value)
-      return UsageError("--stage must be between 1 and " + std::to_string(railsketch::kStageCount));
-    options.stage = *value;
-  }
-  if (options.reckless && !options.autoplay) return UsageError("--reckless needs --autoplay");
-  if (!stages.empty()) {
-    if (!options.autoplay) return UsageError("--stages needs --autoplay");
-    const auto value = ParseWhole(stages, 0, kMaxInt);
-    if (!value) return UsageError("--stages must be a whole number, 0 or more");
-    options.stages = *value;
-  }
-  if (!frameTime.empty()) {
-    const auto value = ParseSeconds(frameTime, 0.001, 0.1);
-    if (!value) return UsageError("--frame-time must be between 0.001 and 0.1 seconds");
-    options.frameTime = *value;
-  }
-  if (!screenSize.empty()) ParseSize(screenSize, options.screenWidth, options.screenHeight);
-  if (!safeArea.empty()) {
-    engine::Rect area;
-    railsketch::ParseSafeArea(safeArea, area);
-    options.safeArea = area;
-  }
+  if (const std::optional<std::string> problem = ApplyTextOptions(text, options))
+    return UsageError(*problem);
   return railsketch::RunProgram(options);
 }

@@ -1,5 +1,6 @@
 #include "engine/core/Component.h"
 
+#include "engine/core/ErrorBoundary.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/TypeNames.h"
@@ -14,10 +15,10 @@ void Component::setEnabled(bool enabled) {
   if (!gameObject_ || destroyed_ || !gameObject_->isLive()) return;
   if (enabled && !onEnableCalled_) {
     onEnableCalled_ = true;
-    OnEnable();
+    GuardComponentCallback(*this, "OnEnable", [this] { OnEnable(); });
   } else if (!enabled && onEnableCalled_) {
     onEnableCalled_ = false;
-    OnDisable();
+    GuardComponentCallback(*this, "OnDisable", [this] { OnDisable(); });
   }
 }
 

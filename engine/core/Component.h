@@ -11,6 +11,8 @@
 //
 // "Live" means: the object is active in the hierarchy and its scene is loaded. Components
 // of inactive objects get none of these calls. Destroy is deferred to the end of the frame.
+// A callback that throws is logged with the object's path and the component's type, and
+// the component is disabled; the frame goes on (engine/core/ErrorBoundary.h).
 #include <string>
 
 #include "engine/core/Object.h"

@@ -5,6 +5,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "engine/core/ErrorBoundary.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 
@@ -63,7 +64,7 @@ void GameObject::DestroyImmediate(GameObject* object) {
   // woken (see attach), so they get no OnDestroy and only end here.
   for (size_t i = 0; i < object->components_.size(); ++i) {
     Component& c = *object->components_[i];
-    if (c.awoken_ && !c.destroyed_) c.OnDestroy();
+    if (c.awoken_ && !c.destroyed_) GuardComponentCallback(c, "OnDestroy", [&c] { c.OnDestroy(); });
     object->endComponent(c);
   }
   // Children made under the object by those callbacks must not outlive their parent.
@@ -144,10 +145,10 @@ void GameObject::attach(std::unique_ptr<Component> component) {
   Runtime::current().registerComponent(c);
   if (isLive() && !destroying_) {
     c.awoken_ = true;
-    c.Awake();
+    GuardComponentCallback(c, "Awake", [&c] { c.Awake(); });
     if (c.enabled_ && !c.destroyed_ && isLive()) {
       c.onEnableCalled_ = true;
-      c.OnEnable();
+      GuardComponentCallback(c, "OnEnable", [&c] { c.OnEnable(); });
     }
   }
 }
@@ -195,12 +196,12 @@ void GameObject::enableComponents() {
     if (c.destroyed_) continue;
     if (!c.awoken_) {
       c.awoken_ = true;
-      c.Awake();
+      GuardComponentCallback(c, "Awake", [&c] { c.Awake(); });
     }
     if (!isLive()) return;  // Awake deactivated the object
     if (c.enabled_ && !c.onEnableCalled_ && !c.destroyed_) {
       c.onEnableCalled_ = true;
-      c.OnEnable();
+      GuardComponentCallback(c, "OnEnable", [&c] { c.OnEnable(); });
     }
   }
 }
@@ -210,7 +211,7 @@ void GameObject::disableComponents() {
     Component& c = *components_[i];
     if (c.onEnableCalled_) {
       c.onEnableCalled_ = false;
-      c.OnDisable();
+      GuardComponentCallback(c, "OnDisable", [&c] { c.OnDisable(); });
     }
   }
 }

@@ -9,6 +9,7 @@
 #include <spdlog/spdlog.h>
 
 #include "engine/core/Component.h"
+#include "engine/core/ErrorBoundary.h"
 #include "engine/core/GameObject.h"
 
 namespace engine {
@@ -110,35 +111,39 @@ void Runtime::runStarts() {
   forEachLiveComponent([](Component& c) {
     if (!c.started_) {
       c.started_ = true;
-      c.Start();
+      GuardComponentCallback(c, "Start", [&] { c.Start(); });
     }
   });
 }
 
 void Runtime::runFixedUpdate() {
   forEachLiveComponent([](Component& c) {
-    if (c.started_) c.FixedUpdate();
+    if (c.started_) GuardComponentCallback(c, "FixedUpdate", [&] { c.FixedUpdate(); });
   });
 }
 
 void Runtime::runUpdate() {
   forEachLiveComponent([](Component& c) {
-    if (c.started_) c.Update();
+    if (c.started_) GuardComponentCallback(c, "Update", [&] { c.Update(); });
   });
 }
 
 void Runtime::runLateUpdate() {
   forEachLiveComponent([](Component& c) {
-    if (c.started_) c.LateUpdate();
+    if (c.started_) GuardComponentCallback(c, "LateUpdate", [&] { c.LateUpdate(); });
   });
 }
 
 void Runtime::sendApplicationPause(bool paused) {
-  forEachLiveComponent([paused](Component& c) { c.OnApplicationPause(paused); });
+  forEachLiveComponent([paused](Component& c) {
+    GuardComponentCallback(c, "OnApplicationPause", [&] { c.OnApplicationPause(paused); });
+  });
 }
 
 void Runtime::sendApplicationQuit() {
-  forEachLiveComponent([](Component& c) { c.OnApplicationQuit(); });
+  forEachLiveComponent([](Component& c) {
+    GuardComponentCallback(c, "OnApplicationQuit", [&] { c.OnApplicationQuit(); });
+  });
 }
 
 void Runtime::queueDestroy(GameObject* object, Component* component, double delay) {
@@ -171,9 +176,10 @@ void Runtime::runEndOfFrame() {
       GameObject& owner = c->gameObject();
       if (c->onEnableCalled_) {
         c->onEnableCalled_ = false;
-        c->OnDisable();
+        GuardComponentCallback(*c, "OnDisable", [&] { c->OnDisable(); });
       }
-      if (c->awoken_ && !c->destroyed_) c->OnDestroy();
+      if (c->awoken_ && !c->destroyed_)
+        GuardComponentCallback(*c, "OnDestroy", [&] { c->OnDestroy(); });
       owner.endComponent(*c);
       unregisterComponent(*c);
       auto& list = owner.components_;

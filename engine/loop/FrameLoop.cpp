@@ -8,21 +8,54 @@ namespace engine {
 
 FrameLoop::HookId FrameLoop::addHook(Phase phase, std::function<void()> hook) {
   const HookId id = nextId_++;
-  hooks_[static_cast<int>(phase)].push_back({id, std::move(hook)});
+  hooks_[static_cast<int>(phase)].push_back(std::make_unique<Hook>(Hook{id, std::move(hook)}));
   return id;
 }
 
 void FrameLoop::removeHook(HookId id) {
-  for (auto& list : hooks_)
-    list.erase(std::remove_if(list.begin(), list.end(), [id](const Hook& h) { return h.id == id; }),
-               list.end());
+  for (auto& list : hooks_) {
+    const auto it = std::find_if(list.begin(), list.end(),
+                                 [id](const std::unique_ptr<Hook>& h) { return h->id == id; });
+    if (it == list.end()) continue;
+    if (passes_ > 0) {
+      // It may be the hook that is running: marked now, it is not called again and goes
+      // when the pass ends.
+      (*it)->removed = true;
+      removedPending_ = true;
+    } else {
+      list.erase(it);
+    }
+    return;
+  }
 }
 
 void FrameLoop::runHooks(Phase phase) {
-  // Index loop over a list that a hook may extend; removal during a pass is not supported
-  // (facilities remove their hooks only when they are torn down).
+  // Index loop over a list that a hook may extend; the hooks themselves never move.
   auto& list = hooks_[static_cast<int>(phase)];
-  for (size_t i = 0; i < list.size(); ++i) list[i].fn();
+  // Ends the pass also when a hook throws (the frame is then abandoned).
+  struct Pass {
+    explicit Pass(FrameLoop& loop) : loop(loop) { ++loop.passes_; }
+    ~Pass() {
+      if (--loop.passes_ == 0 && loop.removedPending_) loop.sweepRemoved();
+    }
+    FrameLoop& loop;
+  } pass(*this);
+  for (size_t i = 0; i < list.size(); ++i) {
+    Hook& hook = *list[i];
+    if (!hook.removed) hook.fn();
+  }
+}
+
+void FrameLoop::sweepRemoved() {
+  removedPending_ = false;
+  // Taken out first: destroying a function runs the destructors of what it captured,
+  // which may add or remove hooks.
+  std::vector<std::unique_ptr<Hook>> gone;
+  for (auto& list : hooks_) {
+    for (auto& hook : list)
+      if (hook->removed) gone.push_back(std::move(hook));
+    std::erase_if(list, [](const std::unique_ptr<Hook>& h) { return !h; });
+  }
 }
 
 void FrameLoop::runFrame(double realDelta) {

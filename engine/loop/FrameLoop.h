@@ -11,8 +11,14 @@
 //   Render       draw cameras; PostRender hooks (full-screen passes); present
 //   EndOfFrame   deferred destruction
 // The same loop runs headless; facilities that are absent simply register no hooks.
+//
+// Hooks run in the order they were added within their phase. A hook added during a pass
+// runs in that pass if its phase is still to come or is the one running; a hook removed
+// during a pass does not run again, even later in that pass, and its function is destroyed
+// once no pass is running, never while it (or a hook that removed it) may still be running.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -47,13 +53,19 @@ class FrameLoop {
  private:
   void runHooks(Phase phase);
 
+  void sweepRemoved();
+
   struct Hook {
     HookId id;
     std::function<void()> fn;
+    bool removed = false;
   };
   Runtime& runtime_;
-  std::vector<Hook> hooks_[static_cast<int>(Phase::Count)];
+  // Each hook on the heap: a list growing during a pass never moves a running function.
+  std::vector<std::unique_ptr<Hook>> hooks_[static_cast<int>(Phase::Count)];
   HookId nextId_ = 1;
+  int passes_ = 0;               // hook passes running (a hook may run a nested frame)
+  bool removedPending_ = false;  // hooks removed during a pass, still in their lists
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "engine/core/ErrorBoundary.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BulletMath.h"
@@ -398,7 +399,7 @@ void DispatchTriggerEnter(GameObject& object, Collider& other) {
   for (size_t i = 0; self && with && i < object.components().size(); ++i) {
     Component& c = *object.components()[i];
     if (c.destroyed_ || !c.enabled_ || !object.isLive()) continue;
-    c.OnTriggerEnter(other);
+    GuardComponentCallback(c, "OnTriggerEnter", [&] { c.OnTriggerEnter(other); });
   }
 }
 

@@ -3,8 +3,8 @@
 // subscribe". Each Subscribe runs the recipe anew, so operator state (counts, throttle
 // frames) belongs to one subscription and is shared by every copy of its callbacks.
 // Delivery is synchronous, on the thread that produces the value (the main thread).
-// There is no error channel: an exception thrown by an observer propagates to whoever
-// produced the value. Operators return new observables and never change this one.
+// There is no error channel: an exception thrown by an observer goes to whoever produced
+// the value (a Subject, the usual producer, reports it and drops the observer). Operators return new observables and never change this one.
 #include <concepts>
 #include <cstddef>
 #include <cstdint>

@@ -10,15 +10,19 @@
 //     and disposed entries are only swept out once no pass is running;
 //   - OnCompleted gives each observer its completion callback and drops it; later OnNext
 //     does nothing, and later subscribers complete at once;
-//   - destroying the subject ends its subscriptions; handles to them stay safe to use.
-// An exception thrown by an observer propagates to the caller of OnNext; the subject stays
-// consistent and usable.
+//   - destroying the subject ends its subscriptions; handles to them stay safe to use;
+//   - an observer that throws is reported through the error boundary
+//     (engine/core/ErrorBoundary.h) and unsubscribed; the others still get the value, and the
+//     caller of OnNext or OnCompleted never sees the exception.
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/core/ErrorBoundary.h"
+#include "engine/core/TypeNames.h"
 #include "engine/rx/Observable.h"
 #include "engine/rx/Subscription.h"
 
@@ -104,7 +108,9 @@ class Subject {
       const size_t count = nodes_.size();
       for (size_t i = 0; i < count; ++i) {
         Node& node = *nodes_[i];
-        if (!node.isDisposed()) node.next_(value);
+        if (!node.isDisposed() &&
+            !GuardCallback([&] { node.next_(value); }, [&] { return Origin(node.next_, "value"); }))
+          node.dispose();
       }
     }
 
@@ -118,7 +124,7 @@ class Subject {
         if (node.isDisposed()) continue;
         node.expire();
         ++disposed_;
-        node.done_();
+        GuardCallback([&] { node.done_(); }, [&] { return Origin(node.done_, "completion"); });
       }
     }
 
@@ -138,6 +144,14 @@ class Subject {
     }
 
    private:
+    // What a log can say of an observer: the function its callback was written in (the
+    // demangled type of the callable names it; through operators, the outermost operator).
+    template <class Fn>
+    static std::string Origin(const Fn& fn, const char* what) {
+      return std::string("an observer's ") + what + " callback (" +
+             TypeNames::Demangle(fn.target_type().name()) + ")";
+    }
+
     // Marks a notification pass; the outermost one sweeps out disposed observers.
     struct Pass {
       explicit Pass(Core& core) : core(core) { ++core.depth_; }

@@ -1,20 +1,14 @@
 #include "engine/task/Task.h"
 
-#include <spdlog/spdlog.h>
-
+#include "engine/core/ErrorBoundary.h"
 #include "engine/task/Scheduler.h"
 
 namespace engine::task::detail {
 namespace {
 
+// Nobody awaits a detached task: its failure goes to the error boundary's log.
 void LogDetachedFailure(const std::exception_ptr& error) noexcept {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    spdlog::error("a detached task ended with an exception: {}", e.what());
-  } catch (...) {
-    spdlog::error("a detached task ended with an exception that is not a std::exception");
-  }
+  ReportCallbackError("a detached task", error);
 }
 
 }  // namespace

@@ -8,8 +8,9 @@
 //     destroyed at the point where it is suspended (locals, and tasks it is awaiting, go
 //     with it) and every wait it registered withdraws itself, so it never resumes;
 //   - Forget() detaches it: it runs to completion on its own and frees itself; an
-//     exception escaping it ends it and is logged with spdlog::error. Detached tasks still
-//     pending when the engine shuts down are destroyed without being resumed.
+//     exception escaping it ends it and goes to the error boundary's log
+//     (engine/core/ErrorBoundary.h). Detached tasks still pending when the engine shuts
+//     down are destroyed without being resumed.
 // A task can be awaited by one awaiter at a time. When an awaited task is destroyed by
 // someone else (it was awaited as an lvalue), its awaiter stays pending until it is itself
 // destroyed. Never destroy a task from inside its own body.

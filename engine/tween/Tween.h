@@ -14,7 +14,10 @@
 //   - the delay (SetDelay) comes before the duration; start values are read when the delay
 //     is over (for tweens in a sequence: when the sequence reaches them);
 //   - completion callbacks run in the Tweens phase in the order they were added; a
-//     callback may remove itself or others, kill or restart tweens, or make new ones.
+//     callback may remove itself or others, kill or restart tweens, or make new ones;
+//   - a callback that throws is logged (engine/core/ErrorBoundary.h) and dropped; a
+//     getter or setter that throws in the Tweens phase kills its tween (for a tween in a
+//     sequence: the sequence).
 // Settings (SetEase, SetDelay, ...) are meant for the frame in which the tween is made.
 #include <cstdint>
 #include <functional>

@@ -7,6 +7,8 @@
 #include <numbers>
 #include <stdexcept>
 
+#include "engine/core/ErrorBoundary.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/tween/TweenCore.h"
 
@@ -76,6 +78,20 @@ Vec3 ShakeOffset(const TweenCore& c, float progress) {
 }
 
 int64_t CurrentFrame() { return Runtime::exists() ? Time::current().frameCount() : 0; }
+
+// "the completion callback of a tween on Game/Train", for the error boundary's log.
+std::string Origin(const TweenCore& c, const char* what) {
+  std::string on;
+  if (const Transform* t = c.transform.get()) {
+    on = " on " + t->gameObject().path();
+  } else if (const Object* target = c.target.get()) {
+    if (const auto* component = dynamic_cast<const Component*>(target))
+      on = " on " + component->gameObject().path() + " (" + component->typeName() + ")";
+    else if (const auto* object = dynamic_cast<const GameObject*>(target))
+      on = " on " + object->path();
+  }
+  return std::string(what) + " of a " + (c.isSequence ? "sequence" : "tween") + on;
+}
 
 }  // namespace
 
@@ -157,7 +173,13 @@ void TweenManager::update() {
   for (size_t i = 0; i < count; ++i) {
     TweenCore& c = *running_[i];
     if (c.killed || c.parent || !c.playing || c.complete || c.holdFrame == frame) continue;
-    goTo(c, c.position + (c.unscaled ? time.unscaledDeltaTime() : time.deltaTime()));
+    const double delta = c.unscaled ? time.unscaledDeltaTime() : time.deltaTime();
+    // Callbacks guard themselves; what else throws is a getter or setter, and the tween goes.
+    if (!GuardCallback([&] { goTo(c, c.position + delta); },
+                       [&] { return Origin(c, "a getter or setter"); })) {
+      markKilled(c);
+      continue;
+    }
     if (!c.killed && c.complete && c.autoKill) markKilled(c);
   }
 }
@@ -391,7 +413,12 @@ void TweenManager::invoke(TweenCore& c, bool killing) {
     // itself (its entry is then dropped, not the function that is running).
     std::function<void()> fn = std::move(c.listeners[i].fn);
     if (!fn) continue;
-    fn();
+    if (!GuardCallback(
+            [&] { fn(); },
+            [&] { return Origin(c, killing ? "the kill callback" : "the completion callback"); })) {
+      c.listeners[i].removed = true;  // dropped; swept out with the pass
+      continue;
+    }
     if (!c.listeners[i].removed) c.listeners[i].fn = std::move(fn);
   }
   if (--c.invoking == 0)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "tests/support/AllocationCounter.h"
 
 namespace engine::rx {
@@ -149,19 +150,31 @@ TEST(Subject, CompletionNotifiesOnceThenDropsObservers) {
   EXPECT_TRUE(lateDone) << "subscribing to a completed subject completes at once";
 }
 
-TEST(Subject, ObserverExceptionPropagatesAndSubjectStaysUsable) {
+TEST(Subject, AnObserverThatThrowsIsLoggedAndDroppedWhileTheOthersGetTheValue) {
+  LogCapture log;
   Subject<int> s;
   std::vector<int> got;
   const Subscription thrower = s.Subscribe([](int v) {
     if (v == 1) throw std::runtime_error("observer failed");
   });
   const Subscription other = s.Subscribe([&](int v) { got.push_back(v); });
-  EXPECT_THROW(s.OnNext(1), std::runtime_error);
-  thrower.Dispose();
+  EXPECT_NO_THROW(s.OnNext(1));
+  EXPECT_TRUE(thrower.IsDisposed());
   s.OnNext(2);
-  EXPECT_EQ(got, (std::vector<int>{2}));
+  EXPECT_EQ(got, (std::vector<int>{1, 2}));
+  EXPECT_TRUE(log.contains("an observer's value callback")) << "names what threw";
+  EXPECT_TRUE(log.contains("threw: observer failed; it is dropped"));
   other.Dispose();
-  EXPECT_FALSE(s.HasObservers()) << "a disposal after the failed pass must still be swept";
+  EXPECT_FALSE(s.HasObservers()) << "the dropped observer was swept out with its pass";
+
+  // A completion callback that throws: the later ones still complete.
+  bool laterDone = false;
+  s.Subscribe(nullptr, [] { throw std::runtime_error("completion failed"); });
+  s.Subscribe(nullptr, [&] { laterDone = true; });
+  EXPECT_NO_THROW(s.OnCompleted());
+  EXPECT_TRUE(laterDone);
+  EXPECT_TRUE(log.contains("an observer's completion callback"));
+  EXPECT_TRUE(log.contains("threw: completion failed"));
 }
 
 TEST(Subject, OnNextAllocatesNothingInSteadyState) {

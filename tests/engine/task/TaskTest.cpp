@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/ErrorBoundary.h"
 #include "engine/loop/Engine.h"
 #include "engine/rx/FrameStreams.h"
 #include "engine/task/Awaitables.h"
@@ -107,6 +108,7 @@ Task<> CountFrames(int frames, int& counted) {
 TEST(Task, ExceptionInForgottenTaskIsLoggedAndOthersContinue) {
   LogCapture log;
   Engine engine;
+  const size_t caughtBefore = CaughtErrorCount();
   int counted = 0;
   ThrowAfter(2, "boom while running").Forget();
   ThrowAfter(0, "boom before suspending").Forget();
@@ -117,6 +119,10 @@ TEST(Task, ExceptionInForgottenTaskIsLoggedAndOthersContinue) {
   EXPECT_EQ(counted, 5);
   EXPECT_NE(log.text().find("boom while running"), std::string::npos);
   EXPECT_NE(log.text().find("[error]"), std::string::npos);
+  EXPECT_NE(log.text().find("a detached task threw: boom while running; it has ended"),
+            std::string::npos)
+      << "reported by the error boundary";
+  EXPECT_EQ(CaughtErrorCount(), caughtBefore + 2);
   EXPECT_EQ(engine.scheduler().detachedCount(), 0u) << "finished detached tasks free themselves";
 }
 

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/loop/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/TweenManager.h"
@@ -252,6 +254,36 @@ TEST_F(TweenTest, CallbacksMayKillRestartAndMakeTweensDuringThePass) {
   EXPECT_EQ(c, 0) << "a tween made in the pass starts next frame";
   engine_.runFrames(30);
   EXPECT_EQ(c, 1);
+}
+
+TEST_F(TweenTest, ACallbackOrSetterThatThrowsIsLoggedAndDroppedWhileTheOthersPlayOn) {
+  LogCapture log;
+  GameObject& box = GameObject::Create("Box");
+  // A completion callback that throws: dropped alone, the next one still runs.
+  float a = 0;
+  bool laterRan = false;
+  floatTween(a, 1, 0.1f)
+      .SetTarget(&box)
+      .OnComplete([] { throw std::runtime_error("callback broke"); })
+      .OnComplete([&] { laterRan = true; });
+  // A setter that throws halfway: its tween goes; a sequence goes with its child.
+  float b = 0;
+  Tween broken = To([&b] { return b; },
+                    [&b](float v) {
+                      if (v > 0.5f) throw std::runtime_error("setter broke");
+                      b = v;
+                    },
+                    1, 1)
+                     .SetEase(Ease::Linear);
+  float c = 0;
+  floatTween(c, 1, 1);
+  engine_.runFrames(80);
+  EXPECT_TRUE(laterRan);
+  EXPECT_TRUE(log.contains("the completion callback of a tween on Box threw: callback broke"));
+  EXPECT_FALSE(broken.IsActive());
+  EXPECT_LE(b, 0.5f);
+  EXPECT_TRUE(log.contains("a getter or setter of a tween threw: setter broke; it is dropped"));
+  EXPECT_EQ(c, 1) << "the other tween played to its end";
 }
 
 TEST_F(TweenTest, TransformTweensMoveTurnTheShortWayJumpAndSnap) {

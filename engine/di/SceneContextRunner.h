@@ -7,8 +7,9 @@
 // On load: the scene's SceneContext component (the first found, all objects searched) or,
 // when it has none, an implicit one, is built into a Context. It composes (installs and
 // injects) once the scene is built, before any Awake or OnEnable of the scene's
-// components, and initialises after they have woken, before any Start. A scene whose composition fails is unloaded again and the error
-// is rethrown (an asynchronous load reports it in its operation).
+// components, and initialises after they have woken, before any Start. A scene whose
+// composition fails is unloaded again and the error is rethrown (an asynchronous load
+// reports it in its operation).
 // On unload: Dispose() before the scene's objects are destroyed, release after, so
 // disposables still see the objects and the objects' OnDestroy still sees the services.
 // A scene whose parent scene unloads first (or whose parent is the project context, when

@@ -10,9 +10,11 @@ namespace Game {
 void ApplicationInstaller::InstallBindings(engine::di::Container& container) {
   ServiceIntaller().InstallBindings(container);
   container.Bind<StageInfoRepository>().FromInstance(_stageInfoRepository).AsSingle();
-  // No scope: the factory keeps the one process-wide store itself.
-  container.Bind<StageProgressInfoRepository>().FromMethod(
-      [](engine::di::Container&) { return StageProgressInfoRepository::GetOrCreate(); });
+  // The factory hands out the one process-wide store; the binding keeps what it got.
+  container.Bind<StageProgressInfoRepository>()
+      .FromMethod(
+          [](engine::di::Container&) { return StageProgressInfoRepository::GetOrCreate(); })
+      .AsCached();
   container.Bind<StageService>().AsSingle();
 }
 

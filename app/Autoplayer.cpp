@@ -477,6 +477,115 @@ engine::Vec3 Autoplayer::StrokePoint(float distance) const {
   return route_[i - 1] + (route_[i] - route_[i - 1]) * t;
 }
 
+namespace {
+
+// Every unit step from `a` to `b` lies on drawable ground.
+bool ClearSegment(const autoplay::GroundGrid& grid, Vec2 a, Vec2 b) {
+  const int n = std::max(1, static_cast<int>(glm::distance(a, b)));
+  for (int k = 0; k <= n; ++k)
+    if (!grid.DrawableAt(a + (b - a) * (static_cast<float>(k) / static_cast<float>(n))))
+      return false;
+  return true;
+}
+
+// The ground the screen shows at height `y`, as an empty grid; none when the camera sees no
+// ground.
+std::optional<autoplay::GroundGrid> VisibleGround(const engine::Camera& camera, float y) {
+  const engine::Screen& screen = engine::Screen::current();
+  const float w = static_cast<float>(screen.width()), h = static_cast<float>(screen.height());
+  Vec2 lo(1e9f, 1e9f), hi(-1e9f, -1e9f);
+  for (const Vec2 corner : {Vec2(0, 0), Vec2(w, 0), Vec2(0, h), Vec2(w, h)}) {
+    const engine::Ray ray = camera.ScreenPointToRay(corner);
+    if (std::abs(ray.direction.y) < 1e-5f) continue;
+    const float t = (y - ray.origin.y) / ray.direction.y;
+    const Vec2 p = Ground(ray.GetPoint(t));
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  }
+  if (lo.x > hi.x) return std::nullopt;
+  return autoplay::GroundGrid(lo, hi, kCellSize);
+}
+
+// Head: the platform's end and a short straight run on, as long as the ground allows.
+std::vector<Vec2> RouteHead(const autoplay::GroundGrid& grid, Vec2 startFar, Vec2 leave) {
+  std::vector<Vec2> head{startFar};
+  for (const float run : {kDeparture * 2, kDeparture * 1.5f, kDeparture, kDeparture * 0.5f}) {
+    const Vec2 d = startFar + leave * run;
+    if (ClearSegment(grid, startFar, d)) {
+      head.push_back(d);
+      break;
+    }
+  }
+  return head;
+}
+
+// Tail: a point the completion assist takes, on the near rail point's half of the
+// destination platform, reached from the open side of the rails by a straight approach
+// where the ground has room for one.
+std::vector<Vec2> RouteTail(const autoplay::GroundGrid& grid, const Game::IStation& dest,
+                            Vec2 startFar, float completeAssistDistance) {
+  const auto [f, g] = dest.StationSplinePositions();
+  const Vec2 destCenter = Ground(dest.Position());
+  const Vec2 near = Ground(f), far = Ground(g);
+  const Vec2 axis = Normalized(far - near, {1, 0});
+  const Vec2 rails = (near + far) * 0.5f;
+  Vec2 open = rails - destCenter - axis * glm::dot(rails - destCenter, axis);
+  open = Normalized(
+      open, Normalized(Vec2(-axis.y, axis.x) *
+                           (glm::dot(Vec2(-axis.y, axis.x), startFar - rails) < 0 ? -1.0f : 1.0f),
+                       {0, -1}));
+  const float assist = completeAssistDistance - 2.0f;
+  Vec2 end = destCenter;
+  for (float along = glm::distance(rails, near); along >= 0; along -= 1.0f) {
+    const Vec2 candidate = rails - axis * along + open * 1.5f;
+    if (glm::distance(candidate, destCenter) <= assist) {
+      end = candidate;
+      break;
+    }
+  }
+  std::vector<Vec2> tail;
+  for (const float degrees : {0.0f, 30.0f, 60.0f, 85.0f}) {
+    const float r = glm::radians(degrees);
+    const Vec2 dir = open * std::cos(r) - axis * std::sin(r);
+    for (const float length : {16.0f, 12.0f, 9.0f}) {
+      const Vec2 p = end + dir * length;
+      int i = 0, j = 0;
+      if (!grid.CellOf(p, i, j) || !grid.Open(i, j) || grid.Clearance(i, j) < 2.0f) continue;
+      if (!ClearSegment(grid, p, end)) continue;
+      tail.push_back(p);
+      break;
+    }
+    if (!tail.empty()) break;
+  }
+  tail.push_back(end);
+  return tail;
+}
+
+// The waiting passengers that stand on open ground.
+std::vector<Vec2> ReachablePickups(const autoplay::GroundGrid& grid, const Game::Stage& stage) {
+  std::vector<Vec2> pickups;
+  for (const Game::PeopleRef& people : stage.PickupPeoples()) {
+    const Game::IPeople* p = people.get();
+    if (!p || p->Tag() != TagsConstant::People) continue;
+    const Vec2 at = Ground(p->Position());
+    int i = 0, j = 0;
+    if (grid.CellOf(at, i, j) && grid.Open(i, j)) pickups.push_back(at);
+  }
+  return pickups;
+}
+
+// Each failed attempt keeps less room to obstacles.
+void SetClearances(autoplay::RouteRequest& request, int attempt) {
+  static constexpr float kMinClearance[] = {3.0f, 2.2f, 1.5f};
+  static constexpr float kPreferred[] = {8.0f, 6.0f, 4.0f};
+  const int level = std::min(attempt, 2);
+  request.minClearance = kMinClearance[level];
+  request.preferredClearance = kPreferred[level];
+  request.pullClearance = kPreferred[level];
+}
+
+}  // namespace
+
 void Autoplayer::PlanRoute() {
   route_.clear();
   routeDistances_.clear();
@@ -487,39 +596,49 @@ void Autoplayer::PlanRoute() {
   if (!camera || !start || !dest) return;
 
   const auto [s1, s2] = start->StationSplinePositions();
-  const auto [f, g] = dest->StationSplinePositions();
+  surfaceY_ = DrawingSurfaceHeight(*camera, s2);
+  std::optional<autoplay::GroundGrid> grid = VisibleGround(*camera, surfaceY_);
+  if (!grid) return;
+  MarkDrawableCells(*grid, *camera);
+  CloseToRoutes(*grid, *start, *dest);
+
   const Vec2 startFar = Ground(s2);
-  const Vec2 leave = Normalized(Ground(s2 - s1), {0, 1});
-  const Vec2 destCenter = Ground(dest->Position());
+  autoplay::RouteRequest request;
+  request.head = RouteHead(*grid, startFar, Normalized(Ground(s2 - s1), {0, 1}));
+  request.tail = RouteTail(*grid, *dest, startFar, drawer_->CompleteAssistDistance());
+  request.pickups = ReachablePickups(*grid, *stage);
+  SetClearances(request, attempt_);
 
-  // The drawing surface's height, from the finger's view of the platform's end.
-  surfaceY_ = 0;
-  {
-    engine::RaycastHit hit{};
-    const engine::Ray ray = camera->ScreenPointToRay(ScreenOf(Vec3(s2.x, 0, s2.z)));
-    if (engine::Physics::Raycast(ray, hit, Game::SplineDrawer::kRayDistance,
-                                 LayerMaskConstant::SplineDrawer) &&
-        hit.collider && hit.collider->gameObject().compareTag(TagsConstant::SplineDrawer))
-      surfaceY_ = hit.point.y;
+  autoplay::RoutePlanner planner(*grid);
+  if (const std::optional<autoplay::PlannedRoute> planned = planner.Plan(request)) {
+    SetRoute(planned->points);
+  } else {
+    spdlog::warn("Autoplayer: no route found on stage {}; drawing straight", stageNumber_);
+    std::vector<Vec2> straight = request.head;
+    straight.insert(straight.end(), request.tail.begin(), request.tail.end());
+    SetRoute(straight);
   }
+}
 
-  // The ground the screen shows.
+// The drawing surface's height, from the finger's view of the platform's end; 0 when the
+// finger there would miss it.
+float Autoplayer::DrawingSurfaceHeight(const engine::Camera& camera,
+                                       const engine::Vec3& platformEnd) const {
+  engine::RaycastHit hit{};
+  const engine::Ray ray = camera.ScreenPointToRay(ScreenOf(Vec3(platformEnd.x, 0, platformEnd.z)));
+  if (engine::Physics::Raycast(ray, hit, Game::SplineDrawer::kRayDistance,
+                               LayerMaskConstant::SplineDrawer) &&
+      hit.collider && hit.collider->gameObject().compareTag(TagsConstant::SplineDrawer))
+    return hit.point.y;
+  return 0;
+}
+
+// A cell is drawable when a finger on it would hit the drawing surface: the same ray the
+// drawer casts, so tall things seen at the camera's pitch hide what lies behind them. The
+// screen's edges and the reset button are no place for a finger.
+void Autoplayer::MarkDrawableCells(autoplay::GroundGrid& grid, const engine::Camera& camera) const {
   const engine::Screen& screen = engine::Screen::current();
   const float w = static_cast<float>(screen.width()), h = static_cast<float>(screen.height());
-  Vec2 lo(1e9f, 1e9f), hi(-1e9f, -1e9f);
-  for (const Vec2 corner : {Vec2(0, 0), Vec2(w, 0), Vec2(0, h), Vec2(w, h)}) {
-    const engine::Ray ray = camera->ScreenPointToRay(corner);
-    if (std::abs(ray.direction.y) < 1e-5f) continue;
-    const float t = (surfaceY_ - ray.origin.y) / ray.direction.y;
-    const Vec2 p = Ground(ray.GetPoint(t));
-    lo = glm::min(lo, p);
-    hi = glm::max(hi, p);
-  }
-  if (lo.x > hi.x) return;
-  autoplay::GroundGrid grid(lo, hi, kCellSize);
-
-  // A cell is drawable when a finger on it would hit the drawing surface: the same ray the
-  // drawer casts, so tall things seen at the camera's pitch hide what lies behind them.
   const engine::ui::Button* reset = resetButton_.get();
   const engine::ui::UIRect* resetRect =
       reset ? reset->gameObject().getComponent<engine::ui::UIRect>() : nullptr;
@@ -533,7 +652,7 @@ void Autoplayer::PlanRoute() {
                       s.y < h - kScreenInset && !(buttonArea && buttonArea->contains(s));
       if (drawable) {
         engine::RaycastHit hit{};
-        drawable = engine::Physics::Raycast(camera->ScreenPointToRay(s), hit,
+        drawable = engine::Physics::Raycast(camera.ScreenPointToRay(s), hit,
                                             Game::SplineDrawer::kRayDistance,
                                             LayerMaskConstant::SplineDrawer) &&
                    hit.collider &&
@@ -541,9 +660,14 @@ void Autoplayer::PlanRoute() {
       }
       grid.SetDrawable(i, j, drawable);
     }
+}
 
-  // Platforms (the train's own and the destination's) and whatever stands on the ground.
-  for (const Game::IStation* station : {start, dest}) {
+// Closes the platforms (the train's own and the destination's), whatever stands on the
+// ground and the destination's completion circle; makes ground near moving traffic dearer;
+// then measures every cell's clearance.
+void Autoplayer::CloseToRoutes(autoplay::GroundGrid& grid, const Game::IStation& start,
+                               const Game::IStation& dest) const {
+  for (const Game::IStation* station : {&start, &dest}) {
     const auto [a, b] = station->StationSplinePositions();
     const Vec2 rails = (Ground(a) + Ground(b)) * 0.5f;
     const Vec2 axis = Normalized(Ground(b - a), {1, 0});
@@ -572,89 +696,12 @@ void Autoplayer::PlanRoute() {
   }
   // Anywhere inside the destination's completion circle the drawer would end the route: only
   // the fixed approach may enter it.
-  grid.CloseDisc(destCenter, drawer_->CompleteAssistDistance() + 1.0f);
+  grid.CloseDisc(Ground(dest.Position()), drawer_->CompleteAssistDistance() + 1.0f);
   grid.ComputeClearance(16.0f);
+}
 
-  auto clearSegment = [&grid](Vec2 a, Vec2 b) {
-    const int n = std::max(1, static_cast<int>(glm::distance(a, b)));
-    for (int k = 0; k <= n; ++k)
-      if (!grid.DrawableAt(a + (b - a) * (static_cast<float>(k) / static_cast<float>(n))))
-        return false;
-    return true;
-  };
-
-  // Head: the platform's end and a short straight run on.
-  autoplay::RouteRequest request;
-  request.head.push_back(startFar);
-  for (const float run : {kDeparture * 2, kDeparture * 1.5f, kDeparture, kDeparture * 0.5f}) {
-    const Vec2 d = startFar + leave * run;
-    if (clearSegment(startFar, d)) {
-      request.head.push_back(d);
-      break;
-    }
-  }
-
-  // Tail: a point the completion assist takes, on the near rail point's half of the
-  // platform, reached from the open side of the rails.
-  const Vec2 near = Ground(f), far = Ground(g);
-  const Vec2 axis = Normalized(far - near, {1, 0});
-  const Vec2 rails = (near + far) * 0.5f;
-  Vec2 open = rails - destCenter - axis * glm::dot(rails - destCenter, axis);
-  open = Normalized(
-      open, Normalized(Vec2(-axis.y, axis.x) *
-                           (glm::dot(Vec2(-axis.y, axis.x), startFar - rails) < 0 ? -1.0f : 1.0f),
-                       {0, -1}));
-  const float assist = drawer_->CompleteAssistDistance() - 2.0f;
-  Vec2 end = destCenter;
-  for (float along = glm::distance(rails, near); along >= 0; along -= 1.0f) {
-    const Vec2 candidate = rails - axis * along + open * 1.5f;
-    if (glm::distance(candidate, destCenter) <= assist) {
-      end = candidate;
-      break;
-    }
-  }
-  bool approached = false;
-  for (const float degrees : {0.0f, 30.0f, 60.0f, 85.0f}) {
-    const float r = glm::radians(degrees);
-    const Vec2 dir = open * std::cos(r) - axis * std::sin(r);
-    for (const float length : {16.0f, 12.0f, 9.0f}) {
-      const Vec2 p = end + dir * length;
-      int i = 0, j = 0;
-      if (!grid.CellOf(p, i, j) || !grid.Open(i, j) || grid.Clearance(i, j) < 2.0f) continue;
-      if (!clearSegment(p, end)) continue;
-      request.tail.push_back(p);
-      approached = true;
-      break;
-    }
-    if (approached) break;
-  }
-  request.tail.push_back(end);
-
-  for (const Game::PeopleRef& people : stage->PickupPeoples()) {
-    const Game::IPeople* p = people.get();
-    if (!p || p->Tag() != TagsConstant::People) continue;
-    const Vec2 at = Ground(p->Position());
-    int i = 0, j = 0;
-    if (grid.CellOf(at, i, j) && grid.Open(i, j)) request.pickups.push_back(at);
-  }
-
-  // Each failed attempt keeps less room to obstacles.
-  static constexpr float kMinClearance[] = {3.0f, 2.2f, 1.5f};
-  static constexpr float kPreferred[] = {8.0f, 6.0f, 4.0f};
-  const int level = std::min(attempt_, 2);
-  request.minClearance = kMinClearance[level];
-  request.preferredClearance = kPreferred[level];
-  request.pullClearance = kPreferred[level];
-
-  std::vector<Vec2> points;
-  autoplay::RoutePlanner planner(grid);
-  if (const std::optional<autoplay::PlannedRoute> planned = planner.Plan(request)) {
-    points = planned->points;
-  } else {
-    spdlog::warn("Autoplayer: no route found on stage {}; drawing straight", stageNumber_);
-    points = request.head;
-    points.insert(points.end(), request.tail.begin(), request.tail.end());
-  }
+// The route to stroke: world points on the drawing surface and their distances along it.
+void Autoplayer::SetRoute(const std::vector<engine::Vec2>& points) {
   float distance = 0;
   for (size_t k = 0; k < points.size(); ++k) {
     route_.emplace_back(points[k].x, surfaceY_, points[k].y);

@@ -30,6 +30,7 @@
 #include "engine/core/Object.h"
 
 namespace engine {
+class Camera;
 class Engine;
 class GameObject;
 class Scene;
@@ -49,6 +50,7 @@ class UISystem;
 namespace Game {
 class Car;
 class GameSystem;
+class IStation;
 class SplineDrawer;
 class Stage;
 class TrainSystem;
@@ -58,6 +60,7 @@ namespace railsketch {
 
 namespace autoplay {
 class CrossingWatch;
+class GroundGrid;
 class PathTable;
 class TrainDriver;
 struct CarState;
@@ -122,7 +125,13 @@ class Autoplayer {
   // Taps a success or failure panel that shows; true while one does.
   bool TapPanels();
   void Draw();
+  // Plans the route to draw (route_) from what the screen shows; empty when it cannot.
   void PlanRoute();
+  float DrawingSurfaceHeight(const engine::Camera& camera, const engine::Vec3& platformEnd) const;
+  void MarkDrawableCells(autoplay::GroundGrid& grid, const engine::Camera& camera) const;
+  void CloseToRoutes(autoplay::GroundGrid& grid, const Game::IStation& start,
+                     const Game::IStation& dest) const;
+  void SetRoute(const std::vector<engine::Vec2>& points);
   void Ride(bool moving);
   void PrepareDriver();
   void ObserveTraffic();

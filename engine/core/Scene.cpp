@@ -60,6 +60,7 @@ Scene& SceneManager::loadScene(const std::string& name) {
   scenes_.push_back(std::move(scene));
   ref.loaded_ = true;
   if (!active_) active_ = &ref;
+  if (onSceneBuilt) onSceneBuilt(ref);
   // Wake roots in load order; each wakes its own subtree, parents before children.
   const std::vector<GameObject*> roots = ref.roots_;
   for (GameObject* root : roots)

@@ -99,7 +99,11 @@ class SceneManager {
   // error logged, for a scene that is unloading.
   void moveToScene(GameObject& root, Scene& target);
 
-  // Called after a scene has been loaded and its objects woken (the DI layer runs the
+  // Called once a scene is built and loaded, before its objects wake (the DI layer
+  // injects the scene's objects here, so their Awake and OnEnable see their collaborators).
+  // What it throws leaves the load; the hook unloads the scene itself first.
+  std::function<void(Scene&)> onSceneBuilt;
+  // Called after a scene has been loaded and its objects woken (the DI layer finishes the
   // scene's own composition here, before anyone else sees the scene).
   std::function<void(Scene&)> onSceneLoaded;
   // Called when a scene unloads: before its objects are destroyed, and after (the scene is

@@ -30,8 +30,8 @@ std::string IdText(std::string_view id) {
   return id.empty() ? std::string("without an id") : fmt::format("with id '{}'", id);
 }
 
-bool HasContract(const detail::Binding& b, std::type_index contract) {
-  for (const ContractCast& c : b.contracts)
+bool HasContract(const std::vector<ContractCast>& contracts, std::type_index contract) {
+  for (const ContractCast& c : contracts)
     if (c.type == contract) return true;
   return false;
 }
@@ -59,16 +59,43 @@ Container::~Container() {
   // Later arrivals may depend on earlier ones, never the reverse.
   while (!owned_.empty()) owned_.pop_back();
   pending_.clear();
+  lookup_.clear();
   bindings_.clear();
 }
 
-void Container::addContractOnce(detail::Binding& binding, ContractCast cast) {
-  if (!HasContract(binding, cast.type)) binding.contracts.push_back(cast);
+void Container::addContractOnce(std::vector<ContractCast>& contracts, ContractCast cast) {
+  if (!HasContract(contracts, cast.type)) contracts.push_back(cast);
 }
 
-detail::Binding& Container::addBinding() {
+detail::Binding& Container::addBinding(std::vector<ContractCast> contracts) {
   bindings_.push_back(std::make_unique<detail::Binding>());
-  return *bindings_.back();
+  detail::Binding& b = *bindings_.back();
+  b.contracts = std::move(contracts);
+  index(b);
+  return b;
+}
+
+void Container::index(detail::Binding& binding) {
+  for (size_t i = 0; i < binding.contracts.size(); ++i)
+    lookup_[Key{binding.contracts[i].type, binding.id}].push_back({&binding, i});
+}
+
+void Container::unindex(detail::Binding& binding) {
+  for (const ContractCast& c : binding.contracts) {
+    auto it = lookup_.find(KeyView{c.type, binding.id});
+    if (it == lookup_.end()) continue;
+    std::vector<Entry>& entries = it->second;
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [&](const Entry& e) { return e.binding == &binding; }),
+                  entries.end());
+    if (entries.empty()) lookup_.erase(it);
+  }
+}
+
+void Container::setId(detail::Binding& binding, std::string id) {
+  unindex(binding);
+  binding.id = std::move(id);
+  index(binding);
 }
 
 void Container::keep(std::shared_ptr<void> owner) {
@@ -77,24 +104,15 @@ void Container::keep(std::shared_ptr<void> owner) {
 
 void* Container::resolve(std::type_index contract, std::string_view id, bool optional) {
   for (Container* c = this; c; c = c->parent_) {
-    detail::Binding* found = nullptr;
-    size_t index = 0;
-    int count = 0;
-    for (const auto& b : c->bindings_) {
-      if (b->id != id) continue;
-      for (size_t i = 0; i < b->contracts.size(); ++i) {
-        if (b->contracts[i].type != contract) continue;
-        if (!found) {
-          found = b.get();
-          index = i;
-        }
-        ++count;
-      }
-    }
-    if (count > 1)
+    auto it = c->lookup_.find(KeyView{contract, id});
+    if (it == c->lookup_.end()) continue;
+    const std::vector<Entry>& entries = it->second;
+    if (entries.size() > 1)
       throw ResolveError(fmt::format("'{}' {} is bound {} times in one container{}",
-                                     TypeNames::Of(contract), IdText(id), count, Chain()));
-    if (found) return c->asContract(*found, index);
+                                     TypeNames::Of(contract), IdText(id), entries.size(),
+                                     Chain()));
+    const Entry found = entries.front();
+    return c->asContract(*found.binding, found.contract);
   }
   if (optional) return nullptr;
   throw ResolveError(fmt::format("no binding for '{}' {}{}{}", TypeNames::Of(contract), IdText(id),
@@ -104,30 +122,14 @@ void* Container::resolve(std::type_index contract, std::string_view id, bool opt
 std::string Container::boundElsewhereHint(std::type_index contract, std::string_view id) const {
   for (const Container* c = this; c; c = c->parent_)
     for (const auto& b : c->bindings_)
-      if (b->id != id && HasContract(*b, contract))
+      if (b->id != id && HasContract(b->contracts, contract))
         return fmt::format(" (there is one {})", IdText(b->id));
   return {};
 }
 
-void Container::resolveAll(std::type_index contract, std::string_view id, std::vector<void*>& out) {
-  for (Container* c = this; c; c = c->parent_)
-    // Index loop: building an object may add bindings to this container.
-    for (size_t k = 0; k < c->bindings_.size(); ++k) {
-      detail::Binding& b = *c->bindings_[k];
-      if (b.id != id) continue;
-      for (size_t i = 0; i < b.contracts.size(); ++i)
-        if (b.contracts[i].type == contract) out.push_back(c->asContract(b, i));
-    }
-}
-
 void* Container::asContract(detail::Binding& binding, size_t index) {
   const ContractCast cast = binding.contracts[index];
-  if (!cast.cast)
-    throw ResolveError(fmt::format("'{}' is bound to '{}', which is not a '{}'{}",
-                                   TypeNames::Of(cast.type), TypeNames::Of(binding.concrete),
-                                   TypeNames::Of(cast.type), Chain()));
-  void* object = instanceOf(binding, cast.type);
-  void* out = cast.cast(object);
+  void* out = cast.cast(instanceOf(binding, cast.type));
   if (!out)
     throw ResolveError(fmt::format("the object bound as '{}' {} is not a '{}'{}",
                                    TypeNames::Of(cast.type), IdText(binding.id),
@@ -136,21 +138,13 @@ void* Container::asContract(detail::Binding& binding, size_t index) {
 }
 
 void* Container::instanceOf(detail::Binding& binding, std::type_index contract) {
-  void* object = nullptr;
-  if (binding.scope == Scope::Cached) {
-    object = binding.cached;
-  } else if (binding.scope == Scope::Single) {
+  void* object = binding.object;
+  if (!object && binding.scope == Scope::Single) {
     if (auto it = singles_.find({binding.concrete, binding.id}); it != singles_.end())
       object = it->second;
   }
   if (!object) object = build(binding, contract);
-
-  std::vector<void*>& produced = binding.produced;
-  const bool fresh = binding.scope == Scope::Transient && !binding.instance;
-  if (fresh ? (produced.empty() || produced.back() != object)
-            : std::find(produced.begin(), produced.end(), object) == produced.end())
-    produced.push_back(object);
-
+  binding.object = object;
   if (!pending_.empty()) injectIfPending(binding.identity(object));
   return object;
 }
@@ -177,7 +171,7 @@ void* Container::build(detail::Binding& binding, std::type_index contract) {
   if (!object) {
     if (!binding.make)
       throw ResolveError(fmt::format(
-          "{} has no source: it cannot be default-constructed, so the binding needs To<>(), "
+          "{} has no source: it cannot be default-constructed, so the binding needs "
           "FromInstance() or FromMethod(){}",
           what(), Chain()));
     detail::Made made;
@@ -190,7 +184,6 @@ void* Container::build(detail::Binding& binding, std::type_index contract) {
     keep(std::move(made.owner));
     object = made.object;
   }
-  if (binding.scope == Scope::Cached) binding.cached = object;
   if (binding.scope == Scope::Single) singles_[{binding.concrete, binding.id}] = object;
   return object;
 }
@@ -219,12 +212,6 @@ void Container::queue(const void* key, std::type_index type,
   pending_.push_back({key, type, std::move(inject)});
 }
 
-void Container::forgetPending(const void* key) {
-  pending_.erase(std::remove_if(pending_.begin(), pending_.end(),
-                                [key](const Pending& p) { return p.key == key; }),
-                 pending_.end());
-}
-
 void Container::injectIfPending(const void* key) {
   auto it = std::find_if(pending_.begin(), pending_.end(),
                          [key](const Pending& p) { return p.key == key; });
@@ -250,20 +237,21 @@ void Container::ResolveRoots() {
   // Index loop: building an object may add bindings.
   for (size_t i = 0; i < bindings_.size(); ++i) {
     detail::Binding& b = *bindings_[i];
-    const bool eager = b.nonLazy || HasContract(b, typeid(IInitializable));
-    if (eager && b.produced.empty()) instanceOf(b, b.contracts.front().type);
+    if (!b.object && HasContract(b.contracts, typeid(IInitializable)))
+      instanceOf(b, b.contracts.front().type);
   }
 }
 
 std::vector<void*> Container::created(std::type_index contract) const {
   std::vector<void*> out;
-  for (const auto& b : bindings_)
+  for (const auto& b : bindings_) {
+    if (!b->object) continue;
     for (const ContractCast& c : b->contracts) {
-      if (c.type != contract || !c.cast) continue;
-      for (void* object : b->produced)
-        if (void* p = c.cast(object); p && std::find(out.begin(), out.end(), p) == out.end())
-          out.push_back(p);
+      if (c.type != contract) continue;
+      if (void* p = c.cast(b->object); p && std::find(out.begin(), out.end(), p) == out.end())
+        out.push_back(p);
     }
+  }
   return out;
 }
 

@@ -3,16 +3,20 @@
 // to the objects that fulfil them.
 //
 // What it guarantees:
-// - Lookup goes by contract type and id: this container's bindings first, then the parent
-//   chain. A binding with an id answers only requests with that id; one without an id only
-//   requests without one. Two bindings of the same contract and id in one container are an
-//   error, not a silent pick.
-// - Scopes: AsSingle shares one object per concrete type and id among all single bindings
-//   of the container; AsCached keeps one object per binding; AsTransient (the default) runs the
-//   source on every request.
-// - The container keeps alive everything it constructs or receives as a shared_ptr, every
-//   object a per-request factory returns included, and releases them in reverse order of
-//   arrival when it is destroyed. Resolve hands out plain, non-owning pointers.
+// - Lookup goes by contract type and id, through a map: this container's bindings first,
+//   then the parent chain. A binding with an id answers only requests with that id; one
+//   without an id only requests without one. Two bindings of the same contract and id in
+//   one container are an error when that contract is asked for, not a silent pick.
+// - Every binding stands for one object. AsCached (the default) keeps one object per
+//   binding; AsSingle shares one object per concrete type and id among all single bindings
+//   of the container. Nothing is made per request, so what the container keeps is bounded
+//   by its bindings.
+// - Sources: an instance (borrowed, or a shared_ptr kept alive), a method (a factory
+//   function returning a raw pointer, a shared_ptr or a unique_ptr), or, for a
+//   default-constructible concrete type, construction followed by injection.
+// - The container keeps alive everything it constructs or receives as a shared_ptr and
+//   releases it in reverse order of arrival when it is destroyed. Resolve hands out plain,
+//   non-owning pointers.
 // - Concrete objects become contracts through casts made with the real types, so pointers
 //   are right under multiple inheritance.
 // - A class with a member `void Inject(engine::di::Container&)` is injected right after the
@@ -29,7 +33,6 @@
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -51,12 +54,11 @@ class BindingError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-enum class Scope { Transient, Cached, Single };
+enum class Scope { Cached, Single };
 
 // How a bound object becomes one contract. `cast` receives a pointer to the binding's
 // concrete type (as void*) and returns a pointer to the contract (as void*), or nullptr
-// when the object is not one. A null `cast` means the concrete type does not derive from
-// the contract.
+// when the object is not one.
 struct ContractCast {
   std::type_index type;
   void* (*cast)(void* concrete);
@@ -90,11 +92,9 @@ void* UpCast(void* object) {
 
 template <class Concrete, class Contract>
 ContractCast CastFor() {
-  if constexpr (std::is_convertible_v<Concrete*, Contract*>) {
-    return {typeid(Contract), &UpCast<Concrete, Contract>};
-  } else {
-    return {typeid(Contract), nullptr};
-  }
+  static_assert(std::is_convertible_v<Concrete*, Contract*>,
+                "a bound type must derive publicly from each of its contracts");
+  return {typeid(Contract), &UpCast<Concrete, Contract>};
 }
 
 struct Made {
@@ -107,12 +107,10 @@ struct Binding {
   std::type_index concrete = typeid(void);
   const void* (*identity)(void* object) = nullptr;
   std::string id;
-  Scope scope = Scope::Transient;
-  bool nonLazy = false;
+  Scope scope = Scope::Cached;
   void* instance = nullptr;              // FromInstance: the one object
-  std::function<Made(Container&)> make;  // otherwise: how to get one; empty when impossible
-  void* cached = nullptr;                // AsCached: the object once made
-  std::vector<void*> produced;           // every object handed out, in order of arrival
+  std::function<Made(Container&)> make;  // otherwise: how to get it; empty when impossible
+  void* object = nullptr;                // the object once handed out
 };
 
 template <class Concrete>
@@ -128,8 +126,6 @@ template <class Concrete>
 void SetConcrete(Binding& binding) {
   binding.concrete = typeid(Concrete);
   binding.identity = [](void* object) { return IdentityOf(static_cast<Concrete*>(object)); };
-  binding.instance = nullptr;
-  binding.make = nullptr;
   if constexpr (std::is_default_constructible_v<Concrete> && !std::is_abstract_v<Concrete>)
     binding.make = &MakeNew<Concrete>;
 }
@@ -150,15 +146,13 @@ requires std::is_convertible_v<U*, Concrete*> Made MadeFrom(std::unique_ptr<U> o
 
 }  // namespace detail
 
-// The fluent part of a binding once its concrete type is known: source, scope, id.
+// The fluent part of a binding: source, scope, id.
 template <class Concrete>
 class ConcreteBinder {
  public:
   ConcreteBinder(Container& container, detail::Binding& binding)
       : container_(&container), binding_(&binding) {}
 
-  // Construct with the default constructor, then inject.
-  ConcreteBinder& FromNew();
   // An existing object the container does not own.
   template <class U>
   requires std::is_convertible_v<U*, Concrete*> ConcreteBinder& FromInstance(U* instance);
@@ -167,49 +161,23 @@ class ConcreteBinder {
   requires std::is_convertible_v<U*, Concrete*> ConcreteBinder& FromInstance(
       std::shared_ptr<U> instance);
   // `method(Container&)` returns a raw pointer (not owned) or a shared_ptr / unique_ptr
-  // (kept alive). It runs whenever the scope needs a new object.
+  // (kept alive). It runs once per object the scope makes.
   template <class F>
   ConcreteBinder& FromMethod(F method);
 
-  ConcreteBinder& AsSingle() { return scope(Scope::Single); }
-  ConcreteBinder& AsCached() { return scope(Scope::Cached); }
-  ConcreteBinder& AsTransient() { return scope(Scope::Transient); }
-  ConcreteBinder& WithId(std::string id) {
-    binding_->id = std::move(id);
+  ConcreteBinder& AsSingle() {
+    binding_->scope = Scope::Single;
     return *this;
   }
-  // Made when the context runs, even when nobody asks for it.
-  ConcreteBinder& NonLazy() {
-    binding_->nonLazy = true;
+  ConcreteBinder& AsCached() {
+    binding_->scope = Scope::Cached;
     return *this;
   }
+  ConcreteBinder& WithId(std::string id);
 
- protected:
-  ConcreteBinder& scope(Scope s) {
-    binding_->scope = s;
-    return *this;
-  }
-
+ private:
   Container* container_;
   detail::Binding* binding_;
-};
-
-// The first step of Bind<Contracts...>(): the concrete type defaults to the first contract.
-template <class Contract, class... More>
-class ContractBinder : public ConcreteBinder<Contract> {
- public:
-  using ConcreteBinder<Contract>::ConcreteBinder;
-
-  template <class Concrete>
-  ConcreteBinder<Concrete> To() {
-    static_assert((std::is_convertible_v<Concrete*, Contract*> && ... &&
-                   std::is_convertible_v<Concrete*, More*>),
-                  "To<T>(): T must derive publicly from every contract of the binding");
-    this->binding_->contracts = {detail::CastFor<Concrete, Contract>(),
-                                 detail::CastFor<Concrete, More>()...};
-    detail::SetConcrete<Concrete>(*this->binding_);
-    return ConcreteBinder<Concrete>(*this->container_, *this->binding_);
-  }
 };
 
 class Container {
@@ -221,27 +189,22 @@ class Container {
 
   Container* parent() const { return parent_; }
 
-  template <class Contract, class... More>
-  ContractBinder<Contract, More...> Bind() {
-    detail::Binding& b = addBinding();
-    b.contracts = {detail::CastFor<Contract, Contract>(), detail::CastFor<Contract, More>()...};
-    detail::SetConcrete<Contract>(b);
-    return ContractBinder<Contract, More...>(*this, b);
+  // Binds T as itself.
+  template <class T>
+  ConcreteBinder<T> Bind() {
+    return bind<T>({detail::CastFor<T, T>()});
   }
 
   // Binds T itself, the listed interfaces, and IInitializable / IDisposable when T is one.
   template <class T, class... Interfaces>
   ConcreteBinder<T> BindInterfacesAndSelfTo() {
-    static_assert((std::is_convertible_v<T*, Interfaces*> && ...),
-                  "BindInterfacesAndSelfTo<T, I...>(): T must derive publicly from each I");
-    detail::Binding& b = addBinding();
-    b.contracts = {detail::CastFor<T, T>(), detail::CastFor<T, Interfaces>()...};
+    std::vector<ContractCast> contracts = {detail::CastFor<T, T>(),
+                                           detail::CastFor<T, Interfaces>()...};
     if constexpr (std::is_convertible_v<T*, IInitializable*>)
-      addContractOnce(b, detail::CastFor<T, IInitializable>());
+      addContractOnce(contracts, detail::CastFor<T, IInitializable>());
     if constexpr (std::is_convertible_v<T*, IDisposable*>)
-      addContractOnce(b, detail::CastFor<T, IDisposable>());
-    detail::SetConcrete<T>(b);
-    return ConcreteBinder<T>(*this, b);
+      addContractOnce(contracts, detail::CastFor<T, IDisposable>());
+    return bind<T>(std::move(contracts));
   }
 
   // A binding whose contracts are known only at run time (scene object bindings, whose
@@ -249,10 +212,7 @@ class Container {
   template <class Concrete>
   ConcreteBinder<Concrete> BindContracts(std::vector<ContractCast> contracts) {
     if (contracts.empty()) throw BindingError("BindContracts: a binding needs a contract");
-    detail::Binding& b = addBinding();
-    b.contracts = std::move(contracts);
-    detail::SetConcrete<Concrete>(b);
-    return ConcreteBinder<Concrete>(*this, b);
+    return bind<Concrete>(std::move(contracts));
   }
 
   // The object bound as T (with `id`); throws ResolveError when there is none.
@@ -266,26 +226,7 @@ class Container {
   T* TryResolve(std::string_view id = "") {
     return static_cast<T*>(resolve(typeid(T), id, true));
   }
-  // Every object bound as T with `id`, own bindings first, then the parent chain.
-  template <class T>
-  std::vector<T*> ResolveAll(std::string_view id = "") {
-    std::vector<void*> raw;
-    resolveAll(typeid(T), id, raw);
-    std::vector<T*> out;
-    out.reserve(raw.size());
-    for (void* p : raw) out.push_back(static_cast<T*>(p));
-    return out;
-  }
 
-  // Injects an existing object now (and drops it from the queue if it was waiting).
-  template <class T>
-  void Inject(T& object) {
-    static_assert(detail::HasInject<T>,
-                  "Inject(obj): the type needs a member void Inject(engine::di::Container&)");
-    forgetPending(detail::IdentityOf(&object));
-    InjectScope scope(typeid(object));
-    object.Inject(*this);
-  }
   // Injects `object` before anyone receives it from this container, or at the latest when
   // the queue is flushed. Queueing the same object twice injects it once.
   template <class T>
@@ -298,7 +239,7 @@ class Container {
   }
   void FlushInjectQueue();
 
-  // Makes the object of every own NonLazy or IInitializable binding not made yet.
+  // Makes the object of every own IInitializable binding not made yet.
   void ResolveRoots();
 
   // Objects already made by own bindings that have contract T, in binding order, each once.
@@ -308,8 +249,6 @@ class Container {
     for (void* p : created(typeid(T))) out.push_back(static_cast<T*>(p));
     return out;
   }
-
-  size_t bindingCount() const { return bindings_.size(); }
 
  private:
   template <class>
@@ -321,6 +260,27 @@ class Container {
     std::type_index type;
     std::function<void(Container&)> inject;
   };
+  // One contract of one binding, as the lookup map finds it.
+  struct Entry {
+    detail::Binding* binding;
+    size_t contract;  // index into binding->contracts
+  };
+  struct Key {
+    std::type_index type;
+    std::string id;
+  };
+  struct KeyView {
+    std::type_index type;
+    std::string_view id;
+  };
+  struct KeyLess {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      if (a.type != b.type) return a.type < b.type;
+      return std::string_view(a.id) < std::string_view(b.id);
+    }
+  };
   class BuildScope;
   // Marks "injecting T" in the chain that errors report.
   class InjectScope {
@@ -331,10 +291,18 @@ class Container {
     InjectScope& operator=(const InjectScope&) = delete;
   };
 
-  static void addContractOnce(detail::Binding& binding, ContractCast cast);
-  detail::Binding& addBinding();
+  template <class Concrete>
+  ConcreteBinder<Concrete> bind(std::vector<ContractCast> contracts) {
+    detail::Binding& b = addBinding(std::move(contracts));
+    detail::SetConcrete<Concrete>(b);
+    return ConcreteBinder<Concrete>(*this, b);
+  }
+  static void addContractOnce(std::vector<ContractCast>& contracts, ContractCast cast);
+  detail::Binding& addBinding(std::vector<ContractCast> contracts);
+  void setId(detail::Binding& binding, std::string id);
+  void index(detail::Binding& binding);
+  void unindex(detail::Binding& binding);
   void* resolve(std::type_index contract, std::string_view id, bool optional);
-  void resolveAll(std::type_index contract, std::string_view id, std::vector<void*>& out);
   void* asContract(detail::Binding& binding, size_t index);
   void* instanceOf(detail::Binding& binding, std::type_index contract);
   void* build(detail::Binding& binding, std::type_index contract);
@@ -342,16 +310,16 @@ class Container {
   std::string boundElsewhereHint(std::type_index contract, std::string_view id) const;
   void keep(std::shared_ptr<void> owner);
   void queue(const void* key, std::type_index type, std::function<void(Container&)> inject);
-  void forgetPending(const void* key);
   void injectIfPending(const void* key);
   std::vector<void*> created(std::type_index contract) const;
 
   Container* parent_;
-  std::vector<std::unique_ptr<detail::Binding>> bindings_;
+  std::vector<std::unique_ptr<detail::Binding>> bindings_;  // in binding order
+  std::map<Key, std::vector<Entry>, KeyLess> lookup_;
   // (concrete type, id) -> the single object: singles of one type under different ids (two
   // templates, say) are different objects.
   std::map<std::pair<std::type_index, std::string>, void*> singles_;
-  std::vector<std::shared_ptr<void>> owned_;            // in order of arrival
+  std::vector<std::shared_ptr<void>> owned_;  // in order of arrival
   std::vector<Pending> pending_;
 };
 
@@ -366,15 +334,6 @@ void QueueIfInjectable(Container& container, U* object) {
   }
 }
 }  // namespace detail
-
-template <class Concrete>
-ConcreteBinder<Concrete>& ConcreteBinder<Concrete>::FromNew() {
-  static_assert(std::is_default_constructible_v<Concrete> && !std::is_abstract_v<Concrete>,
-                "FromNew(): the concrete type must be default-constructible");
-  binding_->instance = nullptr;
-  binding_->make = &detail::MakeNew<Concrete>;
-  return *this;
-}
 
 template <class Concrete>
 template <class U>
@@ -408,6 +367,12 @@ ConcreteBinder<Concrete>& ConcreteBinder<Concrete>::FromMethod(F method) {
   binding_->make = [method = std::move(method)](Container& c) mutable {
     return detail::MadeFrom<Concrete>(method(c));
   };
+  return *this;
+}
+
+template <class Concrete>
+ConcreteBinder<Concrete>& ConcreteBinder<Concrete>::WithId(std::string id) {
+  container_->setId(*binding_, std::move(id));
   return *this;
 }
 

@@ -32,12 +32,25 @@ void Context::AddInstaller(std::function<void(Container&)> install) {
 }
 
 void Context::Run() {
-  if (ran_) throw std::logic_error("a context runs only once");
+  Compose();
+  Initialize();
+}
+
+void Context::Compose() {
+  if (composed_) throw std::logic_error("a context runs only once");
   if (!container_) throw std::logic_error("a released context cannot run");
-  ran_ = true;
+  composed_ = true;
   Container& c = *container_;
   for (Installer* installer : installers_) installer->InstallBindings(c);
   c.ResolveRoots();
+  c.FlushInjectQueue();
+}
+
+void Context::Initialize() {
+  if (!composed_ || initialized_ || !container_)
+    throw std::logic_error("a context initialises once, after it has composed");
+  initialized_ = true;
+  Container& c = *container_;
   c.FlushInjectQueue();
   for (IInitializable* initializable : c.CreatedInstances<IInitializable>())
     initializable->Initialize();

@@ -1,9 +1,12 @@
 #pragma once
 // A context: one container plus the installers that compose it.
 //
-// Run() happens once, in this order: every installer installs, in the order added; every
-// NonLazy and every IInitializable binding gets its object (even when nobody asks for it);
-// queued objects are injected; Initialize() runs on each initialisable in binding order.
+// Run() happens once and is Compose() then Initialize(). Compose(): every installer
+// installs, in the order added; every IInitializable binding gets its object (even when
+// nobody asks for it); queued objects are injected. Initialize(): objects queued since are
+// injected, then Initialize() runs on each initialisable in binding order. A scene's
+// context composes before the scene's objects wake and initialises after, so a component's
+// Awake and OnEnable already see what it was injected with.
 // Dispose() calls Dispose() on each disposable made, in reverse binding order, once.
 // Release() then destroys the container and what it owns. Destroying a context does both.
 // Keeping the two steps apart lets a scene dispose while its objects still exist and
@@ -36,17 +39,17 @@ class Context {
   void AddInstaller(std::function<void(Container&)> install);
 
   void Run();
+  void Compose();
+  void Initialize();
   void Dispose();
   void Release();
-
-  bool hasRun() const { return ran_; }
-  bool isDisposed() const { return disposed_; }
 
  private:
   std::unique_ptr<Container> container_;
   std::vector<std::unique_ptr<Installer>> ownedInstallers_;
   std::vector<Installer*> installers_;
-  bool ran_ = false;
+  bool composed_ = false;
+  bool initialized_ = false;
   bool disposed_ = false;
 };
 

@@ -20,10 +20,4 @@ const ContractRegistry::Entry* ContractRegistry::Find(std::string_view name) {
   return it == Table().end() ? nullptr : &it->second;
 }
 
-std::vector<std::string> ContractRegistry::Names() {
-  std::vector<std::string> names;
-  for (const auto& [name, entry] : Table()) names.push_back(name);
-  return names;
-}
-
 }  // namespace engine::di

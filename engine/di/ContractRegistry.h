@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
-#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/di/Container.h"
@@ -31,7 +30,6 @@ class ContractRegistry {
   static void Register(std::string name, ContractCast cast);
   // Null when the name is unknown.
   static const Entry* Find(std::string_view name);
-  static std::vector<std::string> Names();
 };
 
 }  // namespace engine::di

@@ -30,10 +30,4 @@ std::unique_ptr<Installer> InstallerRegistry::Create(std::string_view name) {
   return installer;
 }
 
-std::vector<std::string> InstallerRegistry::Names() {
-  std::vector<std::string> names;
-  for (const auto& [name, factory] : Table()) names.push_back(name);
-  return names;
-}
-
 }  // namespace engine::di

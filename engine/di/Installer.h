@@ -10,7 +10,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "engine/core/Component.h"
 
@@ -52,7 +51,6 @@ class InstallerRegistry {
   static bool Contains(std::string_view name);
   // A new installer of that name; throws BindingError naming it when it is unknown.
   static std::unique_ptr<Installer> Create(std::string_view name);
-  static std::vector<std::string> Names();
 };
 
 }  // namespace engine::di

@@ -1,13 +1,12 @@
 #pragma once
 // The composition settings of one scene: installers by name (looked up in the
-// InstallerRegistry) and MonoInstaller components referenced directly, plus an optional
-// parent container. When the scene loads, the SceneContextRunner builds a Context from
-// these and runs it: extra bindings of the loader, named installers in order, then the
-// MonoInstallers in order, then the scene's ObjectBindings; every Injectable component of
-// the scene is injected (all objects, inactive ones too, parents before children, roots in
-// load order); then initialisables run. The parent is, in order of precedence: the one set
-// here, the loading context's container (LoadSceneRelationship::Child), the project
-// context's.
+// InstallerRegistry) and MonoInstaller components referenced directly. When the scene
+// loads, the SceneContextRunner builds a Context from these: extra bindings of the loader,
+// named installers in order, then the MonoInstallers in order, then the scene's
+// ObjectBindings; every Injectable component of the scene is injected (all objects,
+// inactive ones too, parents before children, roots in load order) before any of them
+// wakes; the initialisables run once they have woken. The parent is the loading context's
+// container (LoadSceneRelationship::Child), or else the project context's.
 #include <string>
 #include <vector>
 
@@ -26,9 +25,6 @@ class SceneContext : public Component {
   const std::vector<std::string>& installerNames() const { return installerNames_; }
   void setMonoInstallers(const std::vector<MonoInstaller*>& installers);
   std::vector<MonoInstaller*> monoInstallers() const;
-  // Overrides the parent chosen by the loader; it must outlive the scene.
-  void setParentContainer(Container* parent) { parent_ = parent; }
-  Container* parentContainer() const { return parent_; }
 
   // The running composition: null before the scene has loaded and after it unloads.
   Context* context() const { return context_; }
@@ -39,7 +35,6 @@ class SceneContext : public Component {
 
   std::vector<std::string> installerNames_;
   std::vector<Handle<MonoInstaller>> monoInstallers_;
-  Container* parent_ = nullptr;
   Context* context_ = nullptr;
 };
 

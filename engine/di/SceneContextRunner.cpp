@@ -46,14 +46,30 @@ SceneContext* FindSceneContext(const Scene& scene) {
   return found.empty() ? nullptr : found.front();
 }
 
-void InstallSceneObjects(const Scene& scene, Container& container) {
+void InstallSceneObjects(const Scene& scene, Container& container,
+                         std::vector<Handle<Component>>& queued) {
   ForEachObject(scene, [&](GameObject& object) {
     for (ObjectBinding* binding : object.getComponents<ObjectBinding>())
       binding->Install(container);
   });
   ForEachObject(scene, [&](GameObject& object) {
-    for (Injectable* injectable : object.getComponents<Injectable>())
+    for (Injectable* injectable : object.getComponents<Injectable>()) {
+      queued.emplace_back(dynamic_cast<Component*>(injectable));
       container.QueueForInject(*injectable);
+    }
+  });
+}
+
+// Injectable components made while the scene woke (an Awake that instantiates) are
+// injected before the scene's initialisables run, as the ones it was built with were.
+void QueueLateArrivals(const Scene& scene, Container& container,
+                       const std::vector<Handle<Component>>& queued) {
+  ForEachObject(scene, [&](GameObject& object) {
+    for (Injectable* injectable : object.getComponents<Injectable>()) {
+      const Handle<Component> handle(dynamic_cast<Component*>(injectable));
+      if (std::find(queued.begin(), queued.end(), handle) == queued.end())
+        container.QueueForInject(*injectable);
+    }
   });
 }
 
@@ -61,9 +77,11 @@ void InstallSceneObjects(const Scene& scene, Container& container) {
 
 SceneContextRunner::SceneContextRunner(SceneManager& scenes) : scenes_(scenes) {
   if (g_current) throw std::logic_error("a SceneContextRunner already exists");
-  if (scenes_.onSceneLoaded || scenes_.onSceneUnloading || scenes_.onSceneUnloaded)
+  if (scenes_.onSceneBuilt || scenes_.onSceneLoaded || scenes_.onSceneUnloading ||
+      scenes_.onSceneUnloaded)
     spdlog::warn("SceneContextRunner replaces scene hooks that were already set");
   g_current = this;
+  scenes_.onSceneBuilt = [this](Scene& scene) { onBuilt(scene); };
   scenes_.onSceneLoaded = [this](Scene& scene) { onLoaded(scene); };
   scenes_.onSceneUnloading = [this](Scene& scene) { onUnloading(scene); };
   scenes_.onSceneUnloaded = [this](Scene& scene) { onUnloaded(scene); };
@@ -79,6 +97,7 @@ SceneContextRunner::~SceneContextRunner() {
   }
   // The scene manager is gone already when its runtime was destroyed first.
   if (Runtime::exists() && &Runtime::current().scenes() == &scenes_) {
+    scenes_.onSceneBuilt = nullptr;
     scenes_.onSceneLoaded = nullptr;
     scenes_.onSceneUnloading = nullptr;
     scenes_.onSceneUnloaded = nullptr;
@@ -94,15 +113,10 @@ SceneContextRunner::Entry* SceneContextRunner::entryOf(const Scene& scene) {
   return nullptr;
 }
 
-Context* SceneContextRunner::contextOf(const Scene& scene) const {
-  for (const Entry& e : entries_)
-    if (e.scene == &scene) return e.context.get();
-  return nullptr;
-}
-
 Container* SceneContextRunner::containerOf(const Scene& scene) const {
-  const Context* context = contextOf(scene);
-  return context ? context->container() : nullptr;
+  for (const Entry& e : entries_)
+    if (e.scene == &scene) return e.context->container();
+  return nullptr;
 }
 
 std::shared_ptr<SceneOperation> SceneContextRunner::requestLoad(
@@ -112,7 +126,7 @@ std::shared_ptr<SceneOperation> SceneContextRunner::requestLoad(
   return op;
 }
 
-void SceneContextRunner::onLoaded(Scene& scene) {
+void SceneContextRunner::onBuilt(Scene& scene) {
   // Requests whose load failed never reach this hook; their operation is done already.
   requests_.erase(std::remove_if(requests_.begin(), requests_.end(),
                                  [](const Request& r) { return r.op->done; }),
@@ -128,9 +142,7 @@ void SceneContextRunner::onLoaded(Scene& scene) {
 
   SceneContext* component = FindSceneContext(scene);
   Container* parent = ProjectContext::InstanceContainer();
-  if (component && component->parentContainer()) {
-    parent = component->parentContainer();
-  } else if (request && request->parent) {
+  if (request && request->parent) {
     if (request->parentGone) {
       const std::string message = fmt::format(
           "scene '{}' was to load as a child of a scene that has unloaded since", scene.name());
@@ -140,11 +152,27 @@ void SceneContextRunner::onLoaded(Scene& scene) {
     parent = request->parent;
   }
 
-  entries_.push_back({&scene, component, std::make_unique<Context>(parent)});
+  entries_.push_back({&scene, component, std::make_unique<Context>(parent), {}});
   Context& context = *entries_.back().context;
   if (component) component->context_ = &context;
+  std::vector<Handle<Component>> queued;
   try {
-    compose(scene, context, component, request ? &*request : nullptr);
+    compose(scene, context, component, request ? &*request : nullptr, queued);
+  } catch (...) {
+    abandon(scene);
+    throw;
+  }
+  // Looked up again: composing may have added entries.
+  if (Entry* entry = entryOf(scene)) entry->queued = std::move(queued);
+}
+
+void SceneContextRunner::onLoaded(Scene& scene) {
+  Entry* entry = entryOf(scene);
+  if (!entry || !entry->context->container()) return;
+  try {
+    QueueLateArrivals(scene, *entry->context->container(), entry->queued);
+    entry->queued.clear();
+    entry->context->Initialize();
   } catch (...) {
     abandon(scene);
     throw;
@@ -152,7 +180,7 @@ void SceneContextRunner::onLoaded(Scene& scene) {
 }
 
 void SceneContextRunner::compose(Scene& scene, Context& context, SceneContext* component,
-                                 Request* request) {
+                                 Request* request, std::vector<Handle<Component>>& queued) {
   if (request && request->extraBindings) context.AddInstaller(std::move(request->extraBindings));
   if (component) {
     const std::string where = fmt::format("scene '{}', object '{}', SceneContext", scene.name(),
@@ -171,8 +199,8 @@ void SceneContextRunner::compose(Scene& scene, Context& context, SceneContext* c
       context.AddInstaller(*monos[i]);
     }
   }
-  context.AddInstaller([&scene](Container& c) { InstallSceneObjects(scene, c); });
-  context.Run();
+  context.AddInstaller([&scene, &queued](Container& c) { InstallSceneObjects(scene, c, queued); });
+  context.Compose();
 }
 
 void SceneContextRunner::abandon(Scene& scene) {

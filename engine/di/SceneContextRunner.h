@@ -1,12 +1,15 @@
 #pragma once
 // Runs the composition of every scene the scene manager loads, and tears it down when the
 // scene unloads. One exists per runtime (the program's, or a test's); it hooks
-// SceneManager::onSceneLoaded / onSceneUnloading / onSceneUnloaded for its lifetime.
+// SceneManager::onSceneBuilt / onSceneLoaded / onSceneUnloading / onSceneUnloaded for its
+// lifetime.
 //
 // On load: the scene's SceneContext component (the first found, all objects searched) or,
-// when it has none, an implicit one, is built into a Context and run before any Start of
-// the scene's components. A scene whose composition fails is unloaded again and the error
-// is rethrown (an asynchronous load reports it in its operation).
+// when it has none, an implicit one, is built into a Context. It composes (installs and
+// injects) once the scene is built, before any Awake or OnEnable of the scene's
+// components, and initialises after they have woken, before any Start. A scene whose
+// composition fails is unloaded again and the error is rethrown (an asynchronous load
+// reports it in its operation).
 // On unload: Dispose() before the scene's objects are destroyed, release after, so
 // disposables still see the objects and the objects' OnDestroy still sees the services.
 // A scene whose parent scene unloads first (or whose parent is the project context, when
@@ -17,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 
@@ -35,8 +39,7 @@ class SceneContextRunner {
 
   static SceneContextRunner* current();
 
-  // The running context of a loaded scene, or null.
-  Context* contextOf(const Scene& scene) const;
+  // The container of a loaded scene's running context, or null.
   Container* containerOf(const Scene& scene) const;
 
  private:
@@ -54,14 +57,18 @@ class SceneContextRunner {
     Scene* scene;
     Handle<SceneContext> component;
     std::unique_ptr<Context> context;
+    // The components queued for injection while the scene composed, until it initialises.
+    std::vector<Handle<Component>> queued;
   };
 
   std::shared_ptr<SceneOperation> requestLoad(const std::string& name, Container* parent,
                                               std::function<void(Container&)> extraBindings);
+  void onBuilt(Scene& scene);
   void onLoaded(Scene& scene);
   void onUnloading(Scene& scene);
   void onUnloaded(Scene& scene);
-  void compose(Scene& scene, Context& context, SceneContext* component, Request* request);
+  void compose(Scene& scene, Context& context, SceneContext* component, Request* request,
+               std::vector<Handle<Component>>& queued);
   void abandon(Scene& scene);
   // Scenes whose context has `parent` as parent look up in its parent from now on.
   void detachChildrenOf(Container& parent, const std::string& what);

@@ -33,8 +33,6 @@ class SceneLoader {
   // released after.
   std::shared_ptr<SceneOperation> UnloadSceneAsync(const std::string& name);
 
-  Container* askingContainer() const { return asking_; }
-
  private:
   Container* asking_;
 };

@@ -26,8 +26,6 @@ FrameStreams::FrameStreams(FrameLoop& loop) : loop_(loop) {
                             [this] { update_.OnNext(Time::current().frameCount()); });
   hooks_[1] = loop_.addHook(FrameLoop::Phase::FixedUpdate,
                             [this] { fixedUpdate_.OnNext(Time::current().fixedStepCount()); });
-  hooks_[2] = loop_.addHook(FrameLoop::Phase::LateUpdate,
-                            [this] { lateUpdate_.OnNext(Time::current().frameCount()); });
   g_current = this;
 }
 
@@ -43,6 +41,5 @@ FrameStreams& FrameStreams::current() {
 
 Observable<int64_t> EveryUpdate() { return Deferred(&FrameStreams::updates); }
 Observable<int64_t> EveryFixedUpdate() { return Deferred(&FrameStreams::fixedUpdates); }
-Observable<int64_t> EveryLateUpdate() { return Deferred(&FrameStreams::lateUpdates); }
 
 }  // namespace engine::rx

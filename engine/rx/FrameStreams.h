@@ -1,8 +1,8 @@
 #pragma once
 // Per-frame and per-fixed-step streams for one run, owned by engine::Engine.
 //
-// EveryUpdate() and EveryLateUpdate() emit the frame count once per frame, in the frame
-// loop's Update and LateUpdate phases (after the components' own Update / LateUpdate);
+// EveryUpdate() emits the frame count once per frame, in the frame loop's Update phase
+// (after the components' own Update);
 // EveryFixedUpdate() emits the fixed step count once per fixed step, in the FixedUpdate
 // phase. They are subjects underneath, so an observer subscribed from inside a frame
 // callback starts with the next firing. The free functions find the running engine's
@@ -27,18 +27,15 @@ class FrameStreams {
 
   Observable<int64_t> updates() const { return update_.AsObservable(); }
   Observable<int64_t> fixedUpdates() const { return fixedUpdate_.AsObservable(); }
-  Observable<int64_t> lateUpdates() const { return lateUpdate_.AsObservable(); }
 
  private:
   FrameLoop& loop_;
   Subject<int64_t> update_;
   Subject<int64_t> fixedUpdate_;
-  Subject<int64_t> lateUpdate_;
-  FrameLoop::HookId hooks_[3] = {};
+  FrameLoop::HookId hooks_[2] = {};
 };
 
 Observable<int64_t> EveryUpdate();
 Observable<int64_t> EveryFixedUpdate();
-Observable<int64_t> EveryLateUpdate();
 
 }  // namespace engine::rx

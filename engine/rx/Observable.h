@@ -4,8 +4,8 @@
 // frames) belongs to one subscription and is shared by every copy of its callbacks.
 // Delivery is synchronous, on the thread that produces the value (the main thread).
 // There is no error channel: an exception thrown by an observer goes to whoever produced
-// the value (a Subject, the usual producer, reports it and drops the observer). Operators return new observables and never change this one.
-#include <concepts>
+// the value (a Subject, the usual producer, reports it and drops the observer). Operators
+// return new observables and never change this one.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -55,48 +55,22 @@ class Observable {
         });
   }
 
-  template <class F>
-  auto Select(F f) const -> Observable<std::decay_t<std::invoke_result_t<const F&, const T&>>> {
-    using U = std::decay_t<std::invoke_result_t<const F&, const T&>>;
-    return Observable<U>(
-        [source = *this, f = std::move(f)](typename Observable<U>::NextFn next, CompletedFn done) {
-          return source.Subscribe([f, next = std::move(next)](const T& value) { next(f(value)); },
-                                  std::move(done));
-        });
-  }
-
   // The first value (matching `predicate`), then completion; the upstream is disposed
   // as soon as that value arrives.
-  Observable First() const { return Take(1); }
-  Observable First(std::function<bool(const T&)> predicate) const {
-    return Where(std::move(predicate)).Take(1);
-  }
-
-  // The first `count` values, then completion and disposal of the upstream.
-  Observable Take(int count) const {
-    return Observable([source = *this, count](NextFn next, CompletedFn done) -> Subscription {
-      if (count <= 0) {
-        done();
-        return {};
-      }
+  Observable First() const {
+    return Observable([source = *this](NextFn next, CompletedFn done) -> Subscription {
       struct State {
-        int left;
         bool finished = false;
         Subscription upstream;
         NextFn next;
         CompletedFn done;
       };
-      auto state =
-          std::make_shared<State>(State{count, false, {}, std::move(next), std::move(done)});
+      auto state = std::make_shared<State>(State{false, {}, std::move(next), std::move(done)});
       Subscription upstream = source.Subscribe(
           [state](const T& value) {
             // Disposing the upstream may release this very callback; keep what it needs.
             const std::shared_ptr<State> keep = state;
             if (keep->finished) return;
-            if (--keep->left > 0) {
-              keep->next(value);
-              return;
-            }
             // Ended before delivering, so a re-entrant emission from inside `next`
             // cannot reach this observer again.
             keep->finished = true;
@@ -119,6 +93,9 @@ class Observable {
       return upstream;
     });
   }
+  Observable First(std::function<bool(const T&)> predicate) const {
+    return Where(std::move(predicate)).First();
+  }
 
   // Lets a value through, then drops values while the frame counter is below the
   // accepted frame + `frames` (frames = 10: accepted at f, dropped f..f+9, open at f+10).
@@ -137,7 +114,10 @@ class Observable {
   }
 
   Observable<Unit> AsUnitObservable() const {
-    return Select([](const T&) { return Unit{}; });
+    return Observable<Unit>([source = *this](Observable<Unit>::NextFn next, CompletedFn done) {
+      return source.Subscribe([next = std::move(next)](const T&) { next(Unit{}); },
+                              std::move(done));
+    });
   }
 
  private:
@@ -186,27 +166,6 @@ Observable<T> Merge(std::vector<Observable<T>> sources) {
       state->parts.clear();
       for (const Subscription& part : parts) part.Dispose();
     });
-  });
-}
-
-template <class T, class... Rest>
-requires(std::same_as<Rest, Observable<T>>&&...) Observable<T> Merge(Observable<T> first,
-                                                                     Rest... rest) {
-  std::vector<Observable<T>> sources;
-  sources.reserve(1 + sizeof...(rest));
-  sources.push_back(std::move(first));
-  (sources.push_back(std::move(rest)), ...);
-  return Merge(std::move(sources));
-}
-
-// Emits `value` once, inside Subscribe, then completes.
-template <class T>
-Observable<T> Return(T value) {
-  return Observable<T>([value = std::move(value)](typename Observable<T>::NextFn next,
-                                                  typename Observable<T>::CompletedFn done) {
-    next(value);
-    done();
-    return Subscription();
   });
 }
 

@@ -40,7 +40,7 @@ std::string ErrorOf(F&& f) {
 
 TEST(Container, CastsToEachContractCorrectlyUnderMultipleInheritance) {
   Container c;
-  c.Bind<IA, IB>().To<Both>().AsSingle();
+  c.BindInterfacesAndSelfTo<Both, IA, IB>().AsSingle();
   IA* a = c.Resolve<IA>();
   IB* b = c.Resolve<IB>();
   ASSERT_NE(a, nullptr);
@@ -56,29 +56,28 @@ TEST(Container, ScopesDecideHowManyObjectsExist) {
     const char* name;
     void (*bind)(Container&);
     bool sameAcrossBindings;  // IA and IB resolve to one object
-    bool sameAcrossRequests;  // two requests of IA give one object
   };
   const Case cases[] = {
       {"single",
        [](Container& c) {
-         c.Bind<IA>().To<Both>().AsSingle();
-         c.Bind<IB>().To<Both>().AsSingle();
+         c.BindInterfacesAndSelfTo<Both, IA>().AsSingle();
+         c.BindInterfacesAndSelfTo<Both, IB>().AsSingle();
        },
-       true, true},
+       true},
       {"cached",
        [](Container& c) {
-         c.Bind<IA>().To<Both>().AsCached();
-         c.Bind<IB>().To<Both>().AsCached();
+         c.BindInterfacesAndSelfTo<Both, IA>().AsCached();
+         c.BindInterfacesAndSelfTo<Both, IB>().AsCached();
        },
-       false, true},
-      {"one cached binding, two contracts",
-       [](Container& c) { c.Bind<IA, IB>().To<Both>().AsCached(); }, true, true},
-      {"transient",
+       false},
+      {"no scope is cached",
        [](Container& c) {
-         c.Bind<IA>().To<Both>().AsTransient();
-         c.Bind<IB>().To<Both>();
+         c.BindInterfacesAndSelfTo<Both, IA>();
+         c.BindInterfacesAndSelfTo<Both, IB>();
        },
-       false, false},
+       false},
+      {"one binding, two contracts",
+       [](Container& c) { c.BindInterfacesAndSelfTo<Both, IA, IB>(); }, true},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -88,7 +87,7 @@ TEST(Container, ScopesDecideHowManyObjectsExist) {
     Both* a2 = dynamic_cast<Both*>(c.Resolve<IA>());
     Both* b = dynamic_cast<Both*>(c.Resolve<IB>());
     EXPECT_EQ(a1 == b, k.sameAcrossBindings);
-    EXPECT_EQ(a1 == a2, k.sameAcrossRequests);
+    EXPECT_EQ(a1, a2) << "every binding stands for one object";
   }
 }
 
@@ -96,38 +95,35 @@ struct Repo {
   int serial = 0;
 };
 
-TEST(Container, PerRequestFactoryRunsEveryTimeAndItsObjectsStayAlive) {
+TEST(Container, FactoryRunsOncePerBindingAndItsObjectLivesWithTheContainer) {
   int calls = 0;
-  std::vector<std::weak_ptr<Repo>> made;
+  std::weak_ptr<Repo> made;
   {
     Container c;
     c.Bind<Repo>().FromMethod([&](Container&) {
       auto repo = std::make_shared<Repo>();
       repo->serial = ++calls;
-      made.push_back(repo);
+      made = repo;
       return repo;
     });
     Repo* first = c.Resolve<Repo>();
-    Repo* second = c.Resolve<Repo>();
-    EXPECT_EQ(calls, 2);
-    EXPECT_NE(first, second);
-    for (auto& w : made) EXPECT_FALSE(w.expired()) << "the container keeps what it was given";
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(c.Resolve<Repo>(), first);
+    EXPECT_EQ(calls, 1) << "nothing is made per request";
+    EXPECT_FALSE(made.expired()) << "the container keeps what it was given";
     EXPECT_EQ(first->serial, 1);
   }
-  for (auto& w : made) EXPECT_TRUE(w.expired()) << "and releases it with itself";
+  EXPECT_TRUE(made.expired()) << "and releases it with itself";
 }
 
-TEST(Container, FactoryKeepingOneProcessWideInstanceIsAskedEveryTime) {
-  auto shared = std::make_shared<Repo>();
-  int calls = 0;
+TEST(Container, ReBindingAnIdMovesTheLookup) {
+  Repo first, second;
   Container c;
-  c.Bind<Repo>().FromMethod([&](Container&) {
-    ++calls;
-    return shared;
-  });
-  EXPECT_EQ(c.Resolve<Repo>(), shared.get());
-  EXPECT_EQ(c.Resolve<Repo>(), shared.get());
-  EXPECT_EQ(calls, 2);
+  auto binder = c.Bind<Repo>().FromInstance(&first).WithId("old");
+  c.Bind<Repo>().FromInstance(&second).WithId("other");
+  binder.WithId("new");
+  EXPECT_EQ(c.TryResolve<Repo>("old"), nullptr);
+  EXPECT_EQ(c.Resolve<Repo>("new"), &first);
+  EXPECT_EQ(c.Resolve<Repo>("other"), &second);
 }
 
 TEST(Container, IdsSeparateBindings) {
@@ -153,7 +149,7 @@ struct NeedsA {
 
 TEST(Container, LooksUpOwnBindingsFirstThenTheParentChain) {
   Container root;
-  root.Bind<IA>().To<Both>().AsSingle();
+  root.BindInterfacesAndSelfTo<Both, IA>().AsSingle();
   root.Bind<Repo>().AsCached();
   Container middle(&root);
   Container leaf(&middle);
@@ -167,21 +163,18 @@ TEST(Container, LooksUpOwnBindingsFirstThenTheParentChain) {
   Container parent;
   parent.Bind<NeedsA>();
   Container child(&parent);
-  child.Bind<IA>().To<Both>();
+  child.BindInterfacesAndSelfTo<Both, IA>();
   EXPECT_THROW(child.Resolve<NeedsA>(), ResolveError);
 }
 
-TEST(Container, ResolveAllGathersOwnBindingsThenParents) {
+TEST(Container, TwoBindingsOfOneContractAndIdAreAnError) {
   Container parent;
-  parent.Bind<IA>().To<Both>().AsCached();
+  parent.BindInterfacesAndSelfTo<Both, IA>();
   Container child(&parent);
-  child.Bind<IA>().To<Both>().AsCached();
-  child.Bind<IA>().To<Both>().AsCached();
-  const std::vector<IA*> all = child.ResolveAll<IA>();
-  ASSERT_EQ(all.size(), 3u);
-  EXPECT_EQ(all[2], parent.Resolve<IA>());
-  EXPECT_NE(all[0], all[1]);
+  child.BindInterfacesAndSelfTo<Both, IA>();
+  child.BindInterfacesAndSelfTo<Both, IA>();
   EXPECT_THAT(ErrorOf<ResolveError>([&] { child.Resolve<IA>(); }), HasSubstr("bound 2 times"));
+  EXPECT_NE(parent.Resolve<IA>(), nullptr) << "the parent's own binding is unaffected";
 }
 
 struct IGameCamera {
@@ -225,15 +218,12 @@ struct CycleB {
 void CycleA::Inject(Container& c) { b = c.Resolve<CycleB>(); }
 
 TEST(Container, ReportsDependencyCyclesInEveryScope) {
-  for (Scope scope : {Scope::Transient, Scope::Cached, Scope::Single}) {
+  for (Scope scope : {Scope::Cached, Scope::Single}) {
     SCOPED_TRACE(static_cast<int>(scope));
     Container c;
     auto a = c.Bind<CycleA>();
     auto b = c.Bind<CycleB>();
-    if (scope == Scope::Cached) {
-      a.AsCached();
-      b.AsCached();
-    } else if (scope == Scope::Single) {
+    if (scope == Scope::Single) {
       a.AsSingle();
       b.AsSingle();
     }
@@ -255,14 +245,14 @@ TEST(Container, ReportsBindingsThatCannotMakeAnObject) {
 TEST(Container, SingleBindingsShareTheirInstanceWhicheverIsAskedFirst) {
   Both existing;
   Container c;
-  c.Bind<IA>().To<Both>().AsSingle();  // would construct
+  c.BindInterfacesAndSelfTo<Both, IA>().AsSingle();  // would construct
   c.Bind<Both>().FromInstance(&existing).AsSingle();
   EXPECT_EQ(c.Resolve<IA>(), static_cast<IA*>(&existing));
 
   Both other;
   Container fresh;
   fresh.Bind<Both>().FromInstance(&existing).AsSingle();
-  fresh.Bind<IB>().To<Both>().FromInstance(&other).AsSingle();
+  fresh.BindInterfacesAndSelfTo<Both, IB>().FromInstance(&other).AsSingle();
   EXPECT_THAT(ErrorOf<ResolveError>([&] { fresh.Resolve<IB>(); }),
               HasSubstr("two different instances"));
 
@@ -299,7 +289,7 @@ struct UsesCounted {
 TEST(Container, InstancesAreInjectedOnceAndBeforeAnyoneReceivesThem) {
   Counted existing;
   Container c;
-  c.Bind<IA>().To<Both>().AsSingle();
+  c.BindInterfacesAndSelfTo<Both, IA>().AsSingle();
   c.Bind<Counted>().FromInstance(&existing);
   c.Bind<UsesCounted>();
   EXPECT_EQ(existing.injected, 0) << "binding only queues the injection";
@@ -310,12 +300,12 @@ TEST(Container, InstancesAreInjectedOnceAndBeforeAnyoneReceivesThem) {
   EXPECT_EQ(existing.injected, 1);
   EXPECT_EQ(existing.a, c.Resolve<IA>());
 
-  Counted manual;
-  c.QueueForInject(manual);
-  c.QueueForInject(manual);
-  c.Inject(manual);
+  Counted queued;
+  c.QueueForInject(queued);
+  c.QueueForInject(queued);
   c.FlushInjectQueue();
-  EXPECT_EQ(manual.injected, 1) << "an explicit Inject takes the object out of the queue";
+  c.FlushInjectQueue();
+  EXPECT_EQ(queued.injected, 1) << "queued twice, injected once";
 }
 
 TEST(Container, BindInterfacesAndSelfToAddsLifecycleInterfaces) {
@@ -345,14 +335,11 @@ TEST(Container, ReleasesOwnedObjectsInReverseOrderOfArrival) {
     Container c;
     c.Bind<Tracked>().WithId("given").FromInstance(std::make_shared<Tracked>());
     c.Resolve<Tracked>("given")->n = 1;
-    int next = 2;
-    c.Bind<Tracked>().FromMethod([&](Container&) {
-      auto t = std::make_shared<Tracked>();
-      t->n = next++;
-      return t;
-    });
-    c.Resolve<Tracked>();
-    c.Resolve<Tracked>();
+    for (const char* id : {"second", "third"}) {
+      c.Bind<Tracked>().WithId(id).FromMethod([](Container&) { return std::make_shared<Tracked>(); });
+    }
+    c.Resolve<Tracked>("third")->n = 2;
+    c.Resolve<Tracked>("second")->n = 3;
   }
   EXPECT_EQ(order, (std::vector<int>{3, 2, 1}));
   log = nullptr;

@@ -40,52 +40,69 @@ struct Service : IInitializable, IDisposable {
 };
 using A = Service<0>;
 using B = Service<1>;
-using C = Service<2>;
 using D = Service<3>;
 
-struct Plain {
-  Plain() { Log("new plain"); }
+// Disposable but not initialisable: made only when asked for.
+template <int N>
+struct OnDemand : IDisposable {
+  OnDemand() { Log("new " + name()); }
+  ~OnDemand() override { Log("delete " + name()); }
+  void Dispose() override { Log("dispose " + name()); }
+  static std::string name() { return std::string(1, static_cast<char>('A' + N)); }
 };
 struct Queued {
   void Inject(Container&) { Log("inject queued"); }
 };
 
-TEST_F(ContextTest, RunInstallsCreatesEagerObjectsInjectsThenInitializesInBindingOrder) {
+TEST_F(ContextTest, RunInstallsCreatesInitialisablesInjectsThenInitializesInBindingOrder) {
   Queued queued;
   {
     Context context;
     context.AddInstaller([&](Container& c) {
       Log("install 1");
       c.BindInterfacesAndSelfTo<B>().AsSingle();
-      c.Bind<Plain>().AsCached().NonLazy();
-      c.Bind<C>().AsCached();  // lazy and not bound as initialisable: never made
+      c.BindInterfacesAndSelfTo<OnDemand<2>>().AsCached();  // not initialisable: never made
       c.Bind<Queued>().FromInstance(&queued);
     });
     context.AddInstaller([&](Container& c) {
       Log("install 2");
-      c.Bind<A, IInitializable>().To<A>().AsCached();
+      c.BindInterfacesAndSelfTo<A>().AsCached();
     });
     context.Run();
-    EXPECT_THAT(log, ElementsAre("install 1", "install 2", "new B", "inject B", "new plain",
-                                 "new A", "inject A", "inject queued", "init B", "init A"));
+    EXPECT_THAT(log, ElementsAre("install 1", "install 2", "new B", "inject B", "new A",
+                                 "inject A", "inject queued", "init B", "init A"));
     EXPECT_THROW(context.Run(), std::logic_error);
     log.clear();
   }
-  // Only B was bound as disposable; A was not (its binding names IInitializable only).
-  EXPECT_THAT(log, ElementsAre("dispose B", "delete A", "delete B"));
+  EXPECT_THAT(log, ElementsAre("dispose A", "dispose B", "delete A", "delete B"));
+}
+
+TEST_F(ContextTest, ComposeInjectsAndInitializeRunsLaterOnce) {
+  Queued late;
+  Context context;
+  EXPECT_THROW(context.Initialize(), std::logic_error) << "nothing composed yet";
+  context.AddInstaller([](Container& c) { c.BindInterfacesAndSelfTo<A>().AsCached(); });
+  context.Compose();
+  EXPECT_THAT(log, ElementsAre("new A", "inject A"));
+  context.container()->QueueForInject(late);
+  context.Initialize();
+  EXPECT_THAT(log, ElementsAre("new A", "inject A", "inject queued", "init A"))
+      << "objects queued after composing are injected before anything initialises";
+  EXPECT_THROW(context.Initialize(), std::logic_error);
 }
 
 TEST_F(ContextTest, DisposesInReverseBindingOrderOnceThenReleases) {
   auto context = std::make_unique<Context>();
   context->AddInstaller([](Container& c) {
     c.BindInterfacesAndSelfTo<A>().AsSingle();
-    c.Bind<IDisposable>().To<A>().AsSingle();  // the same single object: disposed once
+    c.BindInterfacesAndSelfTo<A>().AsSingle();  // the same single object: disposed once
     c.BindInterfacesAndSelfTo<B>().AsCached();
-    c.Bind<IDisposable>().To<C>().AsCached();  // lazy, never asked for: never disposed
+    c.BindInterfacesAndSelfTo<OnDemand<2>>().AsCached();  // made below, on request
+    c.BindInterfacesAndSelfTo<OnDemand<3>>().AsCached();  // never asked for: never disposed
     c.BindInterfacesAndSelfTo<D>().AsCached();
   });
   context->Run();
-  context->container()->ResolveAll<IDisposable>();  // makes C too
+  context->container()->Resolve<OnDemand<2>>();
   log.clear();
   context->Dispose();
   EXPECT_THAT(log, ElementsAre("dispose D", "dispose C", "dispose B", "dispose A"));

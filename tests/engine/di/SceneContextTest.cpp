@@ -172,6 +172,60 @@ TEST_F(SceneContextTest, InjectsEveryInjectableComponentAndExposesObjectBindings
   EXPECT_EQ(liveHud->cameraAtStart, expected) << "injection comes before Start";
 }
 
+// Says, as it wakes, whether it has been injected yet.
+class WakeProbe : public Component, public Injectable {
+ public:
+  void Inject(Container& c) override {
+    camera = c.Resolve<IGameCamera>();
+    Log("inject " + gameObject().name());
+  }
+  void Awake() override { Log("awake " + gameObject().name() + seen()); }
+  void OnEnable() override { Log("enable " + gameObject().name() + seen()); }
+  std::string seen() const { return camera ? " with camera" : " without camera"; }
+  IGameCamera* camera = nullptr;
+};
+struct WakeService : IInitializable {
+  void Initialize() override { Log("initialize service"); }
+};
+// Makes an injectable object while it wakes.
+class Spawner : public Component {
+ public:
+  void Awake() override {
+    spawned = &GameObject::Create("Spawned", transform()).addComponent<WakeProbe>();
+  }
+  WakeProbe* spawned = nullptr;
+};
+
+TEST_F(SceneContextTest, ComponentsAreInjectedBeforeTheyWakeAndServicesInitializeAfter) {
+  InstallerRegistry::Register("WakeInstaller", [] {
+    return std::make_unique<FunctionInstaller>(
+        [](Container& c) { c.BindInterfacesAndSelfTo<WakeService>().AsCached(); });
+  });
+  Spawner* spawner = nullptr;
+  CameraRig* camera = nullptr;
+  builders["Wake"] = [&](Scene& s) {
+    GameObject::Create("Context", &s).addComponent<SceneContext>().setInstallerNames(
+        {"WakeInstaller"});
+    GameObject& object = GameObject::Create("Camera", &s);
+    camera = &object.addComponent<CameraRig>();
+    auto& binding = object.addComponent<ObjectBinding>();
+    binding.setTarget(camera);
+    binding.setContracts({"IGameCamera"});
+    GameObject::Create("Probe", &s).addComponent<WakeProbe>();
+    spawner = &GameObject::Create("Spawner", &s).addComponent<Spawner>();
+  };
+  engine.scenes().loadScene("Wake");
+
+  // An object made while the scene wakes cannot be injected before its own Awake, but it
+  // is before the scene's services initialise.
+  EXPECT_THAT(log, ElementsAre("inject Probe", "awake Probe with camera",
+                               "enable Probe with camera", "awake Spawned without camera",
+                               "enable Spawned without camera", "inject Spawned",
+                               "initialize service"));
+  ASSERT_NE(spawner->spawned, nullptr);
+  EXPECT_EQ(spawner->spawned->camera, static_cast<IGameCamera*>(camera));
+}
+
 TEST_F(SceneContextTest, BindsGameObjectsAndTransformListsUnderAnId) {
   struct EffectUser : Component, Injectable {
     void Inject(Container& c) override {

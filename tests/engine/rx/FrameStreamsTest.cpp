@@ -13,21 +13,16 @@ namespace {
 
 TEST(FrameStreams, FireOncePerFrameAndOncePerFixedStep) {
   Engine engine;
-  std::vector<int64_t> updates, fixed, late;
+  std::vector<int64_t> updates, fixed;
   EveryUpdate().Subscribe([&](int64_t f) { updates.push_back(f); });
   EveryFixedUpdate().Subscribe([&](int64_t n) { fixed.push_back(n); });
-  EveryLateUpdate().Subscribe([&](int64_t f) { late.push_back(f); });
 
   engine.runFrames(6);
   EXPECT_EQ(fixed.size(), 5u) << "0.02 s steps: five in every six 1/60 s frames";
   engine.runFrames(54);
   ASSERT_EQ(updates.size(), 60u);
-  ASSERT_EQ(late.size(), 60u);
   ASSERT_EQ(fixed.size(), 50u);
-  for (size_t i = 0; i < updates.size(); ++i) {
-    EXPECT_EQ(updates[i], static_cast<int64_t>(i + 1));
-    EXPECT_EQ(late[i], static_cast<int64_t>(i + 1));
-  }
+  for (size_t i = 0; i < updates.size(); ++i) EXPECT_EQ(updates[i], static_cast<int64_t>(i + 1));
   for (size_t i = 0; i < fixed.size(); ++i) EXPECT_EQ(fixed[i], static_cast<int64_t>(i + 1));
 }
 
@@ -44,12 +39,11 @@ TEST(FrameStreams, SubscribingFromAFrameCallbackStartsWithTheNextFiring) {
 TEST(FrameStreams, PhaseOrderWithinAFrame) {
   Engine engine;
   std::string log;
-  EveryLateUpdate().Subscribe([&](int64_t) { log += "L"; });
   EveryUpdate().Subscribe([&](int64_t) { log += "U"; });
   EveryFixedUpdate().Subscribe([&](int64_t) { log += "F"; });
   engine.runFrames(3);
   // Fixed steps come first in a frame: none in frame 1 (1/60 s < 0.02 s), one in 2 and 3.
-  EXPECT_EQ(log, "ULFULFUL");
+  EXPECT_EQ(log, "UFUFU");
 }
 
 TEST(FrameStreams, SubscribingWithoutAnEngineIsAClearError) {

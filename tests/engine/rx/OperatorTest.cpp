@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <string>
 #include <vector>
 
 #include "engine/loop/Engine.h"
@@ -10,15 +9,23 @@
 namespace engine::rx {
 namespace {
 
-TEST(Operators, WhereAndSelectChain) {
+// Emits `values` inside Subscribe, then completes.
+Observable<int> EmitsWhileSubscribing(std::vector<int> values) {
+  return Observable<int>([values](Observable<int>::NextFn next, Observable<int>::CompletedFn done) {
+    for (int v : values) next(v);
+    done();
+    return Subscription();
+  });
+}
+
+TEST(Operators, WhereLetsMatchingValuesThrough) {
   Subject<int> s;
-  std::vector<std::string> got;
-  s.AsObservable()
-      .Where([](const int& v) { return v > 1; })
-      .Select([](const int& v) { return "#" + std::to_string(v); })
-      .Subscribe([&](const std::string& v) { got.push_back(v); });
-  for (int v : {1, 2, 3}) s.OnNext(v);
-  EXPECT_EQ(got, (std::vector<std::string>{"#2", "#3"}));
+  std::vector<int> got;
+  s.AsObservable().Where([](const int& v) { return v % 2 == 1; }).Subscribe([&](int v) {
+    got.push_back(v);
+  });
+  for (int v : {1, 2, 3, 4}) s.OnNext(v);
+  EXPECT_EQ(got, (std::vector<int>{1, 3}));
 }
 
 TEST(Operators, FirstTakesOneValueAndDisposesUpstream) {
@@ -46,38 +53,36 @@ TEST(Operators, FirstTakesOneValueAndDisposesUpstream) {
 TEST(Operators, FirstOfASourceThatEmitsWhileSubscribing) {
   std::vector<int> got;
   int completions = 0;
-  const Subscription sub = Merge(Return(7), Return(8))
-                               .First()
-                               .Subscribe([&](int v) { got.push_back(v); }, [&] { ++completions; });
+  const Subscription sub =
+      Merge(std::vector<Observable<int>>{EmitsWhileSubscribing({7}), EmitsWhileSubscribing({8})})
+          .First()
+          .Subscribe([&](int v) { got.push_back(v); }, [&] { ++completions; });
   EXPECT_EQ(got, (std::vector<int>{7}));
   EXPECT_EQ(completions, 1);
   EXPECT_TRUE(sub.IsDisposed());
 }
 
-TEST(Operators, TakeCountsPerSubscription) {
+TEST(Operators, FirstIsDecidedPerSubscription) {
   Subject<int> s;
-  const Observable<int> firstTwo = s.AsObservable().Take(2);
+  const Observable<int> first = s.AsObservable().First();
   std::vector<int> a, b;
-  bool zeroDone = false;
-  firstTwo.Subscribe([&](int v) { a.push_back(v); });
+  first.Subscribe([&](int v) { a.push_back(v); });
   s.OnNext(1);
-  firstTwo.Subscribe([&](int v) { b.push_back(v); });
+  first.Subscribe([&](int v) { b.push_back(v); });
   s.OnNext(2);
   s.OnNext(3);
-  EXPECT_EQ(a, (std::vector<int>{1, 2}));
-  EXPECT_EQ(b, (std::vector<int>{2, 3}));
+  EXPECT_EQ(a, (std::vector<int>{1}));
+  EXPECT_EQ(b, (std::vector<int>{2}));
   EXPECT_FALSE(s.HasObservers());
-  EXPECT_TRUE(s.AsObservable().Take(0).Subscribe(nullptr, [&] { zeroDone = true; }).IsDisposed());
-  EXPECT_TRUE(zeroDone);
-  EXPECT_FALSE(s.HasObservers()) << "Take(0) never subscribes upstream";
 }
 
 TEST(Operators, MergeInterleavesCompletesAfterAllAndDisposesAll) {
   Subject<int> a, b, c;
   std::vector<int> got;
   bool done = false;
-  const Subscription sub = Merge(a.AsObservable(), b.AsObservable(), c.AsObservable())
-                               .Subscribe([&](int v) { got.push_back(v); }, [&] { done = true; });
+  const Subscription sub =
+      Merge(std::vector<Observable<int>>{a.AsObservable(), b.AsObservable(), c.AsObservable()})
+          .Subscribe([&](int v) { got.push_back(v); }, [&] { done = true; });
   a.OnNext(1);
   b.OnNext(2);
   a.OnNext(3);
@@ -122,15 +127,15 @@ TEST(Operators, ThrottleStateIsSharedAcrossMergedSources) {
   engine.runFrame();
   Subject<int> a, b;
   int accepted = 0;
-  Merge(a.AsObservable(), b.AsObservable()).ThrottleFirstFrame(5).Subscribe([&](int) {
-    ++accepted;
-  });
+  Merge(std::vector<Observable<int>>{a.AsObservable(), b.AsObservable()})
+      .ThrottleFirstFrame(5)
+      .Subscribe([&](int) { ++accepted; });
   a.OnNext(1);
   b.OnNext(2);
   EXPECT_EQ(accepted, 1);
 }
 
-TEST(Operators, UnitReturnAndNever) {
+TEST(Operators, UnitAndNever) {
   Subject<int> s;
   int units = 0;
   s.AsObservable().AsUnitObservable().Subscribe([&](const Unit&) { ++units; });

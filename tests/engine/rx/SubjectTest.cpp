@@ -184,8 +184,8 @@ TEST(Subject, OnNextAllocatesNothingInSteadyState) {
   for (int i = 0; i < 3; ++i) subs.push_back(s.Subscribe([&sum](int v) { sum += v; }));
   subs.push_back(s.AsObservable()
                      .Where([](const int& v) { return v % 2 == 0; })
-                     .Select([](const int& v) { return v * 10; })
-                     .Subscribe([&sum](int v) { sum += v; }));
+                     .AsUnitObservable()
+                     .Subscribe([&sum](const Unit&) { sum += 10; }));
   s.OnNext(0);  // warm-up
   size_t allocations = 0;
   {

@@ -70,7 +70,7 @@ TEST(Delay, ResumesInTheTasksPhaseBetweenUpdateAndLateUpdate) {
   Engine engine;
   PhaseSeen counts, seen;
   rx::EveryUpdate().Subscribe([&](int64_t) { ++counts.updates; });
-  rx::EveryLateUpdate().Subscribe([&](int64_t) { ++counts.lates; });
+  engine.loop().addHook(FrameLoop::Phase::LateUpdate, [&] { ++counts.lates; });
   Task<> task = RecordPhaseAfterDelay(counts, seen);
   engine.runFrames(3);
   ASSERT_TRUE(task.IsDone());
@@ -158,7 +158,13 @@ TEST(FirstValue, ResumesInlineAtTheFirstEmission) {
   subject.OnNext(8);
   EXPECT_EQ(task.Result(), 7);
 
-  Task<int> immediate = FirstOf(rx::Return(3), nullptr, hadObservers);
+  const rx::Observable<int> emitsOnSubscribe(
+      [](rx::Observable<int>::NextFn next, rx::Observable<int>::CompletedFn done) {
+        next(3);
+        done();
+        return rx::Subscription();
+      });
+  Task<int> immediate = FirstOf(emitsOnSubscribe, nullptr, hadObservers);
   ASSERT_TRUE(immediate.IsDone());
   EXPECT_EQ(immediate.Result(), 3);
 

@@ -77,9 +77,9 @@ void GameScenePresenter::Initialize() {
 
 engine::task::Task<> GameScenePresenter::LoadStage() {
   _stage = co_await _stageSceneLoader->LoadStageSceneAsync(_stageInfo->Scene(), kStageTag, false);
-  if (_stage == nullptr)
+  if (!_stage)
     throw std::runtime_error("the root of " + _stageInfo->Scene() + " has no Stage component");
-  _gameSystem->SetStage(*_stage);
+  _gameSystem->SetStage(*_stage.get());
 }
 
 engine::task::Task<> GameScenePresenter::UnloadStage() {

@@ -12,6 +12,7 @@
 // Main thread only.
 #include "app/FiniteStateMachine/State.h"
 #include "app/FiniteStateMachine/StateMachine.h"
+#include "engine/core/Object.h"
 #include "engine/di/Interfaces.h"
 #include "engine/rx/CompositeDisposable.h"
 #include "engine/task/Task.h"
@@ -52,7 +53,8 @@ class GameScenePresenter final : public engine::di::IInitializable,
   // Read-only views for tests, tools and the autoplay.
   const FiniteStateMachine::State* CurrentState() const { return _stateMachine.CurrentState(); }
   const StageInfo* CurrentStageInfo() const { return _stageInfo; }
-  Stage* CurrentStage() const { return _stage; }
+  // nullptr while none is loaded, and as soon as an unload has destroyed it.
+  Stage* CurrentStage() const { return _stage.get(); }
 
  private:
   engine::task::Task<> InitProcedure();
@@ -81,7 +83,7 @@ class GameScenePresenter final : public engine::di::IInitializable,
       _fail{"fail"}, _retry{"retry"}, _prepare{"prepare"};
   engine::rx::CompositeDisposable _compositeDisposable;
   const StageInfo* _stageInfo = nullptr;
-  Stage* _stage = nullptr;
+  engine::Handle<Stage> _stage;
   // One slot per background procedure: a procedure may start the next one from inside its
   // own body (fail's ad closes and enters retry), and a task must not be replaced from
   // inside itself. Destroying the presenter cancels whatever still waits.

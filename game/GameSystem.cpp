@@ -1,5 +1,8 @@
 #include "game/GameSystem.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "engine/core/GameObject.h"
 #include "engine/di/Container.h"
 #include "engine/input/Input.h"
@@ -42,7 +45,7 @@ People* FindPeople(engine::Collider& collider) {
 
 GameSystem::GameSystem() { SetupStateMachine(); }
 
-GameSystem::~GameSystem() { _compositeDisposable.Clear(); }
+GameSystem::~GameSystem() { _stateSubscriptions.Clear(); }
 
 void GameSystem::Inject(engine::di::Container& container) {
   Inject(container.Resolve<AdService>(), container.Resolve<HapticFeedbackService>(),
@@ -61,25 +64,74 @@ void GameSystem::Inject(AdService* adService, HapticFeedbackService* haptics,
   _uiSystem = uiSystem;
 }
 
+// --- The states --------------------------------------------------------------------------
+
+// In StateId order. Init moves on to Draw within its Enter; Complete and Fail end a play
+// and wait for the presenter's next SetStage.
+const std::array<GameSystem::StateFunctions, GameSystem::kStateCount>
+    GameSystem::kStateFunctions{{
+        {&GameSystem::EnterInit, nullptr, nullptr, nullptr},
+        {&GameSystem::EnterDraw, &GameSystem::UpdateDraw, &GameSystem::FixedUpdateDraw,
+         &GameSystem::ExitDraw},
+        // Its Update starts only when the wait is over (WaitBeforeMoveTutorialTakesPresses).
+        {&GameSystem::EnterMoveTutorial, nullptr, nullptr, &GameSystem::ExitMoveTutorial},
+        {&GameSystem::EnterMove, nullptr, &GameSystem::FixedUpdateMove, &GameSystem::ExitMove},
+        {&GameSystem::EnterComplete, nullptr, nullptr, &GameSystem::ExitComplete},
+        {&GameSystem::EnterFail, nullptr, nullptr, nullptr},
+    }};
+
 void GameSystem::SetupStateMachine() {
-  _initState.Enter = [this] { InitStateEnter(); };
-  _initState.Exit = [this] { InitStateExit(); };
-  _drawState.Enter = [this] { DrawStateEnter(); };
-  _drawState.Exit = [this] { DrawStateExit(); };
-  _moveTutorialState.Enter = [this] { _moveTutorialTask = MoveTutorialStateEnter(); };
-  _moveTutorialState.Exit = [this] { MoveTutorialStateExit(); };
-  _moveState.Enter = [this] { MoveStateEnter(); };
-  _moveState.Exit = [this] { MoveStateExit(); };
-  _completeState.Enter = [this] { CompleteStateEnter(); };
-  _completeState.Exit = [this] { CompleteStateExit(); };
-  _failState.Enter = [this] { FailStateEnter(); };
-  _failState.Exit = [this] { FailStateExit(); };
+  for (size_t i = 0; i < kStateCount; ++i) {
+    FiniteStateMachine::State& state = _states[i];
+    const StateFunctions& functions = kStateFunctions[i];
+    state.Enter = [this, &state, &functions] {
+      if (functions.enter) (this->*functions.enter)();
+      // An Enter that has already moved on (Init does) leaves no ticks behind.
+      if (_stateMachine.CurrentState() != &state) return;
+      if (functions.update) UpdateWhileInState(functions.update);
+      if (functions.fixedUpdate)
+        engine::rx::EveryFixedUpdate()
+            .Subscribe([this, fixedUpdate = functions.fixedUpdate](const int64_t&) {
+              (this->*fixedUpdate)();
+            })
+            .AddTo(_stateSubscriptions);
+    };
+    state.Exit = [this, &functions] {
+      _stateSubscriptions.Clear();
+      if (functions.exit) (this->*functions.exit)();
+    };
+  }
 }
+
+void GameSystem::UpdateWhileInState(void (GameSystem::*update)()) {
+  engine::rx::EveryUpdate()
+      .Subscribe([this, update](const int64_t&) { (this->*update)(); })
+      .AddTo(_stateSubscriptions);
+}
+
+void GameSystem::ChangeState(StateId id) { _stateMachine.ChangeState(StateOf(id)); }
+
+bool GameSystem::IsIn(StateId id) const {
+  return _stateMachine.CurrentState() == &_states[static_cast<size_t>(id)];
+}
+
+// --- Stage -------------------------------------------------------------------------------
 
 Stage* GameSystem::CurrentStage() const { return _currentStage.get(); }
 
+IStation* GameSystem::StationStart() const {
+  const Stage* stage = _currentStage.get();
+  return stage ? stage->StationStart() : nullptr;
+}
+
+IStation* GameSystem::StationDest() const {
+  const Stage* stage = _currentStage.get();
+  return stage ? stage->StationDest() : nullptr;
+}
+
 std::vector<PeopleRef> GameSystem::StationPeoples() const {
-  return _stationStart ? _stationStart->Peoples() : std::vector<PeopleRef>{};
+  const IStation* start = StationStart();
+  return start ? start->Peoples() : std::vector<PeopleRef>{};
 }
 
 std::vector<PeopleRef> GameSystem::GimmickPeoples() const {
@@ -88,11 +140,14 @@ std::vector<PeopleRef> GameSystem::GimmickPeoples() const {
 }
 
 void GameSystem::SetStage(Stage& stage) {
+  IStation* start = stage.StationStart();
+  IStation* dest = stage.StationDest();
+  if (!start || !dest)
+    throw std::runtime_error("GameSystem: the stage on '" + stage.gameObject().path() +
+                             "' has no " + (start ? "_stationDest" : "_stationStart"));
   _currentStage = &stage;
-  _stationStart = stage.StationStart();
-  _stationDest = stage.StationDest();
-  _splineDrawer->SetStation(*_stationStart, *_stationDest);
-  _stateMachine.ChangeState(_initState);
+  _splineDrawer->SetStation(*start, *dest);
+  ChangeState(StateId::Init);
 }
 
 void GameSystem::Clear() {
@@ -103,12 +158,10 @@ void GameSystem::Clear() {
   _splineDrawer->Clear();
   _trainSystem->Clear();
   _currentStage = nullptr;
-  _stationStart = nullptr;
-  _stationDest = nullptr;
 }
 
 void GameSystem::Dispose() {
-  _compositeDisposable.Clear();
+  _stateSubscriptions.Clear();
   _moveTutorialTask = {};
 }
 
@@ -116,19 +169,19 @@ void GameSystem::Dispose() {
 // boarding can finish, the presenter can clear the stage. A reset that arrives after its
 // state (or its stage) has been left would act on a play that no longer exists, so it is
 // dropped then.
-std::function<void(bool)> GameSystem::WhileStillIn(FiniteStateMachine::State& state,
-                                                   std::function<void()> reset) {
-  return [this, &state, stage = _currentStage, reset = std::move(reset)](bool) {
-    if (_stateMachine.CurrentState() != &state || !stage || !(stage == _currentStage)) return;
+std::function<void(bool)> GameSystem::WhileStillIn(StateId state, std::function<void()> reset) {
+  return [this, state, stage = _currentStage, reset = std::move(reset)](bool) {
+    if (!IsIn(state) || !stage || !(stage == _currentStage)) return;
     reset();
   };
 }
 
 // --- Init --------------------------------------------------------------------------------
 
-void GameSystem::InitStateEnter() {
-  _stationStart->SetupPeople(kStationPeopleCount);
-  _peoples = _stationStart->Peoples();
+void GameSystem::EnterInit() {
+  IStation* start = StationStart();
+  start->SetupPeople(kStationPeopleCount);
+  _peoples = start->Peoples();
   _trainSystem->Clear();
   for (const PeopleRef& people : GimmickPeoples()) {
     people->SetMotion(MotionType::Walk);
@@ -138,29 +191,30 @@ void GameSystem::InitStateEnter() {
   for (Train* car : _trainSystem->Trains())
     if (car) train.emplace_back(&car->gameObject());
   UISystem::Objects keepClear = train;
-  keepClear.push_back(ObjectOf(_stationStart));
-  _uiSystem->SetTutorialFocus(std::move(keepClear), {ObjectOf(_stationDest)});
+  keepClear.push_back(ObjectOf(start));
+  _uiSystem->SetTutorialFocus(std::move(keepClear), {ObjectOf(StationDest())});
   // A toot as the train stands ready: the stage is on.
   SoundService::Play(SoundService::Cue::Horn);
-  _stateMachine.ChangeState(_drawState);
+  ChangeState(StateId::Draw);
 }
-
-void GameSystem::InitStateExit() { _compositeDisposable.Clear(); }
 
 // --- Draw --------------------------------------------------------------------------------
 
 void GameSystem::ShowDrawTutorials() {
   ShowDrawGuide();
   _uiSystem->ShowDrawTutorial();
-  _stationStart->ShowTutorialArrow();
+  if (IStation* start = StationStart()) start->ShowTutorialArrow();
   if (Stage* stage = _currentStage.get()) stage->ShowDrawLineTutorialIfExist();
+  // Hidden again by the route's first drawn point.
+  _drawTutorialsShown = true;
 }
 
 // The tutorial hand's stroke: from the rail end at the start station along the stage's hint
 // line when it has one, or only the direction of the destination when it has none.
 void GameSystem::ShowDrawGuide() {
   Stage* stage = _currentStage.get();
-  if (!stage) return;
+  IStation* dest = StationDest();
+  if (!stage || !dest) return;
   std::vector<engine::Vec3> path{stage->StartPoints().second};
   const engine::GameObject* hint = stage->DrawLineTutorial();
   const auto* line = hint ? hint->getComponent<engine::spline::SplineComputer>() : nullptr;
@@ -169,37 +223,21 @@ void GameSystem::ShowDrawGuide() {
     for (int i = 0; i <= kSamples; ++i)
       path.push_back(line->EvaluatePosition(static_cast<double>(i) / kSamples));
   }
-  path.push_back(_stationDest->Position());
+  path.push_back(dest->Position());
   _uiSystem->SetDrawGuide(std::move(path), line != nullptr);
 }
 
 void GameSystem::HideDrawTutorials() {
+  _drawTutorialsShown = false;
   _uiSystem->HideDrawTutorial();
-  _stationStart->HideTutorialArrow();
+  if (IStation* start = StationStart()) start->HideTutorialArrow();
   if (Stage* stage = _currentStage.get()) stage->HideDrawLineTutorialIfExist();
 }
 
-void GameSystem::SubscribeHideDrawTutorialsOnce() {
-  engine::rx::EveryUpdate()
-      .First([this](const int64_t&) { return _splineDrawer->Count() > 2; })
-      .Subscribe([this](const int64_t&) { HideDrawTutorials(); })
-      .AddTo(_compositeDisposable);
-}
-
-void GameSystem::DrawStateEnter() {
+void GameSystem::EnterDraw() {
+  _boardingStarted = false;
   _uiSystem->HideResetButton();
   ShowDrawTutorials();
-
-  engine::rx::EveryUpdate()
-      .Subscribe([this](const int64_t&) {
-        if (_splineDrawer->Count() >= 3)
-          _uiSystem->ShowResetButton();
-        else
-          _uiSystem->HideResetButton();
-      })
-      .AddTo(_compositeDisposable);
-
-  SubscribeHideDrawTutorialsOnce();
 
   // Once the route is complete the passengers are already jumping aboard; cutting the route
   // under them would send the train out on the bare platform, so the reset waits for the
@@ -209,22 +247,9 @@ void GameSystem::DrawStateEnter() {
       .ThrottleFirstFrame(kResetThrottleFrames)
       .Subscribe([this](const engine::rx::Unit&) {
         SoundService::Play(SoundService::Cue::UITap);
-        _adService->ShowInterstitial(WhileStillIn(_drawState, [this] { ResetDrawState(); }));
+        _adService->ShowInterstitial(WhileStillIn(StateId::Draw, [this] { ResetDrawState(); }));
       })
-      .AddTo(_compositeDisposable);
-
-  engine::rx::EveryFixedUpdate()
-      .Where([this](const int64_t&) { return !_splineDrawer->Complete(); })
-      .Subscribe([this](const int64_t&) { _splineDrawer->OnUpdate(); })
-      .AddTo(_compositeDisposable);
-
-  engine::rx::EveryUpdate()
-      .First([this](const int64_t&) { return _splineDrawer->Complete(); })
-      .Subscribe([this](const int64_t&) {
-        _trainSystem->PickUpPeople(_peoples,
-                                   [this] { _stateMachine.ChangeState(_moveTutorialState); });
-      })
-      .AddTo(_compositeDisposable);
+      .AddTo(_stateSubscriptions);
 
   _splineDrawer->PointAdd()
       .ThrottleFirstFrame(1)
@@ -232,36 +257,54 @@ void GameSystem::DrawStateEnter() {
         _hapticFeedbackService->PlayDraw();
         SoundService::Play(SoundService::Cue::RailClick);
       })
-      .AddTo(_compositeDisposable);
+      .AddTo(_stateSubscriptions);
+}
+
+void GameSystem::UpdateDraw() {
+  const int points = _splineDrawer->Count();
+  if (points >= 3)
+    _uiSystem->ShowResetButton();
+  else
+    _uiSystem->HideResetButton();
+  if (_drawTutorialsShown && points > 2) HideDrawTutorials();
+  if (!_boardingStarted && _splineDrawer->Complete()) {
+    _boardingStarted = true;
+    _trainSystem->PickUpPeople(_peoples, [this] { ChangeState(StateId::MoveTutorial); });
+  }
+}
+
+void GameSystem::FixedUpdateDraw() {
+  if (!_splineDrawer->Complete()) _splineDrawer->OnUpdate();
 }
 
 void GameSystem::ResetDrawState() {
   _splineDrawer->ResetSpline();
   ShowDrawTutorials();
-  SubscribeHideDrawTutorialsOnce();
 }
 
-void GameSystem::DrawStateExit() {
-  _compositeDisposable.Clear();
-  _trainSystem->CalcLength();
-}
+void GameSystem::ExitDraw() { _trainSystem->CalcLength(); }
 
 // --- MoveTutorial ------------------------------------------------------------------------
 
-engine::task::Task<> GameSystem::MoveTutorialStateEnter() {
+void GameSystem::EnterMoveTutorial() {
   _uiSystem->ShowMoveTutorial();
-  co_await engine::task::Delay(kMoveTutorialWait);
-  engine::rx::EveryUpdate()
-      .First([](const int64_t&) { return PointerHeld(); })
-      .Subscribe([this](const int64_t&) {
-        _uiSystem->HideMoveTutorial();
-        _stateMachine.ChangeState(_moveState);
-      })
-      .AddTo(_compositeDisposable);
+  _moveTutorialTask = WaitBeforeMoveTutorialTakesPresses();
 }
 
-void GameSystem::MoveTutorialStateExit() {
-  _compositeDisposable.Clear();
+// A press held from the move tutorial's first frame starts the move only once the wait is
+// over.
+engine::task::Task<> GameSystem::WaitBeforeMoveTutorialTakesPresses() {
+  co_await engine::task::Delay(kMoveTutorialWait);
+  UpdateWhileInState(&GameSystem::UpdateMoveTutorial);
+}
+
+void GameSystem::UpdateMoveTutorial() {
+  if (!PointerHeld()) return;
+  _uiSystem->HideMoveTutorial();
+  ChangeState(StateId::Move);
+}
+
+void GameSystem::ExitMoveTutorial() {
   // Leaving the state before the wait is over cancels the wait (destroying an unfinished
   // task); a finished one is let go, which logs a failure it may have ended with.
   engine::task::Task<> task = std::move(_moveTutorialTask);
@@ -270,7 +313,7 @@ void GameSystem::MoveTutorialStateExit() {
 
 // --- Move --------------------------------------------------------------------------------
 
-void GameSystem::MoveStateEnter() {
+void GameSystem::EnterMove() {
   _goalReached = false;
   SoundService::Play(SoundService::Cue::Horn);
   _effectSystem->PlayDepartureEffect(_trainSystem->ChimneyPosition());
@@ -282,26 +325,24 @@ void GameSystem::MoveStateEnter() {
       .ThrottleFirstFrame(kResetThrottleFrames)
       .Subscribe([this](const engine::rx::Unit&) {
         SoundService::Play(SoundService::Cue::UITap);
-        _adService->ShowInterstitial(WhileStillIn(_moveState, [this] {
+        _adService->ShowInterstitial(WhileStillIn(StateId::Move, [this] {
           ResetMoveState();
-          _stateMachine.ChangeState(_drawState);
+          ChangeState(StateId::Draw);
         }));
       })
-      .AddTo(_compositeDisposable);
+      .AddTo(_stateSubscriptions);
 
   _trainSystem->HitGimmick()
       .Subscribe([this](engine::Collider* const& collider) { OnTrainContact(collider); })
-      .AddTo(_compositeDisposable);
+      .AddTo(_stateSubscriptions);
+}
 
-  engine::rx::EveryFixedUpdate()
-      .Subscribe([this](const int64_t&) {
-        if (PointerHeld())
-          _trainSystem->MoveForward();
-        else
-          _trainSystem->SlowDown();
-        if (_trainSystem->Complete()) _stateMachine.ChangeState(_completeState);
-      })
-      .AddTo(_compositeDisposable);
+void GameSystem::FixedUpdateMove() {
+  if (PointerHeld())
+    _trainSystem->MoveForward();
+  else
+    _trainSystem->SlowDown();
+  if (_trainSystem->Complete()) ChangeState(StateId::Complete);
 }
 
 void GameSystem::OnTrainContact(engine::Collider* collider) {
@@ -324,7 +365,7 @@ void GameSystem::OnTrainContact(engine::Collider* collider) {
     _effectSystem->PlayExplosionEffect(point);
     SoundService::Play(SoundService::Cue::Crash);
     _hapticFeedbackService->PlayError();
-    _stateMachine.ChangeState(_failState);
+    ChangeState(StateId::Fail);
   } else if (object.compareTag("Goal")) {
     if (_goalReached) return;
     _goalReached = true;
@@ -346,8 +387,7 @@ void GameSystem::PickUpGimmick(engine::Collider& collider) {
 }
 
 void GameSystem::ResetMoveState() {
-  Stage* stage = _currentStage.get();
-  _peoples = stage ? stage->StationStart()->Peoples() : std::vector<PeopleRef>{};
+  _peoples = StationPeoples();
   _trainSystem->ResetPosition();
   _trainSystem->ResetPickupPeoples();
   for (const PeopleRef& people : GimmickPeoples()) {
@@ -359,39 +399,37 @@ void GameSystem::ResetMoveState() {
   _uiSystem->HideMoveTutorial();
 }
 
-void GameSystem::MoveStateExit() {
-  _uiSystem->HideResetButton();
-  _compositeDisposable.Clear();
-}
+void GameSystem::ExitMove() { _uiSystem->HideResetButton(); }
 
 // --- Complete and Fail -------------------------------------------------------------------
 
-void GameSystem::CompleteStateEnter() {
+void GameSystem::EnterComplete() {
   _uiSystem->HideResetButton();
-  UISystem::Objects payoff{ObjectOf(_stationDest)};
+  IStation* dest = StationDest();
+  UISystem::Objects payoff{ObjectOf(dest)};
   for (const PeopleRef& people : _peoples) payoff.push_back(ObjectOf(people.get()));
   _uiSystem->SetSuccessFocus(std::move(payoff));
-  _effectSystem->PlaySuccessEffect(_stationDest->Position());
+  if (dest) _effectSystem->PlaySuccessEffect(dest->Position());
   SoundService::Play(SoundService::Cue::Fanfare);
   _hapticFeedbackService->PlaySuccess();
   _success.OnNext({});
-  _trainSystem->DropOffPeople(*_stationDest, [this] {
+  // The success signal may already have moved the play on.
+  dest = StationDest();
+  if (!dest) return;
+  _trainSystem->DropOffPeople(*dest, [this] {
     for (const PeopleRef& people : _peoples)
       if (IPeople* p = people.get()) p->SetMotion(MotionType::Dance);
   });
 }
 
-void GameSystem::CompleteStateExit() {
+void GameSystem::ExitComplete() {
   for (const PeopleRef& people : _peoples)
     if (IPeople* p = people.get()) p->SetMotion(MotionType::Idle);
-  _compositeDisposable.Clear();
 }
 
-void GameSystem::FailStateEnter() {
+void GameSystem::EnterFail() {
   _uiSystem->HideResetButton();
   _fail.OnNext({});
 }
-
-void GameSystem::FailStateExit() { _compositeDisposable.Clear(); }
 
 }  // namespace Game

@@ -5,13 +5,22 @@
 // A plain object made by the game scene's composition and reused for every stage; the
 // presenter drives it with SetStage / Clear and listens to Success() and Fail().
 //
-// Control flow is six named states. Every subscription a state makes goes into one
-// collection that every state's exit empties, so changing state from inside a notification
-// silences the rest of the old state at once.
+// Control flow is six named states, each a row of Enter / Update / FixedUpdate / Exit
+// functions (see kStateFunctions). A state's Update and FixedUpdate run every frame and
+// every physics step while it is current; the events a state listens to are subscribed by
+// its Enter. Both go into one collection that leaving any state empties before its Exit,
+// so changing state from inside a notification silences the rest of the old state at once.
+//
+// The stations are never kept: they are read through the stage's handle each time, so a
+// stage unloaded under the game system (its scene going over several frames before Clear)
+// leaves nothing dangling; with the stage gone, what needed it is skipped.
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <vector>
 
 #include "app/FiniteStateMachine/StateMachine.h"
+#include "engine/core/Object.h"
 #include "engine/di/Interfaces.h"
 #include "engine/rx/CompositeDisposable.h"
 #include "engine/rx/Observable.h"
@@ -66,27 +75,47 @@ class GameSystem final : public engine::di::IDisposable {
   Stage* CurrentStage() const;
 
  private:
-  void SetupStateMachine();
+  enum class StateId : size_t { Init, Draw, MoveTutorial, Move, Complete, Fail, Count };
+  static constexpr size_t kStateCount = static_cast<size_t>(StateId::Count);
+  // One row per state; a null entry does nothing.
+  struct StateFunctions {
+    void (GameSystem::*enter)();
+    void (GameSystem::*update)();       // each frame, in the Update phase
+    void (GameSystem::*fixedUpdate)();  // each physics step
+    void (GameSystem::*exit)();
+  };
+  static const std::array<StateFunctions, kStateCount> kStateFunctions;
 
-  void InitStateEnter();
-  void InitStateExit();
-  void DrawStateEnter();
-  void DrawStateExit();
-  engine::task::Task<> MoveTutorialStateEnter();
-  void MoveTutorialStateExit();
-  void MoveStateEnter();
-  void MoveStateExit();
-  void CompleteStateEnter();
-  void CompleteStateExit();
-  void FailStateEnter();
-  void FailStateExit();
+  void SetupStateMachine();
+  void ChangeState(StateId id);
+  bool IsIn(StateId id) const;
+  FiniteStateMachine::State& StateOf(StateId id) { return _states[static_cast<size_t>(id)]; }
+  // Runs `update` each frame until the current state is left.
+  void UpdateWhileInState(void (GameSystem::*update)());
+
+  IStation* StationStart() const;
+  IStation* StationDest() const;
+
+  void EnterInit();
+  void EnterDraw();
+  void UpdateDraw();
+  void FixedUpdateDraw();
+  void ExitDraw();
+  void EnterMoveTutorial();
+  engine::task::Task<> WaitBeforeMoveTutorialTakesPresses();
+  void UpdateMoveTutorial();
+  void ExitMoveTutorial();
+  void EnterMove();
+  void FixedUpdateMove();
+  void ExitMove();
+  void EnterComplete();
+  void ExitComplete();
+  void EnterFail();
 
   void ShowDrawTutorials();
   void ShowDrawGuide();
   void HideDrawTutorials();
-  void SubscribeHideDrawTutorialsOnce();
-  std::function<void(bool)> WhileStillIn(FiniteStateMachine::State& state,
-                                         std::function<void()> reset);
+  std::function<void(bool)> WhileStillIn(StateId state, std::function<void()> reset);
   void ResetDrawState();
   void ResetMoveState();
   void OnTrainContact(engine::Collider* collider);
@@ -99,21 +128,25 @@ class GameSystem final : public engine::di::IDisposable {
   EffectSystem* _effectSystem = nullptr;
   UISystem* _uiSystem = nullptr;
   FiniteStateMachine::StateMachine _stateMachine;
-  FiniteStateMachine::State _initState{"GameSystem#InitState"};
-  FiniteStateMachine::State _drawState{"GameSystem#DrawState"};
-  FiniteStateMachine::State _moveTutorialState{"GameSystem#MoveTutorialState"};
-  FiniteStateMachine::State _moveState{"GameSystem#MoveState"};
-  FiniteStateMachine::State _completeState{"GameSystem#CompleteState"};
-  FiniteStateMachine::State _failState{"GameSystem#FailState"};
-  engine::rx::CompositeDisposable _compositeDisposable;
+  std::array<FiniteStateMachine::State, kStateCount> _states{
+      FiniteStateMachine::State{"GameSystem#InitState"},
+      FiniteStateMachine::State{"GameSystem#DrawState"},
+      FiniteStateMachine::State{"GameSystem#MoveTutorialState"},
+      FiniteStateMachine::State{"GameSystem#MoveState"},
+      FiniteStateMachine::State{"GameSystem#CompleteState"},
+      FiniteStateMachine::State{"GameSystem#FailState"}};
+  // The current state's ticks and event subscriptions.
+  engine::rx::CompositeDisposable _stateSubscriptions;
   engine::rx::Subject<engine::rx::Unit> _success;
   engine::rx::Subject<engine::rx::Unit> _fail;
-  IStation* _stationStart = nullptr;
-  IStation* _stationDest = nullptr;
   std::vector<PeopleRef> _peoples;
   engine::Handle<Stage> _currentStage;
 
-  // The running move tutorial. Leaving its state cancels it, so a stage change during the
+  // Draw: whether the tutorials wait for the route's first drawn point to hide, and whether
+  // the finished route has sent the passengers aboard.
+  bool _drawTutorialsShown = false;
+  bool _boardingStarted = false;
+  // The move tutorial's wait. Leaving its state cancels it, so a stage change during the
   // wait never lets a stale tutorial start the Move state.
   engine::task::Task<> _moveTutorialTask;
   bool _goalReached = false;

@@ -13,7 +13,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Mesh.h"
-#include "engine/rx/FrameStreams.h"
+#include "engine/task/Awaitables.h"
 #include "util/ListExtensions.h"
 
 namespace Game {
@@ -131,11 +131,17 @@ void SplineDrawer::UpdateSpline() {
   }
   spline->SetPoints(controlPoints_, engine::spline::SplineSpace::World);
   // The mesh follows on the next frame; every change schedules its own rebuild.
-  if (rebuildTick_.IsDisposed())
-    rebuildTick_ = engine::rx::EveryUpdate()
-                       .Subscribe([this](int64_t) { RunDueRebuilds(); })
-                       .AddTo(*this);  // ends with the drawer
   pendingRebuilds_.push_back(engine::Time::current().frameCount());
+  if (!rebuilding_.IsValid() || rebuilding_.IsDone()) rebuilding_ = RebuildOnTheNextFrames();
+}
+
+// Runs while rebuilds are pending, so a player drawing on every frame keeps the one task
+// going and a drawing step allocates nothing for its rebuild.
+engine::task::Task<> SplineDrawer::RebuildOnTheNextFrames() {
+  while (!pendingRebuilds_.empty()) {
+    co_await engine::task::NextFrame();
+    RunDueRebuilds();
+  }
 }
 
 void SplineDrawer::RunDueRebuilds() {
@@ -213,7 +219,7 @@ void SplineDrawer::Update() {
 }
 
 void SplineDrawer::OnDestroy() {
-  rebuildTick_.Dispose();
+  rebuilding_ = {};  // cancels the wait
   pendingRebuilds_.clear();
 }
 

@@ -31,6 +31,7 @@
 #include "engine/rx/Subject.h"
 #include "engine/spline/SplineComputer.h"
 #include "engine/spline/SplineMesh.h"
+#include "engine/task/Task.h"
 #include "game/IStation.h"
 #include "presentation/IGameCamera.h"
 
@@ -118,12 +119,13 @@ class SplineDrawer final : public engine::Component, public engine::di::Injectab
   bool _complete = false;
 
   std::vector<engine::spline::SplinePoint> controlPoints_;  // reused by every UpdateSpline
-  // Mesh rebuilds scheduled by UpdateSpline, by the frame that asked; one per call. A single
-  // per-frame subscription for the drawer's life runs the due ones, so scheduling a rebuild
+  // Mesh rebuilds scheduled by UpdateSpline, by the frame that asked; one per call. One
+  // task runs the due ones on each frame while any are pending, so scheduling a rebuild
   // allocates nothing while the player draws.
+  engine::task::Task<> RebuildOnTheNextFrames();
   void RunDueRebuilds();
   std::vector<int64_t> pendingRebuilds_;
-  engine::rx::Subscription rebuildTick_;
+  engine::task::Task<> rebuilding_;
   engine::rx::Subject<engine::Vec2> drag_, beginDrag_, endDrag_;
   bool dragging_ = false;
   engine::Vec2 lastDragPosition_{0, 0};

@@ -1,11 +1,9 @@
 #include "game/Train.h"
 
 #include <algorithm>
-#include <cstdint>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Time.h"
-#include "engine/rx/FrameStreams.h"
+#include "engine/task/Awaitables.h"
 
 namespace Game {
 
@@ -91,20 +89,21 @@ engine::task::Task<> Train::ExplodeAsync(engine::Vec3 explosionPoint) {
     body->setUseGravity(true);
   }
   // The body has just become dynamic; the impulse goes in on the next frame, once the
-  // physics world has taken the new settings. The bag ends it if the car goes first.
-  const int64_t calledIn = engine::Time::current().frameCount();
-  engine::Handle<engine::Rigidbody> body = _rigidbody;
-  engine::rx::EveryUpdate()
-      .First([calledIn](int64_t) { return engine::Time::current().frameCount() > calledIn; })
-      .Subscribe([body, explosionPoint](int64_t) {
-        if (engine::Rigidbody* rb = body.get())
-          rb->AddExplosionForce(kExplosionForce, explosionPoint, kExplosionRadius,
-                                kExplosionUpwardsModifier, engine::ForceMode::Impulse);
-      })
-      .AddTo(lifetime_);
+  // physics world has taken the new settings. The impulse waits on its own, so this call
+  // (and a train exploding car after car) finishes at once.
+  std::erase_if(impulses_, [](const engine::task::Task<>& t) { return t.IsDone(); });
+  impulses_.push_back(ThrowNextFrame(explosionPoint));
   co_return;
 }
 
-void Train::OnDestroy() { lifetime_.Dispose(); }
+engine::task::Task<> Train::ThrowNextFrame(engine::Vec3 explosionPoint) {
+  const engine::Handle<engine::Rigidbody> body = _rigidbody;
+  co_await engine::task::NextFrame();
+  if (engine::Rigidbody* rb = body.get())
+    rb->AddExplosionForce(kExplosionForce, explosionPoint, kExplosionRadius,
+                          kExplosionUpwardsModifier, engine::ForceMode::Impulse);
+}
+
+void Train::OnDestroy() { impulses_.clear(); }
 
 }  // namespace Game

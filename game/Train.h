@@ -11,8 +11,8 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/rx/CompositeDisposable.h"
 #include "engine/spline/SplinePositioner.h"
+#include "engine/task/Task.h"
 #include "game/ITrain.h"
 
 namespace Game {
@@ -54,6 +54,7 @@ class Train final : public engine::Component, public ITrain {
   void OnDestroy() override;
 
  private:
+  engine::task::Task<> ThrowNextFrame(engine::Vec3 explosionPoint);
   void TurnWheels(double distance);
   struct Wheel {
     engine::Handle<engine::Transform> transform;
@@ -65,8 +66,8 @@ class Train final : public engine::Component, public ITrain {
   engine::Handle<engine::Transform> _getOnTarget;
   engine::Handle<engine::Rigidbody> _rigidbody;
   engine::Handle<engine::BoxCollider> _boxCollider;
-  // Pending explosion impulses; ended with the car.
-  engine::rx::CompositeDisposable lifetime_;
+  // Explosion impulses waiting for the next frame; destroying one cancels it.
+  std::vector<engine::task::Task<>> impulses_;
   std::vector<Wheel> wheels_;  // found on first use
   bool wheelsFound_ = false;
 };

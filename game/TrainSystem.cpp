@@ -10,24 +10,13 @@
 #include "engine/content/Resources.h"
 #include "engine/core/Time.h"
 #include "engine/rx/FrameStreams.h"
+#include "engine/task/Awaitables.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/Tweens.h"
 #include "game/People.h"
 #include "services/SoundService.h"
 
 namespace Game {
-
-namespace {
-
-// Runs `action` once, in the Update phase of the frame after the current one.
-engine::rx::Subscription OnNextFrame(std::function<void()> action) {
-  const int64_t calledIn = engine::Time::current().frameCount();
-  return engine::rx::EveryUpdate()
-      .First([calledIn](int64_t) { return engine::Time::current().frameCount() > calledIn; })
-      .Subscribe([action = std::move(action)](int64_t) { action(); });
-}
-
-}  // namespace
 
 void TrainSystem::Reflect(engine::content::Fields<TrainSystem>& f) {
   f.required("_trains", &TrainSystem::_trains)
@@ -77,15 +66,20 @@ void TrainSystem::Clear() {
     if (Train* train = car.get()) train->Clear();
   for (const engine::Handle<Train>& car : _trains)
     if (Train* train = car.get()) train->Spline(spline());
+  // Every Clear places the head once; an earlier one still waiting runs as well.
+  std::erase_if(placements_, [](const engine::task::Task<>& t) { return t.IsDone(); });
+  placements_.push_back(PlaceHeadOnRouteNextFrame());
+}
+
+engine::task::Task<> TrainSystem::PlaceHeadOnRouteNextFrame() {
   // The route gets its points on this frame's drawing set-up; measure it on the next one.
-  OnNextFrame([this] {
-    const engine::spline::SplineComputer* route = spline();
-    _startPosition = route && route->pointCount() > 1
-                         ? route->GetPointPercent(1) * route->CalculateLength()
-                         : 0.0;
-    _position = _startPosition;
-    UpdatePosition();
-  }).AddTo(lifetime_);
+  co_await engine::task::NextFrame();
+  const engine::spline::SplineComputer* route = spline();
+  _startPosition = route && route->pointCount() > 1
+                       ? route->GetPointPercent(1) * route->CalculateLength()
+                       : 0.0;
+  _position = _startPosition;
+  UpdatePosition();
 }
 
 void TrainSystem::CalcLength() {
@@ -283,6 +277,7 @@ void TrainSystem::OnDestroy() {
   boardings_.clear();
   _autoMoveDisposable.Dispose();
   lifetime_.Dispose();
+  placements_.clear();  // cancels the waits
 }
 
 }  // namespace Game

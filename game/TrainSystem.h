@@ -112,6 +112,7 @@ class TrainSystem final : public engine::Component, public engine::di::Injectabl
 
  private:
   engine::spline::SplineComputer* spline() const { return _splineComputer.get(); }
+  engine::task::Task<> PlaceHeadOnRouteNextFrame();
   void SeatFigure(IPeople& rider);
   void ClearFigures();
 
@@ -135,8 +136,10 @@ class TrainSystem final : public engine::Component, public engine::di::Injectabl
   bool _complete = false;
 
   std::vector<Train*> trains_;  // _trains resolved; the cars live in the same scene
-  // Start steps and the final run; ended with the train system.
+  // The final run; ended with the train system.
   engine::rx::CompositeDisposable lifetime_;
+  // Head placements waiting for the frame after a Clear; destroying one cancels it.
+  std::vector<engine::task::Task<>> placements_;
 };
 
 }  // namespace Game

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "app/GameScenePresenter.h"
 #include "engine/anim/AnimationPlayer.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/di/Container.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -327,6 +329,30 @@ TEST_F(GameSystemTest, ResetsDuringTheBoardingAndAfterTheGoalAreNotTaken) {
   EXPECT_GT(h().drawer().Count(), 2);
   ASSERT_GT(h().RunUntilState(kComplete, 300), 0);
   EXPECT_EQ(h().successes, 1);
+}
+
+// The stage scene can go under the game system before anyone clears it (an unload takes its
+// frames before the presenter's Clear): nothing may reach the stage's stations after that.
+TEST_F(GameSystemTest, AStageUnloadedUnderThePlayLeavesNoStationInUse) {
+  Play("StageStraight");
+  h().RunFrames(1);
+  ASSERT_EQ(h().State(), kDraw);
+  ASSERT_EQ(h().drawer().Count(), 2) << "the tutorials wait for the first drawn point";
+  const std::string scene = h().StageSceneName();
+  auto unload = h().engine().scenes().unloadSceneAsync(scene);
+  ASSERT_GT(h().RunUntil([&] { return unload->done; }, 10), 0);
+  EXPECT_EQ(h().game().CurrentStage(), nullptr);
+  EXPECT_EQ(h().presenter().CurrentStage(), nullptr);
+
+  // A point drawn now hides the draw tutorials, the start station's arrow among them.
+  const Vec3 end = h().drawer().LinePoints().back();
+  ASSERT_TRUE(h().drawer().AddPointIfNotTooClose(end + Vec3(0, 0, 5)));
+  h().drawer().UpdateSpline();
+  h().RunFrames(3);
+  EXPECT_FALSE(Visible("DrawTutorial"));
+  EXPECT_TRUE(h().game().StationPeoples().empty());
+  EXPECT_TRUE(h().game().GimmickPeoples().empty());
+  EXPECT_EQ(h().State(), kDraw);
 }
 
 }  // namespace

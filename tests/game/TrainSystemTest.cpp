@@ -102,6 +102,14 @@ TEST_F(TrainSystemTest, ClearPutsTheCarsOnTheRoutesSecondPointOnTheNextFrame) {
   EXPECT_DOUBLE_EQ(train_->Position(), 25) << "the final run ended with the clear";
 }
 
+TEST_F(TrainSystemTest, APlacementStillWaitingEndsWithTheTrainSystem) {
+  train_->Clear();
+  GameObject::DestroyImmediate(&train_->gameObject());
+  train_ = nullptr;
+  engine_.runFrames(2);
+  ExpectPositions(CarPositions(), {0, 0, 0}, "nothing placed the cars after the system went");
+}
+
 TEST_F(TrainSystemTest, CarsStandTrainDistanceApartBehindTheHeadPlusTheOffset) {
   struct Case {
     double offset, distance;

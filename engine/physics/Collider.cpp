@@ -1,44 +1,57 @@
 #include "engine/physics/Collider.h"
 
-#include <btBulletDynamicsCommon.h>
-
 #include "engine/core/GameObject.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace engine {
 
-Collider::Collider() = default;
-
 Collider::~Collider() {
   // Normally gone already (OnDisable runs before destruction); never leave Bullet pointing
   // at freed memory.
-  if (world_) world_->remove(*this);
+  leave();
 }
 
 void Collider::setIsTrigger(bool isTrigger) {
   if (isTrigger_ == isTrigger) return;
   isTrigger_ = isTrigger;
-  if (world_) world_->updateTriggerFlag(*this);
+  if (world_) world_->updateTriggerFlag(id_);
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
-  if (world_) return body_;
+  if (world_) return world_->attachedBody(id_);
   for (const Transform* t = &transform(); t; t = t->parent())
-    if (Rigidbody* rb = t->gameObject().getComponent<Rigidbody>(); rb && rb->active_) return rb;
+    if (Rigidbody* rb = t->gameObject().getComponent<Rigidbody>(); rb && rb->attachable())
+      return rb;
   return nullptr;
 }
 
 void Collider::OnEnable() {
-  if (physics::PhysicsSystem::exists()) physics::PhysicsSystem::current().add(*this);
+  if (world_ || !physics::PhysicsSystem::exists()) return;
+  world_ = &physics::PhysicsSystem::current();
+  id_ = world_->addCollider(*this, *this);
 }
 
-void Collider::OnDisable() {
-  if (world_) world_->remove(*this);
+void Collider::OnDisable() { leave(); }
+
+void Collider::leave() {
+  if (!world_) return;
+  physics::PhysicsSystem* world = world_;
+  const physics::ColliderId id = id_;
+  world_ = nullptr;
+  id_ = {};
+  world->removeCollider(id);
+}
+
+void Collider::triggerEntered(Collider& other) { triggerEnter_.OnNext(&other); }
+
+void Collider::leftWorld() {
+  world_ = nullptr;
+  id_ = {};
 }
 
 void Collider::shapeChanged() {
-  if (world_) world_->rebuildShape(*this);
+  if (world_) world_->rebuildShape(id_);
 }
 
 Vec3 Collider::worldCenter() const {

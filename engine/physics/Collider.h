@@ -3,7 +3,8 @@
 // live object (joins in OnEnable, leaves in OnDisable); leaving forgets its overlaps, so
 // re-entering gives a new overlap begin. It may switch between trigger and solid at any
 // time. Its size follows the transform's lossy scale and its `center` is an offset in the
-// object's local space.
+// object's local space. In the world, its Bullet object and its attachment live in the
+// physics system; the collider holds the id of that entry.
 //
 // Trigger enter: once per overlap begin with another collider, when at least one of the two
 // is a trigger and at least one has a rigid body (kinematic counts). After the physics step
@@ -13,11 +14,11 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/physics/PhysicsIds.h"
 #include "engine/rx/Observable.h"
 #include "engine/rx/Subject.h"
 
 class btCollisionShape;
-class btCollisionObject;
 
 namespace engine {
 
@@ -26,7 +27,7 @@ class PhysicsSystem;
 }
 class Rigidbody;
 
-class Collider : public Component {
+class Collider : public Component, private physics::ColliderLink {
  public:
   ~Collider() override;
 
@@ -42,16 +43,18 @@ class Collider : public Component {
   virtual Vec3 ClosestPoint(const Vec3& position) const = 0;
   // In the physics world now.
   bool inWorld() const { return world_ != nullptr; }
+  // Its entry in the physics world while in it (empty otherwise).
+  physics::ColliderId physicsId() const { return id_; }
 
  protected:
-  Collider();  // out of line: the Bullet members are incomplete here
+  Collider() = default;
   void OnEnable() override;
   void OnDisable() override;
 
   // Local-space offset of the shape's centre from the object's origin.
-  virtual Vec3 localCenter() const = 0;
+  Vec3 localCenter() const override = 0;
   // The Bullet shape for the current settings under the given absolute lossy scale.
-  virtual std::unique_ptr<btCollisionShape> buildShape(const Vec3& scale) const = 0;
+  std::unique_ptr<btCollisionShape> buildShape(const Vec3& scale) const override = 0;
   // Settings of the shape changed: rebuild it now when in the world.
   void shapeChanged();
 
@@ -61,20 +64,12 @@ class Collider : public Component {
   bool isTrigger_ = false;
 
  private:
-  friend class physics::PhysicsSystem;
-  friend class Rigidbody;
+  void triggerEntered(Collider& other) override;
+  void leftWorld() override;
+  void leave();
 
   physics::PhysicsSystem* world_ = nullptr;
-  std::unique_ptr<btCollisionShape> shape_;
-  std::unique_ptr<btCollisionObject> object_;
-  Rigidbody* body_ = nullptr;  // attached body (own object or ancestor)
-  bool drivesBody_ = false;    // object_ is body_'s simulated btRigidBody
-  size_t worldIndex_ = 0;      // position in the system's collider list
-  Vec3 shapeScale_{1, 1, 1};   // lossy scale the shape was built for
-  int layer_ = 0;              // layer the filter bits were set for
-  // Transform pose last written by a dynamic body, to notice code moving it.
-  Vec3 writtenPosition_{0, 0, 0};
-  Quat writtenRotation_{1, 0, 0, 0};
+  physics::ColliderId id_;
   rx::Subject<Collider*> triggerEnter_;
 };
 

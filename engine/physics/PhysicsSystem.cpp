@@ -28,23 +28,6 @@ Collider* ColliderOf(const btCollisionObject* object) {
   return object ? static_cast<Collider*>(object->getUserPointer()) : nullptr;
 }
 
-// Broad-phase pairing: layers as Bullet filter bits, and no pairs that can never matter.
-struct PairFilter final : btOverlapFilterCallback {
-  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
-        !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
-      return false;
-    const Collider* a = ColliderOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
-    const Collider* b = ColliderOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
-    if (!a || !b) return false;
-    // Both moved only by code: they neither collide nor report. Parts of one body never
-    // touch each other.
-    const Rigidbody* ba = a->attachedRigidbody();
-    const Rigidbody* bb = b->attachedRigidbody();
-    return (ba || bb) && ba != bb;
-  }
-};
-
 // Nearest hit among colliders whose layer is in the mask.
 struct MaskedRay final : btCollisionWorld::ClosestRayResultCallback {
   MaskedRay(const btVector3& from, const btVector3& to, uint32_t mask)
@@ -69,6 +52,10 @@ bool SamePose(const btTransform& a, const btTransform& b) {
   return a.getOrigin() == b.getOrigin() && a.getRotation() == b.getRotation();
 }
 
+bool SameObject(const Rigidbody& body, const Collider& collider) {
+  return &body.gameObject() == &collider.gameObject();
+}
+
 }  // namespace
 
 uint32_t LayerBit(int layer) {
@@ -76,9 +63,28 @@ uint32_t LayerBit(int layer) {
   return 1u << static_cast<uint32_t>(layer);
 }
 
+// Broad-phase pairing: layers as Bullet filter bits, and no pairs that can never matter.
+struct PhysicsSystem::PairFilter final : btOverlapFilterCallback {
+  explicit PairFilter(const PhysicsSystem& system) : system(system) {}
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+        !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+      return false;
+    const ColliderEntry* a =
+        system.entryOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+    const ColliderEntry* b =
+        system.entryOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+    if (!a || !b) return false;
+    // Both moved only by code: they neither collide nor report. Parts of one body never
+    // touch each other.
+    return (a->body || b->body) && a->body != b->body;
+  }
+  const PhysicsSystem& system;
+};
+
 PhysicsSystem::PhysicsSystem(FrameLoop& loop)
     : loop_(loop),
-      filter_(std::make_unique<PairFilter>()),
+      filter_(std::make_unique<PairFilter>(*this)),
       configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
@@ -97,13 +103,14 @@ PhysicsSystem::PhysicsSystem(FrameLoop& loop)
 PhysicsSystem::~PhysicsSystem() {
   loop_.removeHook(hook_);
   if (g_current == this) g_current = nullptr;
-  // Normally empty: the engine destroys its scenes first. Whatever is left leaves cleanly.
-  for (Collider* c : colliders_) {
-    destroyObject(*c);
-    c->world_ = nullptr;
-    c->body_ = nullptr;
+  // Normally empty: the engine destroys its scenes first. Whatever is left leaves cleanly,
+  // colliders first so their bodies hear their last motion.
+  for (const ColliderId id : order_) {
+    destroyObject(id);
+    colliders_.at(id).link->leftWorld();
   }
-  colliders_.clear();
+  order_.clear();
+  bodies_.forEach([](BodyEntry& body) { body.link->leftWorld(body.kept); });
 }
 
 PhysicsSystem& PhysicsSystem::current() {
@@ -118,179 +125,324 @@ void PhysicsSystem::setGravity(const Vec3& gravity) {
   world_->setGravity(ToBt(gravity));
 }
 
-Rigidbody* PhysicsSystem::findBody(const Collider& collider) {
-  for (const Transform* t = &collider.transform(); t; t = t->parent())
-    if (Rigidbody* rb = t->gameObject().getComponent<Rigidbody>(); rb && rb->active_) return rb;
-  return nullptr;
-}
-
 PhysicsSystem::PairKey PhysicsSystem::keyOf(const Collider& a, const Collider& b) {
   const uint64_t ka = (uint64_t{a.slot()} << 32) | a.generation();
   const uint64_t kb = (uint64_t{b.slot()} << 32) | b.generation();
   return ka < kb ? PairKey{ka, kb} : PairKey{kb, ka};
 }
 
-void PhysicsSystem::add(Collider& c) {
-  if (c.world_) return;
-  c.world_ = this;
-  c.worldIndex_ = colliders_.size();
-  colliders_.push_back(&c);
-  Rigidbody* body = findBody(c);
-  const bool drives = body && &body->gameObject() == &c.gameObject() && !body->primary_;
-  build(c, body, drives);
+const PhysicsSystem::ColliderEntry* PhysicsSystem::entryOf(const btCollisionObject* object) const {
+  if (!object || object->getUserIndex() < 0) return nullptr;
+  return colliders_.atIndex(static_cast<uint32_t>(object->getUserIndex()));
 }
 
-void PhysicsSystem::remove(Collider& c) {
-  if (c.world_ != this) return;
-  Rigidbody* body = c.drivesBody_ ? c.body_ : nullptr;
-  destroyObject(c);
-  c.body_ = nullptr;
-  c.drivesBody_ = false;
+BodyId PhysicsSystem::findBody(const Transform& from) const {
+  for (const Transform* t = &from; t; t = t->parent()) {
+    const Rigidbody* rb = t->gameObject().getComponent<Rigidbody>();
+    if (!rb || !rb->attachable()) continue;
+    const auto it = bodyIds_.find(rb);
+    return it != bodyIds_.end() ? it->second : BodyId{};
+  }
+  return {};
+}
+
+bool PhysicsSystem::hierarchyChanged() const {
+  return seenHierarchy_ != Transform::hierarchyVersion();
+}
+
+// --- Colliders ---------------------------------------------------------------------------
+
+ColliderId PhysicsSystem::addCollider(Collider& collider, ColliderLink& link) {
+  ColliderEntry entry;
+  entry.owner = &collider;
+  entry.link = &link;
+  entry.order = order_.size();
+  const ColliderId id = colliders_.add(std::move(entry));
+  order_.push_back(id);
+  const BodyId body = findBody(collider.transform());
+  const BodyEntry* b = bodies_.find(body);
+  const bool drives = b && SameObject(*b->owner, collider) && !b->primary;
+  build(id, body, drives);
+  return id;
+}
+
+void PhysicsSystem::removeCollider(ColliderId id) {
+  ColliderEntry* entry = colliders_.find(id);
+  if (!entry) return;
+  const BodyId driven = entry->drives ? entry->body : BodyId{};
+  destroyObject(id);
   // Swap-remove keeps the list dense; the order stays a function of the calls made.
-  Collider* last = colliders_.back();
-  colliders_[c.worldIndex_] = last;
-  last->worldIndex_ = c.worldIndex_;
-  colliders_.pop_back();
-  c.world_ = nullptr;
+  const size_t at = entry->order;
+  const ColliderId last = order_.back();
+  order_[at] = last;
+  colliders_.at(last).order = at;
+  order_.pop_back();
   // Forget its overlaps, so coming back is a new begin.
-  const uint64_t key = (uint64_t{c.slot()} << 32) | c.generation();
+  const uint64_t key = (uint64_t{entry->owner->slot()} << 32) | entry->owner->generation();
   std::erase_if(overlaps_, [key](const PairKey& p) { return p.a == key || p.b == key; });
-  // The body it drove passes to another collider of the object, if any.
-  if (body) refreshAttachments();
+  colliders_.remove(id);
+  if (driven) handOver(driven);
 }
 
-void PhysicsSystem::refreshAttachments() {
-  // Index loop: build() never changes the list.
-  for (size_t i = 0; i < colliders_.size(); ++i) {
-    Collider& c = *colliders_[i];
-    Rigidbody* body = findBody(c);
-    const bool own = body && &body->gameObject() == &c.gameObject();
-    const bool drives = own && (body->primary_ == &c || body->primary_ == nullptr);
-    if (body != c.body_ || drives != c.drivesBody_) build(c, body, drives);
+void PhysicsSystem::handOver(BodyId body) {
+  if (hierarchyChanged()) {
+    reattachAll();
+    return;
+  }
+  const BodyEntry* b = bodies_.find(body);
+  if (!b) return;
+  for (const ColliderId id : order_) {
+    const ColliderEntry& entry = colliders_.at(id);
+    if (entry.body == body && SameObject(*b->owner, *entry.owner)) {
+      build(id, body, true);
+      return;
+    }
   }
 }
 
-void PhysicsSystem::build(Collider& c, Rigidbody* body, bool drives) {
-  destroyObject(c);
-  c.body_ = body;
-  c.drivesBody_ = drives;
-  c.shapeScale_ = AbsScale(c);
-  c.shape_ = c.buildShape(c.shapeScale_);
-  const btTransform pose = PoseOf(c, c.localCenter());
+Rigidbody* PhysicsSystem::attachedBody(ColliderId id) const {
+  const ColliderEntry* entry = colliders_.find(id);
+  const BodyEntry* body = entry ? bodies_.find(entry->body) : nullptr;
+  return body ? body->owner : nullptr;
+}
+
+void PhysicsSystem::reattach(ColliderId id) {
+  const ColliderEntry& entry = colliders_.at(id);
+  const BodyId body = findBody(entry.owner->transform());
+  const BodyEntry* b = bodies_.find(body);
+  const bool own = b && SameObject(*b->owner, *entry.owner);
+  const bool drives = own && (b->primary == id || !b->primary);
+  if (body != entry.body || drives != entry.drives) build(id, body, drives);
+}
+
+void PhysicsSystem::reattachAll() {
+  seenHierarchy_ = Transform::hierarchyVersion();
+  // Index loop over a list build() never changes.
+  for (size_t i = 0; i < order_.size(); ++i) reattach(order_[i]);
+}
+
+void PhysicsSystem::collectColliders(const Transform& root, std::vector<ColliderId>& out) const {
+  for (const auto& component : root.gameObject().components()) {
+    const auto* collider = dynamic_cast<const Collider*>(component.get());
+    if (!collider || !collider->inWorld()) continue;
+    const ColliderEntry* entry = colliders_.find(collider->physicsId());
+    if (entry && entry->owner == collider) out.push_back(collider->physicsId());
+  }
+  for (const Transform* child : root.children()) collectColliders(*child, out);
+}
+
+void PhysicsSystem::build(ColliderId id, BodyId body, bool drives) {
+  destroyObject(id);
+  ColliderEntry& e = colliders_.at(id);
+  const Collider& c = *e.owner;
+  e.body = body;
+  e.drives = drives;
+  e.shapeScale = AbsScale(c);
+  e.shape = e.link->buildShape(e.shapeScale);
+  const btTransform pose = PoseOf(c, e.link->localCenter());
   if (drives) {
-    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, c.shape_.get());
+    BodyEntry& b = bodies_.at(body);
+    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, e.shape.get());
     info.m_startWorldTransform = pose;
     auto rb = std::make_unique<btRigidBody>(info);
-    rb->setLinearVelocity(body->isKinematic_ ? btVector3(0, 0, 0) : ToBt(body->velocity_));
-    rb->setAngularVelocity(body->isKinematic_ ? btVector3(0, 0, 0) : ToBt(body->angularVelocity_));
-    body->primary_ = &c;
-    c.object_ = std::move(rb);
+    const bool kinematic = b.owner->isKinematic();
+    rb->setLinearVelocity(kinematic ? btVector3(0, 0, 0) : ToBt(b.kept.velocity));
+    rb->setAngularVelocity(kinematic ? btVector3(0, 0, 0) : ToBt(b.kept.angularVelocity));
+    b.primary = id;
+    e.object = std::move(rb);
   } else {
-    c.object_ = std::make_unique<btCollisionObject>();
-    c.object_->setWorldTransform(pose);
-    c.object_->setInterpolationWorldTransform(pose);
+    e.object = std::make_unique<btCollisionObject>();
+    e.object->setWorldTransform(pose);
+    e.object->setInterpolationWorldTransform(pose);
     // Moved by code; kinematic for the solver when it belongs to a body.
-    c.object_->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
-                                 (body ? btCollisionObject::CF_KINEMATIC_OBJECT : 0));
+    e.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                                (body ? btCollisionObject::CF_KINEMATIC_OBJECT : 0));
   }
-  c.object_->setCollisionShape(c.shape_.get());
-  c.object_->setUserPointer(&c);
-  updateTriggerFlag(c);
-  insert(c);
-  c.writtenPosition_ = c.transform().position();
-  c.writtenRotation_ = c.transform().rotation();
+  e.object->setCollisionShape(e.shape.get());
+  e.object->setUserPointer(e.owner);
+  e.object->setUserIndex(static_cast<int>(id.index));
+  applyTriggerFlag(e);
+  insert(e);
+  e.writtenPosition = c.transform().position();
+  e.writtenRotation = c.transform().rotation();
 }
 
-void PhysicsSystem::insert(Collider& c) {
-  c.layer_ = c.gameObject().layer();
-  const int group = static_cast<int>(LayerBit(c.layer_));
+void PhysicsSystem::insert(ColliderEntry& e) {
+  e.layer = e.owner->gameObject().layer();
+  const int group = static_cast<int>(LayerBit(e.layer));
   const int mask = -1;  // all layers collide with each other
   // Never deactivated: a sleeping object would miss overlaps with things moved by code.
-  c.object_->forceActivationState(DISABLE_DEACTIVATION);
-  if (auto* rb = btRigidBody::upcast(c.object_.get())) {
+  e.object->forceActivationState(DISABLE_DEACTIVATION);
+  if (auto* rb = btRigidBody::upcast(e.object.get())) {
     // Before adding: the world files a body as static or moving by its flags on entry.
-    c.body_->configure(*rb);
+    ConfigureBody(*rb, *bodies_.at(e.body).owner, gravity_);
     world_->addRigidBody(rb, group, mask);
   } else {
-    world_->addCollisionObject(c.object_.get(), group, mask);
+    world_->addCollisionObject(e.object.get(), group, mask);
   }
 }
 
-void PhysicsSystem::extract(Collider& c) {
-  if (auto* rb = btRigidBody::upcast(c.object_.get())) {
+void PhysicsSystem::extract(ColliderEntry& e) {
+  if (auto* rb = btRigidBody::upcast(e.object.get())) {
     world_->removeRigidBody(rb);
   } else {
-    world_->removeCollisionObject(c.object_.get());
+    world_->removeCollisionObject(e.object.get());
   }
 }
 
-void PhysicsSystem::destroyObject(Collider& c) {
-  if (!c.object_) return;
-  if (auto* rb = btRigidBody::upcast(c.object_.get()); rb && c.body_) {
-    // Kept for whichever collider simulates the body next.
-    const bool moving = !c.body_->isKinematic_;
-    c.body_->velocity_ = moving ? ToVec(rb->getLinearVelocity()) : Vec3(0);
-    c.body_->angularVelocity_ = moving ? ToVec(rb->getAngularVelocity()) : Vec3(0);
-    if (c.body_->primary_ == &c) c.body_->primary_ = nullptr;
+void PhysicsSystem::destroyObject(ColliderId id) {
+  ColliderEntry& e = colliders_.at(id);
+  if (!e.object) return;
+  if (auto* rb = btRigidBody::upcast(e.object.get())) {
+    if (BodyEntry* b = bodies_.find(e.body)) {
+      // Kept for whichever collider simulates the body next.
+      const bool moving = !b->owner->isKinematic();
+      b->kept.velocity = moving ? ToVec(rb->getLinearVelocity()) : Vec3(0);
+      b->kept.angularVelocity = moving ? ToVec(rb->getAngularVelocity()) : Vec3(0);
+      if (b->primary == id) b->primary = {};
+    }
   }
-  extract(c);
-  c.object_.reset();
-  c.shape_.reset();
+  extract(e);
+  e.object.reset();
+  e.shape.reset();
 }
 
-void PhysicsSystem::reinsert(Collider& c) {
-  if (c.world_ != this || !c.object_) return;
-  extract(c);
-  insert(c);
+void PhysicsSystem::reinsert(ColliderId id) {
+  ColliderEntry* e = colliders_.find(id);
+  if (!e || !e->object) return;
+  extract(*e);
+  insert(*e);
 }
 
-void PhysicsSystem::rebuildShape(Collider& c) {
-  if (c.world_ != this || !c.object_) return;
-  extract(c);
-  c.shapeScale_ = AbsScale(c);
-  c.shape_ = c.buildShape(c.shapeScale_);
-  c.object_->setCollisionShape(c.shape_.get());
-  if (auto* rb = btRigidBody::upcast(c.object_.get())) c.body_->configure(*rb);  // inertia
-  const btTransform pose = PoseOf(c, c.localCenter());
-  c.object_->setWorldTransform(pose);
-  c.object_->setInterpolationWorldTransform(pose);
-  insert(c);
+void PhysicsSystem::rebuildShape(ColliderId id) {
+  ColliderEntry* e = colliders_.find(id);
+  if (!e || !e->object) return;
+  extract(*e);
+  e->shapeScale = AbsScale(*e->owner);
+  e->shape = e->link->buildShape(e->shapeScale);
+  e->object->setCollisionShape(e->shape.get());
+  if (auto* rb = btRigidBody::upcast(e->object.get()))
+    ConfigureBody(*rb, *bodies_.at(e->body).owner, gravity_);  // inertia
+  const btTransform pose = PoseOf(*e->owner, e->link->localCenter());
+  e->object->setWorldTransform(pose);
+  e->object->setInterpolationWorldTransform(pose);
+  insert(*e);
 }
 
-void PhysicsSystem::updateTriggerFlag(Collider& c) {
-  if (!c.object_) return;
-  int flags = c.object_->getCollisionFlags();
-  if (c.isTrigger_) {
+void PhysicsSystem::updateTriggerFlag(ColliderId id) {
+  if (ColliderEntry* e = colliders_.find(id)) applyTriggerFlag(*e);
+}
+
+void PhysicsSystem::applyTriggerFlag(ColliderEntry& e) {
+  if (!e.object) return;
+  int flags = e.object->getCollisionFlags();
+  if (e.owner->isTrigger()) {
     flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   } else {
     flags &= ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
   }
-  c.object_->setCollisionFlags(flags);
+  e.object->setCollisionFlags(flags);
+}
+
+// --- Bodies ------------------------------------------------------------------------------
+
+BodyId PhysicsSystem::addBody(Rigidbody& body, BodyLink& link, const Motion& kept) {
+  const BodyId id = bodies_.add(BodyEntry{&body, &link, {}, kept});
+  bodyIds_[&body] = id;
+  if (hierarchyChanged()) {
+    reattachAll();
+    return id;
+  }
+  // Only colliders on its object and below can belong to it now; they are rebuilt in
+  // joining order, so the first of its own object's colliders becomes the primary.
+  std::vector<ColliderId> affected;
+  collectColliders(body.transform(), affected);
+  std::sort(affected.begin(), affected.end(), [this](ColliderId a, ColliderId b) {
+    return colliders_.at(a).order < colliders_.at(b).order;
+  });
+  for (const ColliderId c : affected) reattach(c);
+  return id;
+}
+
+void PhysicsSystem::removeBody(BodyId id, Motion& kept) {
+  BodyEntry* b = bodies_.find(id);
+  if (!b) return;
+  bodyIds_.erase(b->owner);
+  if (hierarchyChanged()) {
+    reattachAll();
+  } else {
+    // Its colliders pass to the next body up, or to none.
+    for (size_t i = 0; i < order_.size(); ++i)
+      if (colliders_.at(order_[i]).body == id) reattach(order_[i]);
+  }
+  kept = bodies_.at(id).kept;
+  bodies_.remove(id);
+}
+
+btRigidBody* PhysicsSystem::simulatedBody(BodyId id) const {
+  const BodyEntry* b = bodies_.find(id);
+  const ColliderEntry* primary = b ? colliders_.find(b->primary) : nullptr;
+  return primary ? btRigidBody::upcast(primary->object.get()) : nullptr;
+}
+
+Collider* PhysicsSystem::primaryCollider(BodyId id) const {
+  const BodyEntry* b = bodies_.find(id);
+  const ColliderEntry* primary = b ? colliders_.find(b->primary) : nullptr;
+  return primary ? primary->owner : nullptr;
+}
+
+Motion* PhysicsSystem::keptMotion(BodyId id) {
+  BodyEntry* b = bodies_.find(id);
+  return b ? &b->kept : nullptr;
+}
+
+void PhysicsSystem::configureBody(BodyId id) {
+  if (btRigidBody* rb = simulatedBody(id)) ConfigureBody(*rb, *bodies_.at(id).owner, gravity_);
+}
+
+void PhysicsSystem::restartBody(BodyId id) {
+  btRigidBody* rb = simulatedBody(id);
+  if (!rb) return;
+  // Either way the body starts the new mode at rest: a kinematic body's velocity is only
+  // what Bullet derived from the transform's moves.
+  rb->setLinearVelocity(btVector3(0, 0, 0));
+  rb->setAngularVelocity(btVector3(0, 0, 0));
+  rb->clearForces();
+  const ColliderId primary = bodies_.at(id).primary;
+  ColliderEntry& e = colliders_.at(primary);
+  e.writtenPosition = e.owner->transform().position();
+  e.writtenRotation = e.owner->transform().rotation();
+  // Bullet sorts bodies into static and moving ones when they are added.
+  reinsert(primary);
+}
+
+// --- The step ----------------------------------------------------------------------------
+
+bool PhysicsSystem::isDynamic(const ColliderEntry& e) const {
+  return e.drives && !bodies_.at(e.body).owner->isKinematic();
 }
 
 void PhysicsSystem::syncPoses(bool aabbs) {
   // A collider moved under another rigid body (or out from under one) belongs to it now.
-  if (seenHierarchy_ != Transform::hierarchyVersion()) {
-    seenHierarchy_ = Transform::hierarchyVersion();
-    refreshAttachments();
-  }
-  for (size_t i = 0; i < colliders_.size(); ++i) {
-    Collider& c = *colliders_[i];
-    if (AbsScale(c) != c.shapeScale_) {
-      rebuildShape(c);  // also places it
+  if (hierarchyChanged()) reattachAll();
+  for (size_t i = 0; i < order_.size(); ++i) {
+    const ColliderId id = order_[i];
+    ColliderEntry& e = colliders_.at(id);
+    if (AbsScale(*e.owner) != e.shapeScale) {
+      rebuildShape(id);  // also places it
       continue;
     }
-    if (c.layer_ != c.gameObject().layer()) reinsert(c);
-    btCollisionObject& object = *c.object_;
-    const bool dynamic = c.drivesBody_ && !c.body_->isKinematic_;
+    if (e.layer != e.owner->gameObject().layer()) reinsert(id);
+    btCollisionObject& object = *e.object;
+    const bool dynamic = isDynamic(e);
     if (dynamic) {
       // Dynamic bodies own their pose, unless code has moved the transform since.
-      const Transform& t = c.transform();
-      if (t.position() == c.writtenPosition_ && t.rotation() == c.writtenRotation_) continue;
-      c.writtenPosition_ = t.position();
-      c.writtenRotation_ = t.rotation();
+      const Transform& t = e.owner->transform();
+      if (t.position() == e.writtenPosition && t.rotation() == e.writtenRotation) continue;
+      e.writtenPosition = t.position();
+      e.writtenRotation = t.rotation();
     }
-    const btTransform pose = PoseOf(c, c.localCenter());
+    const btTransform pose = PoseOf(*e.owner, e.link->localCenter());
     if (SamePose(pose, object.getWorldTransform())) continue;
     object.setWorldTransform(pose);
     if (dynamic) object.setInterpolationWorldTransform(pose);
@@ -299,15 +451,16 @@ void PhysicsSystem::syncPoses(bool aabbs) {
 }
 
 void PhysicsSystem::writeBack() {
-  for (Collider* c : colliders_) {
-    if (!c->drivesBody_ || c->body_->isKinematic_) continue;
-    const btTransform& pose = c->object_->getWorldTransform();
+  for (const ColliderId id : order_) {
+    ColliderEntry& e = colliders_.at(id);
+    if (!isDynamic(e)) continue;
+    const btTransform& pose = e.object->getWorldTransform();
     const Quat rotation = ToQuat(pose.getRotation());
-    Transform& t = c->transform();
-    const Vec3 offset = rotation * (c->localCenter() * t.lossyScale());
+    Transform& t = e.owner->transform();
+    const Vec3 offset = rotation * (e.link->localCenter() * t.lossyScale());
     t.setPositionAndRotation(ToVec(pose.getOrigin()) - offset, rotation);
-    c->writtenPosition_ = t.position();
-    c->writtenRotation_ = t.rotation();
+    e.writtenPosition = t.position();
+    e.writtenRotation = t.rotation();
   }
 }
 
@@ -330,18 +483,20 @@ void PhysicsSystem::collectBegins() {
   const int manifolds = dispatcher_->getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
-    Collider* a = ColliderOf(m->getBody0());
-    Collider* b = ColliderOf(m->getBody1());
-    if (!a || !b || !(a->isTrigger_ || b->isTrigger_) || !(a->body_ || b->body_)) continue;
+    const ColliderEntry* a = entryOf(m->getBody0());
+    const ColliderEntry* b = entryOf(m->getBody1());
+    if (!a || !b || !(a->owner->isTrigger() || b->owner->isTrigger()) || !(a->body || b->body))
+      continue;
     bool touching = false;
     for (int p = 0; p < m->getNumContacts() && !touching; ++p)
       touching = m->getContactPoint(p).getDistance() <= kOverlapDistance;
     if (!touching) continue;
-    const PairKey key = keyOf(*a, *b);
+    const PairKey key = keyOf(*a->owner, *b->owner);
     // A compound pair may have several manifolds; count it once.
     if (std::find(current_.begin(), current_.end(), key) != current_.end()) continue;
     current_.push_back(key);
-    if (!std::binary_search(overlaps_.begin(), overlaps_.end(), key)) begins_.push_back({a, b});
+    if (!std::binary_search(overlaps_.begin(), overlaps_.end(), key))
+      begins_.push_back({a->owner, b->owner});
   }
   std::sort(current_.begin(), current_.end());
   overlaps_.swap(current_);
@@ -360,9 +515,13 @@ void PhysicsSystem::deliver() {
   auto receives = [](const Handle<Collider>& self, const Handle<Collider>& other) {
     return self && other && self->isActiveAndEnabled() && self->inWorld();
   };
+  // A receiver may have left and come back since the overlap was found: its entry now.
+  auto stream = [this](Collider& self, Collider& other) {
+    colliders_.at(self.physicsId()).link->triggerEntered(other);
+  };
   for (const Begin& e : begins) {
-    if (receives(e.a, e.b)) e.a->triggerEnter_.OnNext(e.b.get());
-    if (receives(e.b, e.a)) e.b->triggerEnter_.OnNext(e.a.get());
+    if (receives(e.a, e.b)) stream(*e.a, *e.b);
+    if (receives(e.b, e.a)) stream(*e.b, *e.a);
     if (receives(e.a, e.b)) DispatchTriggerEnter(e.a->gameObject(), *e.b);
     if (receives(e.b, e.a)) DispatchTriggerEnter(e.b->gameObject(), *e.a);
   }

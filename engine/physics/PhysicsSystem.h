@@ -1,6 +1,12 @@
 #pragma once
 // The physics world of one run, owned by engine::Engine and reached through current().
 //
+// The system is the only owner of physics state: it keeps every Bullet collision object,
+// shape and body in its own tables, together with which rigid body each collider belongs
+// to. Collider and Rigidbody components hold the ids of their entries (PhysicsIds.h) and
+// ask. Attachments are recorded when something changes (a collider joins or leaves, a body
+// starts or stops, the hierarchy is re-parented), never derived again on a query.
+//
 // Each fixed step (the frame loop's PhysicsStep phase) it
 //   1. moves static colliders, kinematic bodies and attached colliders to their transforms,
 //      and teleports dynamic bodies whose transform code has moved since the last step;
@@ -19,13 +25,18 @@
 // lack a rigid body, or that belong to the same body, are never paired at all.
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/loop/FrameLoop.h"
+#include "engine/physics/IdTable.h"
+#include "engine/physics/PhysicsIds.h"
 
 class btCollisionObject;
+class btCollisionShape;
+class btRigidBody;
 class btDefaultCollisionConfiguration;
 class btCollisionDispatcher;
 class btBroadphaseInterface;
@@ -36,6 +47,7 @@ struct btOverlapFilterCallback;
 namespace engine {
 class Collider;
 class Rigidbody;
+class Transform;
 struct RaycastHit;
 }  // namespace engine
 
@@ -43,6 +55,10 @@ namespace engine::physics {
 
 // The filter bit of a layer (0..31); other values fall back to layer 0.
 uint32_t LayerBit(int layer);
+
+// Applies a Rigidbody's settings (mass, drag, gravity, constraints, kinematic) to the
+// Bullet body that simulates it; defined beside Rigidbody.
+void ConfigureBody(btRigidBody& simulated, const Rigidbody& settings, const Vec3& gravity);
 
 class PhysicsSystem {
  public:
@@ -64,39 +80,89 @@ class PhysicsSystem {
   void step(float dt);
 
   // Colliders in the world now.
-  size_t colliderCount() const { return colliders_.size(); }
+  size_t colliderCount() const { return order_.size(); }
+  // Rigid bodies in the world now (enabled on live objects).
+  size_t bodyCount() const { return bodies_.size(); }
   // Trigger overlaps currently known (pairs that began and have not ended).
   size_t overlapCount() const { return overlaps_.size(); }
 
-  // For the components.
-  void add(Collider& collider);
-  void remove(Collider& collider);
-  void rebuildShape(Collider& collider);
-  void updateTriggerFlag(Collider& collider);
-  // A rigid body started or stopped: re-attach the colliders it concerns.
-  void refreshAttachments();
-  uint64_t seenHierarchy_ = 0;  // Transform::hierarchyVersion() at the last refresh
-  // Re-enters a body's object after a change Bullet reads only on insertion.
-  void reinsert(Collider& primary);
+  // For Collider: joins in OnEnable, leaves in OnDisable.
+  ColliderId addCollider(Collider& collider, ColliderLink& link);
+  void removeCollider(ColliderId id);
+  // The collider's shape settings changed.
+  void rebuildShape(ColliderId id);
+  // The collider switched between trigger and solid.
+  void updateTriggerFlag(ColliderId id);
+  // The rigid body the collider belongs to (its object's or the nearest ancestor's).
+  Rigidbody* attachedBody(ColliderId id) const;
+
+  // For Rigidbody: joins in OnEnable, leaves in OnDisable. `kept` is handed to the first
+  // collider that simulates the body; removeBody gives back what the body had at the end.
+  BodyId addBody(Rigidbody& body, BodyLink& link, const Motion& kept);
+  void removeBody(BodyId id, Motion& kept);
+  // The Bullet body that simulates it, or nullptr while it has no collider of its own.
+  btRigidBody* simulatedBody(BodyId id) const;
+  Collider* primaryCollider(BodyId id) const;
+  // Its motion while it is not simulated (nullptr for a stale id).
+  Motion* keptMotion(BodyId id);
+  // Settings read only when Bullet configures a body (mass, gravity) changed.
+  void configureBody(BodyId id);
+  // Switched between kinematic and dynamic: starts the new mode at rest, re-filed.
+  void restartBody(BodyId id);
 
  private:
+  struct ColliderEntry {
+    Collider* owner = nullptr;
+    ColliderLink* link = nullptr;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> object;
+    BodyId body;               // attached body (own object or ancestor)
+    bool drives = false;       // object is the body's simulated btRigidBody
+    size_t order = 0;          // position in order_
+    Vec3 shapeScale{1, 1, 1};  // lossy scale the shape was built for
+    int layer = 0;             // layer the filter bits were set for
+    // Transform pose last written by a dynamic body, to notice code moving it.
+    Vec3 writtenPosition{0, 0, 0};
+    Quat writtenRotation{1, 0, 0, 0};
+  };
+  struct BodyEntry {
+    Rigidbody* owner = nullptr;
+    BodyLink* link = nullptr;
+    ColliderId primary;  // whose collision object is this body
+    Motion kept;
+  };
   struct PairKey {
     uint64_t a, b;
-    friend bool operator==(const PairKey&, const PairKey&) = default;
-    friend auto operator<=>(const PairKey&, const PairKey&) = default;
+    bool operator==(const PairKey&) const = default;
+    auto operator<=>(const PairKey&) const = default;
   };
   struct Begin {
     Handle<Collider> a, b;
   };
+  struct PairFilter;
 
-  static Rigidbody* findBody(const Collider& collider);
   static PairKey keyOf(const Collider& a, const Collider& b);
+  const ColliderEntry* entryOf(const btCollisionObject* object) const;
+  // The body a collider on `from` belongs to now: the nearest enabled one up the hierarchy.
+  BodyId findBody(const Transform& from) const;
+  bool hierarchyChanged() const;
+  // Re-derives the attachment of one collider / of every collider (after re-parenting).
+  void reattach(ColliderId id);
+  void reattachAll();
+  // Colliders in the world on `root` and below.
+  void collectColliders(const Transform& root, std::vector<ColliderId>& out) const;
+  // A body's primary collider left: the next of its object's colliders takes over.
+  void handOver(BodyId body);
   // Replaces the collider's collision object for its current attachment.
-  void build(Collider& collider, Rigidbody* body, bool drives);
+  void build(ColliderId id, BodyId body, bool drives);
   // Takes the collider's collision object out of the world and frees it.
-  void destroyObject(Collider& collider);
-  void insert(Collider& collider);
-  void extract(Collider& collider);
+  void destroyObject(ColliderId id);
+  void insert(ColliderEntry& entry);
+  void extract(ColliderEntry& entry);
+  // Re-enters a collider's object after a change Bullet reads only on insertion.
+  void reinsert(ColliderId id);
+  void applyTriggerFlag(ColliderEntry& entry);
+  bool isDynamic(const ColliderEntry& entry) const;
   // Moves collision objects to their transforms; `aabbs` also refreshes broad-phase boxes
   // of what moved (the step does that itself).
   void syncPoses(bool aabbs);
@@ -115,10 +181,14 @@ class PhysicsSystem {
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
 
-  std::vector<Collider*> colliders_;  // in the world, in joining order
-  std::vector<PairKey> overlaps_;     // sorted: trigger overlaps begun and not ended
-  std::vector<PairKey> current_;      // scratch: this step's overlaps
-  std::vector<Begin> begins_;         // scratch: this step's new overlaps, in contact order
+  IdTable<ColliderEntry, ColliderTag> colliders_;
+  IdTable<BodyEntry, BodyTag> bodies_;
+  std::unordered_map<const Rigidbody*, BodyId> bodyIds_;
+  std::vector<ColliderId> order_;  // colliders in the world, in joining order
+  uint64_t seenHierarchy_ = 0;     // Transform::hierarchyVersion() attachments reflect
+  std::vector<PairKey> overlaps_;  // sorted: trigger overlaps begun and not ended
+  std::vector<PairKey> current_;   // scratch: this step's overlaps
+  std::vector<Begin> begins_;      // scratch: this step's new overlaps, in contact order
   bool delivering_ = false;
 };
 

@@ -32,33 +32,30 @@ btVector3 FreeAxes(uint32_t constraints, uint32_t x, uint32_t y, uint32_t z) {
 
 }  // namespace
 
-Rigidbody::~Rigidbody() = default;
+namespace physics {
 
-btRigidBody* Rigidbody::body() const {
-  return primary_ ? btRigidBody::upcast(primary_->object_.get()) : nullptr;
-}
-
-void Rigidbody::configure(btRigidBody& b) const {
-  // Trigger state belongs to the collider; everything else is ours.
+void ConfigureBody(btRigidBody& b, const Rigidbody& settings, const Vec3& gravity) {
+  // Trigger state belongs to the collider; everything else is the body's.
   const int keep = b.getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE;
-  if (isKinematic_) {
+  const uint32_t constraints = settings.constraints();
+  if (settings.isKinematic()) {
     b.setMassProps(0, btVector3(0, 0, 0));
     b.setCollisionFlags(keep | btCollisionObject::CF_STATIC_OBJECT |
                         btCollisionObject::CF_KINEMATIC_OBJECT);
   } else {
     btVector3 inertia(0, 0, 0);
-    if (b.getCollisionShape()) b.getCollisionShape()->calculateLocalInertia(mass_, inertia);
-    b.setMassProps(mass_, inertia);
+    if (b.getCollisionShape())
+      b.getCollisionShape()->calculateLocalInertia(settings.mass(), inertia);
+    b.setMassProps(settings.mass(), inertia);
     b.setCollisionFlags(keep);
   }
   b.updateInertiaTensor();
-  b.setLinearFactor(FreeAxes(constraints_, FreezePositionX, FreezePositionY, FreezePositionZ));
-  b.setAngularFactor(FreeAxes(constraints_, FreezeRotationX, FreezeRotationY, FreezeRotationZ));
-  b.setDamping(DampingFor(drag_), DampingFor(angularDrag_));
-  if (useGravity_ && !isKinematic_) {
+  b.setLinearFactor(FreeAxes(constraints, FreezePositionX, FreezePositionY, FreezePositionZ));
+  b.setAngularFactor(FreeAxes(constraints, FreezeRotationX, FreezeRotationY, FreezeRotationZ));
+  b.setDamping(DampingFor(settings.drag()), DampingFor(settings.angularDrag()));
+  if (settings.useGravity() && !settings.isKinematic()) {
     b.setFlags(b.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
-    b.setGravity(ToBt(physics::PhysicsSystem::exists() ? physics::PhysicsSystem::current().gravity()
-                                                       : Vec3(0, -9.81f, 0)));
+    b.setGravity(ToBt(gravity));
   } else {
     b.setFlags(b.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     b.setGravity(btVector3(0, 0, 0));
@@ -66,13 +63,32 @@ void Rigidbody::configure(btRigidBody& b) const {
   b.forceActivationState(DISABLE_DEACTIVATION);
 }
 
-void Rigidbody::reinsert() {
-  if (primary_ && primary_->world_) primary_->world_->reinsert(*primary_);
+}  // namespace physics
+
+Rigidbody::~Rigidbody() {
+  // Normally gone already (OnDisable runs before destruction); never leave the world
+  // naming a freed component.
+  active_ = false;
+  leave();
+}
+
+btRigidBody* Rigidbody::body() const { return world_ ? world_->simulatedBody(id_) : nullptr; }
+
+physics::Motion& Rigidbody::kept() {
+  if (world_)
+    if (physics::Motion* m = world_->keptMotion(id_)) return *m;
+  return motion_;
+}
+
+const physics::Motion& Rigidbody::kept() const { return const_cast<Rigidbody*>(this)->kept(); }
+
+Collider* Rigidbody::primaryCollider() const {
+  return world_ ? world_->primaryCollider(id_) : nullptr;
 }
 
 void Rigidbody::setMass(float mass) {
   mass_ = std::max(mass, kMinMass);
-  if (btRigidBody* b = body()) configure(*b);
+  if (world_) world_->configureBody(id_);
 }
 
 void Rigidbody::setDrag(float drag) {
@@ -88,23 +104,13 @@ void Rigidbody::setAngularDrag(float angularDrag) {
 void Rigidbody::setUseGravity(bool useGravity) {
   if (useGravity_ == useGravity) return;
   useGravity_ = useGravity;
-  if (btRigidBody* b = body()) configure(*b);
+  if (world_) world_->configureBody(id_);
 }
 
 void Rigidbody::setIsKinematic(bool isKinematic) {
   if (isKinematic_ == isKinematic) return;
   isKinematic_ = isKinematic;
-  btRigidBody* b = body();
-  if (!b) return;
-  // Either way the body starts the new mode at rest: a kinematic body's velocity is only
-  // what Bullet derived from the transform's moves.
-  b->setLinearVelocity(btVector3(0, 0, 0));
-  b->setAngularVelocity(btVector3(0, 0, 0));
-  b->clearForces();
-  primary_->writtenPosition_ = primary_->transform().position();
-  primary_->writtenRotation_ = primary_->transform().rotation();
-  // Bullet sorts bodies into static and moving ones when they are added.
-  reinsert();
+  if (world_) world_->restartBody(id_);
 }
 
 void Rigidbody::setConstraints(uint32_t constraints) {
@@ -119,7 +125,7 @@ void Rigidbody::setConstraints(uint32_t constraints) {
 
 Vec3 Rigidbody::velocity() const {
   if (const btRigidBody* b = body()) return ToVec(b->getLinearVelocity());
-  return velocity_;
+  return kept().velocity;
 }
 
 void Rigidbody::setVelocity(const Vec3& velocity) {
@@ -128,12 +134,12 @@ void Rigidbody::setVelocity(const Vec3& velocity) {
     if (!isKinematic_) b->setLinearVelocity(ToBt(velocity) * b->getLinearFactor());
     return;
   }
-  velocity_ = velocity;
+  kept().velocity = velocity;
 }
 
 Vec3 Rigidbody::angularVelocity() const {
   if (const btRigidBody* b = body()) return ToVec(b->getAngularVelocity());
-  return angularVelocity_;
+  return kept().angularVelocity;
 }
 
 void Rigidbody::setAngularVelocity(const Vec3& angularVelocity) {
@@ -141,7 +147,7 @@ void Rigidbody::setAngularVelocity(const Vec3& angularVelocity) {
     if (!isKinematic_) b->setAngularVelocity(ToBt(angularVelocity) * b->getAngularFactor());
     return;
   }
-  angularVelocity_ = angularVelocity;
+  kept().angularVelocity = angularVelocity;
 }
 
 Vec3 Rigidbody::worldCenterOfMass() const {
@@ -194,7 +200,7 @@ void Rigidbody::AddExplosionForce(float explosionForce, const Vec3& explosionPos
                                   float explosionRadius, float upwardsModifier, ForceMode mode) {
   btRigidBody* b = body();
   if (!b || isKinematic_) return;
-  const Vec3 closest = primary_->ClosestPoint(explosionPosition);
+  const Vec3 closest = primaryCollider()->ClosestPoint(explosionPosition);
   const float reach = glm::length(closest - explosionPosition);
   float falloff = 1;
   if (explosionRadius > 0) {
@@ -211,12 +217,29 @@ void Rigidbody::AddExplosionForce(float explosionForce, const Vec3& explosionPos
 
 void Rigidbody::OnEnable() {
   active_ = true;
-  if (physics::PhysicsSystem::exists()) physics::PhysicsSystem::current().refreshAttachments();
+  if (world_ || !physics::PhysicsSystem::exists()) return;
+  world_ = &physics::PhysicsSystem::current();
+  id_ = world_->addBody(*this, *this, motion_);
 }
 
 void Rigidbody::OnDisable() {
   active_ = false;
-  if (physics::PhysicsSystem::exists()) physics::PhysicsSystem::current().refreshAttachments();
+  leave();
+}
+
+void Rigidbody::leave() {
+  if (!world_) return;
+  physics::PhysicsSystem* world = world_;
+  const physics::BodyId id = id_;
+  world_ = nullptr;
+  id_ = {};
+  world->removeBody(id, motion_);
+}
+
+void Rigidbody::leftWorld(const physics::Motion& kept) {
+  motion_ = kept;
+  world_ = nullptr;
+  id_ = {};
 }
 
 }  // namespace engine

@@ -7,7 +7,9 @@
 // The body simulates the first of its object's colliders to join the world ("primary");
 // further colliders on the object and colliders on child objects are attached to the body
 // (attachedRigidbody() names it, they count as having a body for trigger reports) but follow
-// their transforms like kinematic parts. A body with no collider is not simulated.
+// their transforms like kinematic parts. A body with no collider is not simulated. While
+// enabled, the Bullet body and the list of what is attached live in the physics system; the
+// component holds the id of that entry and its settings.
 //
 // Content: {"type": "Rigidbody", "mass": 1, "drag": 0, "angularDrag": 0.05, "useGravity": true,
 //           "isKinematic": false, "constraints": ["FreezeRotation", "FreezePositionY"]}
@@ -16,6 +18,7 @@
 #include "engine/content/Registry.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/physics/PhysicsIds.h"
 
 class btRigidBody;
 
@@ -47,7 +50,7 @@ enum RigidbodyConstraints : uint32_t {
   FreezeAll = 126
 };
 
-class Rigidbody final : public Component {
+class Rigidbody final : public Component, private physics::BodyLink {
  public:
   Rigidbody() = default;
   ~Rigidbody() override;
@@ -87,7 +90,9 @@ class Rigidbody final : public Component {
                          float upwardsModifier = 0, ForceMode mode = ForceMode::Force);
 
   // The collider the body simulates, if any.
-  Collider* primaryCollider() const { return primary_; }
+  Collider* primaryCollider() const;
+  // Between OnEnable and OnDisable: colliders on this object and below may attach to it.
+  bool attachable() const { return active_; }
 
   static void Reflect(content::Fields<Rigidbody>& f);
 
@@ -96,14 +101,13 @@ class Rigidbody final : public Component {
   void OnDisable() override;
 
  private:
-  friend class physics::PhysicsSystem;
-  friend class Collider;
-
+  void leftWorld(const physics::Motion& kept) override;
+  void leave();
+  // The simulated Bullet body, or nullptr while the body has no collider of its own.
   btRigidBody* body() const;
-  // Applies every setting to the simulated body (not its place in the world).
-  void configure(btRigidBody& body) const;
-  // Re-enters the body into the world after a change Bullet only reads on insertion.
-  void reinsert();
+  // Velocities while not simulated: the world's entry while in one, else our own.
+  physics::Motion& kept();
+  const physics::Motion& kept() const;
 
   float mass_ = 1;
   float drag_ = 0;
@@ -112,11 +116,11 @@ class Rigidbody final : public Component {
   bool isKinematic_ = false;
   uint32_t constraints_ = None;
 
-  bool active_ = false;          // between OnEnable and OnDisable: colliders may attach
-  Collider* primary_ = nullptr;  // whose collision object is this body
-  // Kept while no collider is simulated, handed to the next one.
-  Vec3 velocity_{0, 0, 0};
-  Vec3 angularVelocity_{0, 0, 0};
+  bool active_ = false;  // between OnEnable and OnDisable: colliders may attach
+  physics::PhysicsSystem* world_ = nullptr;
+  physics::BodyId id_;
+  // Kept while out of any world, handed to it on joining.
+  physics::Motion motion_;
 };
 
 }  // namespace engine

@@ -21,7 +21,7 @@ class AnalyticsHooks {
   static void LogAdImpression(AdType adType);
   static void LogAdClick(AdType adType);
 
-  // Replaces the operations until ClearOverride (ResetKitForTests clears it too).
+  // Replaces the operations until ClearOverride (the tests' kit reset clears it too).
   static void Override(Operations operations);
   static void ClearOverride();
 };

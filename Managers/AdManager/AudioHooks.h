@@ -19,7 +19,7 @@ class AudioHooks {
   static void PauseBGM();
   static void ResumeBGM();
 
-  // Replaces the three operations until ClearOverride (ResetKitForTests clears it too).
+  // Replaces the three operations until ClearOverride (the tests' kit reset clears it too).
   static void Override(Operations operations);
   static void ClearOverride();
 };

@@ -1,12 +1,10 @@
 #pragma once
 // The test override shared by the ad manager's hooks into other managers: a set of
 // operations that, while installed, replaces the real calls. Thread-safe (the analytics
-// hooks are called from the SDK's thread); cleared by ResetKitForTests.
+// hooks are called from the SDK's thread).
 #include <mutex>
 #include <optional>
 #include <utility>
-
-#include "Managers/Core/KitReset.h"
 
 namespace Velunor {
 
@@ -35,12 +33,8 @@ class HookOverride {
     std::optional<Operations> overridden;
   };
   static State& state() {
-    static State* s = [] {
-      auto* created = new State();  // never freed: SDK threads may call until the process ends
-      AddKitResetHook([] { Clear(); });
-      return created;
-    }();
-    return *s;
+    static auto* const created = new State();  // never freed: SDK threads may call until exit
+    return *created;
   }
 };
 

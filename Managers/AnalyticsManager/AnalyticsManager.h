@@ -31,9 +31,9 @@
 
 #include "Managers/AnalyticsManager/AnalyticsModule.h"
 #include "Managers/AnalyticsManager/AnalyticsParameter.h"
+#include "Managers/Core/IAPMetadata.h"
 #include "Managers/Core/KitEnums.h"
 #include "Managers/Core/MultiModuleManagerBase.h"
-#include "Managers/IAPManager/IAPMetadata.h"
 
 namespace Velunor {
 

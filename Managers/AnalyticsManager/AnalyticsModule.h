@@ -8,9 +8,9 @@
 
 #include "Managers/AnalyticsManager/AnalyticsParameter.h"
 #include "Managers/Core/GDPRPrivacyModule.h"
+#include "Managers/Core/IAPMetadata.h"
 #include "Managers/Core/KitEnums.h"
 #include "Managers/Core/ManagerModule.h"
-#include "Managers/IAPManager/IAPMetadata.h"
 
 namespace Velunor {
 

@@ -1,20 +1,13 @@
 #include "Managers/AnalyticsManager/AnalyticsPlatformParts.h"
 
-#include <spdlog/spdlog.h>
-
+#include "Managers/AnalyticsManager/ApplicationInfoPlugin_Android.h"
 #include "Managers/AnalyticsManager/ApplicationInfoPlugin_Stub.h"
 #include "Managers/Core/Platform.h"
 
 namespace Velunor {
 
-bool FallsBackToStub(const char* part) {
-  if (!Platform::UsesAndroidParts()) return false;
-  spdlog::error("{}: this build has no Android part; using the stub", part);
-  return true;
-}
-
 std::unique_ptr<ApplicationInfoPlugin> CreateApplicationInfoPlugin() {
-  FallsBackToStub("ApplicationInfoPlugin");
+  if (Platform::UsesAndroidParts()) return std::make_unique<ApplicationInfoPlugin_Android>();
   return std::make_unique<ApplicationInfoPlugin_Stub>();
 }
 

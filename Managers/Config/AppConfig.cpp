@@ -1,13 +1,14 @@
 #include "Managers/Config/AppConfig.h"
 
 #include "Managers/Config/ConfigCache.h"
-#include "Managers/Core/KitReset.h"
 
 namespace Velunor {
 namespace {
 
 ConfigCache<AppConfig>& cache() {
-  return KitStatic<ConfigCache<AppConfig>>([](auto& state) { state.reset(); });
+  static auto* const created =
+      new ConfigCache<AppConfig>();  // never freed: SDK threads may reach it
+  return *created;
 }
 
 }  // namespace
@@ -72,6 +73,11 @@ void AppConfig::Reflect(engine::content::Fields<AppConfig>& f) {
       .optional("IOSAppID", &AppConfig::IOSAppID)
       .optional("PrivacySetting", &AppConfig::PrivacySetting)
       .optional("AdManager", &AppConfig::AdManager);
+}
+
+void AppConfig::restoreInitialState() {
+  auto& s = cache();
+  s.reset();
 }
 
 }  // namespace Velunor

@@ -112,6 +112,12 @@ class AppConfig : public engine::Asset {
 
   static std::shared_ptr<AppConfig> Instance();
   static void Reflect(engine::content::Fields<AppConfig>& f);
+
+ private:
+  // Back to the state at process start. Only the tests' support (a friend) calls it: the
+  // application never restarts its kit.
+  friend struct KitTestAccess;
+  static void restoreInitialState();
 };
 
 }  // namespace Velunor

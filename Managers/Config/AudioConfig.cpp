@@ -1,13 +1,14 @@
 #include "Managers/Config/AudioConfig.h"
 
 #include "Managers/Config/ConfigCache.h"
-#include "Managers/Core/KitReset.h"
 
 namespace Velunor {
 namespace {
 
 ConfigCache<AudioConfig>& cache() {
-  return KitStatic<ConfigCache<AudioConfig>>([](auto& state) { state.reset(); });
+  static auto* const created =
+      new ConfigCache<AudioConfig>();  // never freed: SDK threads may reach it
+  return *created;
 }
 
 }  // namespace
@@ -22,6 +23,11 @@ void AudioConfig::Reflect(engine::content::Fields<AudioConfig>& f) {
   f.optional("CreateAudioListener", &AudioConfig::CreateAudioListener)
       .optional("BGM", &AudioConfig::BGM)
       .optional("SE", &AudioConfig::SE);
+}
+
+void AudioConfig::restoreInitialState() {
+  auto& s = cache();
+  s.reset();
 }
 
 }  // namespace Velunor

@@ -29,6 +29,12 @@ class AudioConfig : public engine::Asset {
 
   static std::shared_ptr<AudioConfig> Instance();
   static void Reflect(engine::content::Fields<AudioConfig>& f);
+
+ private:
+  // Back to the state at process start. Only the tests' support (a friend) calls it: the
+  // application never restarts its kit.
+  friend struct KitTestAccess;
+  static void restoreInitialState();
 };
 
 }  // namespace Velunor

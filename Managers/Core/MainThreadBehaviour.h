@@ -21,7 +21,6 @@
 
 #include <spdlog/spdlog.h>
 
-#include "Managers/Core/KitReset.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -130,15 +129,22 @@ class MainThreadBehaviour : public engine::Component {
   };
 
   static State& state() {
-    return KitStatic<State>([](auto& state) {
-      if (Derived* behaviour = state.instance.get())
-        engine::GameObject::DestroyImmediate(&behaviour->gameObject());
-      state.instance.reset();
-      std::lock_guard lock(state.mutex);
-      state.actionList.clear();
-      state.closed = false;
-      state.droppedCount = 0;
-    });
+    static auto* const created = new State();  // never freed: SDK threads may post until exit
+    return *created;
+  }
+
+  // Back to the state at process start. Only the tests' support (a friend) calls it: the
+  // application never restarts its kit.
+  friend struct KitTestAccess;
+  static void restoreInitialState() {
+    State& s = state();
+    if (Derived* behaviour = s.instance.get())
+      engine::GameObject::DestroyImmediate(&behaviour->gameObject());
+    s.instance.reset();
+    std::lock_guard lock(s.mutex);
+    s.actionList.clear();
+    s.closed = false;
+    s.droppedCount = 0;
   }
 };
 

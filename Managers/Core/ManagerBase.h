@@ -12,7 +12,6 @@
 #include <spdlog/spdlog.h>
 
 #include "Managers/Core/CallbackObject.h"
-#include "Managers/Core/KitReset.h"
 #include "Managers/Core/ManagersBehaviour.h"
 
 namespace Velunor {
@@ -42,11 +41,6 @@ class ManagerBase : public CallbackObject {
                    instance_->ToString());
       return false;
     }
-    static const bool resetHookAdded = [] {
-      AddKitResetHook([] { instance_.reset(); });
-      return true;
-    }();
-    (void)resetHookAdded;
     instance_ = std::move(manager);
     return true;
   }
@@ -55,6 +49,8 @@ class ManagerBase : public CallbackObject {
   static void runInit(ManagerBase& manager) { manager.init(); }
 
  private:
+  // The tests' support (a friend) drops the instance between tests; the application never does.
+  friend struct KitTestAccess;
   static inline std::unique_ptr<T> instance_;
 };
 

@@ -2,7 +2,6 @@
 
 #include <map>
 
-#include "Managers/Core/KitReset.h"
 #include "Managers/Core/ManagersBehaviour.h"
 
 namespace Velunor {
@@ -14,10 +13,8 @@ struct CacheState {
 };
 
 CacheState& state() {
-  return KitStatic<CacheState>([](auto& state) {
-    state.moduleCache.clear();
-    state.isInitializedModule.clear();
-  });
+  static auto* const created = new CacheState();  // never freed: SDK threads may reach it
+  return *created;
 }
 
 }  // namespace
@@ -49,6 +46,12 @@ bool ManagerModuleCache::IsInitialized(std::type_index moduleClass) {
   auto& flags = state().isInitializedModule;
   auto it = flags.find(moduleClass);
   return it != flags.end() && it->second;
+}
+
+void ManagerModuleCache::restoreInitialState() {
+  auto& s = state();
+  s.moduleCache.clear();
+  s.isInitializedModule.clear();
 }
 
 }  // namespace Velunor

@@ -2,7 +2,7 @@
 // The one instance of each module class, for the whole process. GetModule creates a module
 // on first request (and registers it for pause/resume/quit); InitializeModule runs its
 // OnInitialize at most once per class, so managers sharing a module initialise it once.
-// The cache owns the modules; nothing removes them (ResetKitForTests aside). Main thread.
+// The cache owns the modules; nothing removes them (the tests' kit reset aside). Main thread.
 #include <memory>
 #include <typeindex>
 #include <typeinfo>
@@ -30,6 +30,10 @@ class ManagerModuleCache {
   static ManagerModule* find(std::type_index moduleClass);
   // Stores the new module, marks it not initialised and registers it with ManagersBehaviour.
   static void store(std::type_index moduleClass, std::unique_ptr<ManagerModule> module);
+  // Back to the state at process start. Only the tests' support (a friend) calls it: the
+  // application never restarts its kit.
+  friend struct KitTestAccess;
+  static void restoreInitialState();
 };
 
 }  // namespace Velunor

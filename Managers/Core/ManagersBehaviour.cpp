@@ -4,7 +4,6 @@
 
 #include <spdlog/spdlog.h>
 
-#include "Managers/Core/KitReset.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 
@@ -17,12 +16,8 @@ struct BehaviourState {
 };
 
 BehaviourState& state() {
-  return KitStatic<BehaviourState>([](auto& state) {
-    state.callbackObjects.clear();
-    if (ManagersBehaviour* behaviour = state.instance.get())
-      engine::GameObject::DestroyImmediate(&behaviour->gameObject());
-    state.instance.reset();
-  });
+  static auto* const created = new BehaviourState();  // never freed: SDK threads may reach it
+  return *created;
 }
 
 }  // namespace
@@ -75,6 +70,14 @@ void ManagersBehaviour::OnApplicationPause(bool paused) {
 void ManagersBehaviour::OnApplicationQuit() {
   const std::vector<CallbackObject*> snapshot = state().callbackObjects;
   for (CallbackObject* obj : snapshot) obj->OnQuit();
+}
+
+void ManagersBehaviour::restoreInitialState() {
+  auto& s = state();
+  s.callbackObjects.clear();
+  if (ManagersBehaviour* behaviour = s.instance.get())
+    engine::GameObject::DestroyImmediate(&behaviour->gameObject());
+  s.instance.reset();
 }
 
 }  // namespace Velunor

@@ -36,6 +36,10 @@ class ManagersBehaviour : public engine::Component {
 
  private:
   static void ensureInstance();
+  // Back to the state at process start. Only the tests' support (a friend) calls it: the
+  // application never restarts its kit.
+  friend struct KitTestAccess;
+  static void restoreInitialState();
 };
 
 }  // namespace Velunor

@@ -1,5 +1,5 @@
 #pragma once
-// Which platform parts the kit creates (Managers/Platform/PlatformParts.h). Process-wide,
+// Which platform parts the kit creates (each module's own factory). Process-wide,
 // set once by the start-up code before any manager starts (tests set it per test).
 //   Desktop:    the stubs.
 //   Android:    the Android parts on the application's JVM (an Android build).

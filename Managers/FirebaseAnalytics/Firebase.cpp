@@ -4,13 +4,12 @@
 
 #include <spdlog/spdlog.h>
 
-#include "Managers/Core/KitReset.h"
-
 namespace Velunor {
 namespace {
 
 std::atomic<bool>& initialized() {
-  return KitStatic<std::atomic<bool>>([](auto& state) { state.store(false); });
+  static auto* const created = new std::atomic<bool>();  // never freed: SDK threads may reach it
+  return *created;
 }
 
 }  // namespace
@@ -21,5 +20,10 @@ void Firebase::Initialize() {
 }
 
 bool Firebase::IsInitialized() { return initialized().load(); }
+
+void Firebase::restoreInitialState() {
+  auto& s = initialized();
+  s.store(false);
+}
 
 }  // namespace Velunor

@@ -8,6 +8,12 @@ class Firebase {
  public:
   static void Initialize();
   static bool IsInitialized();
+
+ private:
+  // Back to the state at process start. Only the tests' support (a friend) calls it: the
+  // application never restarts its kit.
+  friend struct KitTestAccess;
+  static void restoreInitialState();
 };
 
 }  // namespace Velunor

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "Managers/AdManager/MAXAds/MAXAdsInitializer.h"
-#include "Managers/Platform/PlatformParts.h"
+#include "Managers/GDPRConsentManager/GDPRConsentPlatformParts.h"
+#include "Managers/GDPRConsentManager/MAXAdsInitializer.h"
 
 namespace Velunor {
 

@@ -4,8 +4,8 @@
 
 #include <spdlog/spdlog.h>
 
-#include "Managers/AdManager/MAXAds/MAXAdsAndroidHelper.h"
-#include "Managers/AdManager/MAXAds/MAXAdsModuleBehaviour.h"
+#include "Managers/GDPRConsentManager/MAXAdsAndroidHelper.h"
+#include "Managers/GDPRConsentManager/MAXAdsModuleBehaviour.h"
 
 namespace Velunor {
 

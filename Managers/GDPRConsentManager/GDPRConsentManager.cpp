@@ -10,7 +10,6 @@
 
 #include "Managers/Config/AppConfig.h"
 #include "Managers/Core/KitPreferences.h"
-#include "Managers/Core/KitReset.h"
 #include "Managers/GDPRConsentManager/GDPRConsentModule.h"
 #include "Managers/GDPRConsentManager/GDPRConsentModuleRegistry.h"
 #include "engine/core/Preferences.h"
@@ -28,14 +27,8 @@ struct ConsentState {
 };
 
 ConsentState& state() {
-  return KitStatic<ConsentState>([](auto& state) {
-    std::lock_guard lock(state.lockObj);
-    state.consentedCallbackQueue.clear();
-    state.module.reset();
-    state.initialized = false;
-    state.consentStatus = false;
-    state.initializeRan = false;
-  });
+  static auto* const created = new ConsentState();  // never freed: SDK callbacks may come
+  return *created;
 }
 
 engine::Preferences* preferences() {
@@ -94,12 +87,18 @@ void GDPRConsentManager::Initialize() {
 void GDPRConsentManager::RegisterConsentedCallback(std::function<void(bool)> callback) {
   if (!callback) return;
   ConsentState& s = state();
-  std::lock_guard lock(s.lockObj);
-  if (s.initialized) {
-    callback(s.consentStatus);
-  } else {
-    s.consentedCallbackQueue.push_back(std::move(callback));
+  bool status = false;
+  {
+    std::lock_guard lock(s.lockObj);
+    if (!s.initialized) {
+      s.consentedCallbackQueue.push_back(std::move(callback));
+      return;
+    }
+    status = s.consentStatus;
   }
+  // Outside the lock: the callback may start a whole manager, which may wait on a thread
+  // that asks this class something.
+  callback(status);
 }
 
 void GDPRConsentManager::GetEEAStatus(std::function<void(EEAStatus)> callback) {
@@ -152,14 +151,29 @@ GDPRConsentModule* GDPRConsentManager::Module() {
 
 void GDPRConsentManager::consentComplete(bool status) {
   ConsentState& s = state();
-  std::lock_guard lock(s.lockObj);
-  if (s.initialized) return;  // decided once per process
-  s.consentStatus = status;
-  s.initialized = true;
+  std::vector<std::function<void(bool)>> callbacks;
+  {
+    std::lock_guard lock(s.lockObj);
+    if (s.initialized) return;  // decided once per process
+    s.consentStatus = status;
+    s.initialized = true;
+    callbacks = std::move(s.consentedCallbackQueue);
+    s.consentedCallbackQueue.clear();
+  }
   spdlog::info("GDPRConsentManager: consent decided: {}", status);
-  std::vector<std::function<void(bool)>> callbacks = std::move(s.consentedCallbackQueue);
-  s.consentedCallbackQueue.clear();
+  // Collected under the lock, called outside it (see RegisterConsentedCallback). A callback
+  // registered meanwhile is answered at once, since the decision is already set.
   for (auto& callback : callbacks) callback(status);
+}
+
+void GDPRConsentManager::restoreInitialState() {
+  ConsentState& s = state();
+  std::lock_guard lock(s.lockObj);
+  s.consentedCallbackQueue.clear();
+  s.module.reset();
+  s.initialized = false;
+  s.consentStatus = false;
+  s.initializeRan = false;
 }
 
 }  // namespace Velunor

@@ -9,8 +9,9 @@
 //
 // RegisterConsentedCallback answers at once when the decision is known, else queues the
 // callback; the decision runs the queued callbacks in registration order. One re-entrant
-// lock serialises both, and callbacks run while it is held, so a callback may register
-// another (answered at once). The decision never changes afterwards; a later
+// lock guards the decision and the queue; callbacks always run after it is released, so a
+// callback may register another (answered at once) or wait on a thread that asks this
+// class for the decision. The decision never changes afterwards; a later
 // ShowConsentDialog only saves an answer for the next start.
 #include <cstdint>
 #include <functional>
@@ -43,6 +44,10 @@ class GDPRConsentManager {
 
  private:
   static void consentComplete(bool status);
+  // Back to the state at process start. Only the tests' support (a friend) calls it: the
+  // application never restarts its kit.
+  friend struct KitTestAccess;
+  static void restoreInitialState();
 };
 
 }  // namespace Velunor

@@ -4,7 +4,7 @@
 // nobody subscribed to does nothing.
 #include <string>
 
-#include "Managers/AnalyticsManager/KitEvent.h"
+#include "Managers/Core/KitEvent.h"
 #include "Managers/IAPManager/IAPProduct.h"
 
 namespace Velunor {

@@ -4,9 +4,9 @@
 #include <functional>
 #include <memory>
 
+#include "Managers/Core/IAPMetadata.h"
 #include "Managers/Core/ManagerModule.h"
 #include "Managers/IAPManager/IAPListener.h"
-#include "Managers/IAPManager/IAPMetadata.h"
 #include "Managers/IAPManager/IAPProduct.h"
 
 namespace Velunor {

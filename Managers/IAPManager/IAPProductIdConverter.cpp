@@ -4,14 +4,14 @@
 #include <utility>
 #include <vector>
 
-#include "Managers/Core/KitReset.h"
-
 namespace Velunor {
 namespace {
 
 std::vector<std::pair<IAPProduct, std::string>>& dict() {
-  return KitStatic<std::vector<std::pair<IAPProduct, std::string>>>(
-      [](auto& state) { state.clear(); });
+  static auto* const created =
+      new std::vector<std::pair<IAPProduct, std::string>>();  // never freed: SDK threads may reach
+                                                              // it
+  return *created;
 }
 
 }  // namespace
@@ -38,6 +38,11 @@ IAPProduct IAPProductIdConverter::ToIAPProduct(std::string_view productId) {
   for (const auto& [p, id] : dict())
     if (id == productId) return p;
   return IAPProduct::None;
+}
+
+void IAPProductIdConverter::restoreInitialState() {
+  auto& s = dict();
+  s.clear();
 }
 
 }  // namespace Velunor

@@ -16,6 +16,12 @@ class IAPProductIdConverter {
   static const std::string& ToProductIdString(IAPProduct product);
   // The first registered product with exactly this identifier, or None.
   static IAPProduct ToIAPProduct(std::string_view productId);
+
+ private:
+  // Back to the state at process start. Only the tests' support (a friend) calls it: the
+  // application never restarts its kit.
+  friend struct KitTestAccess;
+  static void restoreInitialState();
 };
 
 }  // namespace Velunor

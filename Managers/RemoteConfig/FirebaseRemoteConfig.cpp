@@ -7,7 +7,6 @@
 
 #include "Managers/AnalyticsManager/AnalyticsManager.h"
 #include "Managers/Core/KitPreferences.h"
-#include "Managers/Core/KitReset.h"
 #include "Managers/FirebaseAnalytics/Firebase.h"
 #include "Managers/RemoteConfig/RemoteConfigPlatformParts.h"
 #include "engine/core/Preferences.h"
@@ -16,7 +15,9 @@ namespace Velunor {
 namespace {
 
 std::unique_ptr<FirebaseRemoteConfig>& instance() {
-  return KitStatic<std::unique_ptr<FirebaseRemoteConfig>>([](auto& state) { state.reset(); });
+  static auto* const created =
+      new std::unique_ptr<FirebaseRemoteConfig>();  // never freed: SDK threads may reach it
+  return *created;
 }
 
 engine::Preferences* preferences() { return KitPreferences("FirebaseRemoteConfig"); }
@@ -96,6 +97,11 @@ int32_t FirebaseRemoteConfig::GetInt(const std::string& key) {
 
 float FirebaseRemoteConfig::GetFloat(const std::string& key) {
   return static_cast<float>(GetDouble(key));
+}
+
+void FirebaseRemoteConfig::restoreInitialState() {
+  auto& s = instance();
+  s.reset();
 }
 
 }  // namespace Velunor

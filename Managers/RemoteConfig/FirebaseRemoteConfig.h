@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "Managers/AnalyticsManager/KitEvent.h"
+#include "Managers/Core/KitEvent.h"
 #include "Managers/RemoteConfig/FirebaseRemoteConfigPlugin.h"
 #include "Managers/RemoteConfig/RemoteConfigDefaults.h"
 
@@ -62,6 +62,10 @@ class FirebaseRemoteConfig {
   void onFetchComplete();
 
   std::unique_ptr<FirebaseRemoteConfigPlugin> plugin;
+  // Back to the state at process start. Only the tests' support (a friend) calls it: the
+  // application never restarts its kit.
+  friend struct KitTestAccess;
+  static void restoreInitialState();
 };
 
 }  // namespace Velunor

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Managers/AnalyticsManager/KitEvent.h"
+#include "Managers/Core/KitEvent.h"
 #include "Managers/RemoteConfig/RemoteConfigDefaults.h"
 
 namespace Velunor {

@@ -5,9 +5,8 @@
 
 #include <spdlog/spdlog.h>
 
-#include "Managers/AdManager/MAXAds/MAXAdsInitializer.h"
 #include "Managers/Core/KitPreferences.h"
-#include "Managers/Core/KitReset.h"
+#include "Managers/GDPRConsentManager/MAXAdsInitializer.h"
 #include "Managers/RemoteConfig/RemoteConfigPlatformParts.h"
 #include "Managers/RemoteConfig/RemoteConfigText.h"
 #include "engine/core/Preferences.h"
@@ -16,7 +15,9 @@ namespace Velunor {
 namespace {
 
 std::unique_ptr<MAXRemoteConfig>& instance() {
-  return KitStatic<std::unique_ptr<MAXRemoteConfig>>([](auto& state) { state.reset(); });
+  static auto* const created =
+      new std::unique_ptr<MAXRemoteConfig>();  // never freed: SDK threads may reach it
+  return *created;
 }
 
 engine::Preferences* preferences() { return KitPreferences("MAXRemoteConfig"); }
@@ -107,6 +108,11 @@ float MAXRemoteConfig::GetFloatVariable(const std::string& key, float defaultVal
 double MAXRemoteConfig::GetDoubleVariable(const std::string& key, double defaultValue) {
   const std::string text = GetStringVariable(key, ToText(defaultValue));
   return NumberOrDefault(ParseDouble(text), defaultValue, key, text, "a double");
+}
+
+void MAXRemoteConfig::restoreInitialState() {
+  auto& s = instance();
+  s.reset();
 }
 
 }  // namespace Velunor

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "Managers/AnalyticsManager/KitEvent.h"
+#include "Managers/Core/KitEvent.h"
 #include "Managers/RemoteConfig/MAXRemoteConfigPlugin.h"
 
 namespace Velunor {
@@ -47,6 +47,10 @@ class MAXRemoteConfig {
   void onVariableUpdate(const std::vector<std::string>& keys);
 
   std::unique_ptr<MAXRemoteConfigPlugin> plugin;
+  // Back to the state at process start. Only the tests' support (a friend) calls it: the
+  // application never restarts its kit.
+  friend struct KitTestAccess;
+  static void restoreInitialState();
 };
 
 }  // namespace Velunor

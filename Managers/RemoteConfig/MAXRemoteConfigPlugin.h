@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Managers/AnalyticsManager/KitEvent.h"
+#include "Managers/Core/KitEvent.h"
 
 namespace Velunor {
 

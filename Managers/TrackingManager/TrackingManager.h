@@ -9,7 +9,7 @@
 // Attributions arrive on a thread of the vendor's choosing; the subscribers run there.
 #include <string>
 
-#include "Managers/AnalyticsManager/KitEvent.h"
+#include "Managers/Core/KitEvent.h"
 #include "Managers/Core/MultiModuleManagerBase.h"
 #include "Managers/TrackingManager/TrackingModule.h"
 

@@ -9,7 +9,7 @@
 
 #include "Managers/AdManager/AdManager.h"
 #include "Managers/AdManager/MAXAds/MAXAdsModule.h"
-#include "Managers/AdManager/MAXAds/MAXAdsModuleBehaviour.h"
+#include "Managers/GDPRConsentManager/MAXAdsModuleBehaviour.h"
 #include "Managers/AnalyticsManager/AnalyticsManager.h"
 #include "Managers/Core/ManagersBehaviour.h"
 #include "Managers/Core/MultiModuleManagerBase.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "Managers/AdManager/MAXAds/MAXAdsInitializerPlugin.h"
 #include "Managers/AdManager/MAXAds/MAXAdsPlugin_Stub.h"
 #include "Managers/GDPRConsentManager/GDPRConsentMAXAdsPlugin.h"
+#include "Managers/GDPRConsentManager/MAXAdsInitializerPlugin.h"
 
 // An SDK initialiser that reports ready only when told to, with the EEA status given.
 class ManualInitializerPlugin : public Velunor::MAXAdsInitializerPlugin {

@@ -12,9 +12,9 @@
 #include <nlohmann/json.hpp>
 
 #include "Managers/Core/Clock.h"
-#include "Managers/Core/KitTestSupport.h"
 #include "engine/content/Resources.h"
 #include "engine/loop/Engine.h"
+#include "tests/support/KitTestSupport.h"
 #include "tests/util/ScopedPreferences.h"
 
 class KitTestEnvironment {

@@ -2,7 +2,6 @@
 // stage scene sees, and what is made without being asked for.
 #include <gtest/gtest.h>
 
-#include "Managers/Core/KitTestSupport.h"
 #include "app/ApplicationComposition.h"
 #include "app/ApplicationInitializer.h"
 #include "app/ContentTypes.h"
@@ -18,6 +17,7 @@
 #include "stages/StageProgressInfoRepository.h"
 #include "stages/StageService.h"
 #include "tests/game/support/GameplayHarness.h"
+#include "tests/support/KitTestSupport.h"
 #include "tests/util/ScopedPreferences.h"
 
 namespace {

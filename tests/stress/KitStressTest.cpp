@@ -17,15 +17,15 @@
 
 #include <gtest/gtest.h>
 
-#include "Managers/AdManager/MAXAds/MAXAdsModuleBehaviour.h"
 #include "Managers/AnalyticsManager/AnalyticsManager.h"
 #include "Managers/AnalyticsManager/DummyAnalyticsModule.h"
-#include "Managers/Core/KitTestSupport.h"
 #include "Managers/GDPRConsentManager/GDPRConsentManager.h"
+#include "Managers/GDPRConsentManager/MAXAdsModuleBehaviour.h"
 #include "Managers/RemoteConfig/FirebaseRemoteConfigBehaviour.h"
 #include "engine/core/Preferences.h"
 #include "engine/core/Runtime.h"
 #include "engine/loop/Engine.h"
+#include "tests/support/KitTestSupport.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 
 #include <gtest/gtest.h>
 
-#include "Managers/AdManager/MAXAds/MAXAdsModuleBehaviour.h"
-#include "Managers/Core/KitTestSupport.h"
+#include "Managers/GDPRConsentManager/MAXAdsModuleBehaviour.h"
 #include "engine/core/Runtime.h"
 #include "engine/loop/Engine.h"
+#include "tests/support/KitTestSupport.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <spdlog/spdlog.h>
 
 #include "Managers/AdManager/MAXAds/MAXAdsAdUnits.h"
-#include "Managers/AdManager/MAXAds/MAXAdsInitializer.h"
-#include "Managers/AdManager/MAXAds/MAXAdsModuleBehaviour.h"
+#include "Managers/AdManager/MAXAds/MAXAdsPlatformParts.h"
 #include "Managers/Core/Clock.h"
-#include "Managers/Platform/PlatformParts.h"
+#include "Managers/GDPRConsentManager/MAXAdsInitializer.h"
+#include "Managers/GDPRConsentManager/MAXAdsModuleBehaviour.h"
 
 namespace Velunor {
 

@@ -13,9 +13,9 @@
 #include "Managers/AnalyticsManager/AnalyticsManager.h"
 #include "Managers/AnalyticsManager/AnalyticsModule.h"
 #include "Managers/Core/Clock.h"
-#include "Managers/Core/KitTestSupport.h"
 #include "Managers/GDPRConsentManager/GDPRConsentManager.h"
 #include "tests/Managers/KitTestEnvironment.h"
+#include "tests/support/KitTestSupport.h"
 
 namespace kittest {
 

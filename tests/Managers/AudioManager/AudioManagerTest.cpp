@@ -7,7 +7,7 @@
 #include "Managers/AudioManager/AudioManager.h"
 #include "Managers/Config/AudioConfig.h"
 #include "Managers/Config/KitContentTypes.h"
-#include "Managers/Core/KitTestSupport.h"
+#include "tests/support/KitTestSupport.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/content/Resources.h"
 #include "engine/loop/ContentTypes.h"

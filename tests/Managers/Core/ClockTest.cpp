@@ -4,9 +4,9 @@
 #include <chrono>
 
 #include "Managers/Core/Clock.h"
-#include "Managers/Core/KitTestSupport.h"
 #include "engine/loop/Engine.h"
 #include "engine/task/Task.h"
+#include "tests/support/KitTestSupport.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "Managers/Core/KitTestSupport.h"
 #include "Managers/Core/ManagerModuleCache.h"
 #include "Managers/Core/ManagersBehaviour.h"
 #include "Managers/Core/ModuleManagerBase.h"
@@ -14,6 +13,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/loop/Engine.h"
+#include "tests/support/KitTestSupport.h"
 
 namespace {
 
@@ -91,13 +91,22 @@ engine::GameObject* FindHiddenObject(engine::Engine& engine) {
   return nullptr;
 }
 
+// The kit's reset knows the kit's managers only; this file's own managers go first.
+void ResetKitAndTheseManagers() {
+  Velunor::KitTestAccess::ForgetManager<SingleManager>();
+  Velunor::KitTestAccess::ForgetManager<SecondManager>();
+  Velunor::KitTestAccess::ForgetManager<MultiManager>();
+  Velunor::KitTestAccess::ForgetManager<PlainManager>();
+  Velunor::ResetKitForTests();
+}
+
 class ManagerFrameworkTest : public ::testing::Test {
  protected:
   ManagerFrameworkTest() {
-    Velunor::ResetKitForTests();
+    ResetKitAndTheseManagers();
     g_events.clear();
   }
-  ~ManagerFrameworkTest() override { Velunor::ResetKitForTests(); }
+  ~ManagerFrameworkTest() override { ResetKitAndTheseManagers(); }
   engine::Engine engine;
 };
 
@@ -201,7 +210,7 @@ TEST_F(ManagerFrameworkTest, ADestroyedHiddenObjectIsMadeAgainByTheNextRegistrat
 TEST_F(ManagerFrameworkTest, ResetForgetsManagersModulesAndTheHiddenObject) {
   SingleManager::Initialize<ModuleA>();
   PlainManager::Initialize();
-  Velunor::ResetKitForTests();
+  ResetKitAndTheseManagers();
   EXPECT_EQ(SingleManager::Instance(), nullptr);
   EXPECT_EQ(PlainManager::Instance(), nullptr);
   EXPECT_TRUE(Velunor::ManagersBehaviour::CallbackObjects().empty());

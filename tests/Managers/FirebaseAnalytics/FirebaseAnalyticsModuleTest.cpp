@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "Managers/Core/KitTestSupport.h"
 #include "Managers/FirebaseAnalytics/Firebase.h"
 #include "Managers/FirebaseAnalytics/FirebaseAnalyticsPlugin_Stub.h"
 #include "engine/core/Log.h"
+#include "tests/support/KitTestSupport.h"
 
 namespace {
 

@@ -1,13 +1,15 @@
 // The consent decision: saved answers, the EEA check, the dialog, and the hand-over to the
 // managers that registered for it.
+#include <chrono>
+#include <future>
 #include <optional>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "Managers/AdManager/MAXAds/MAXAdsInitializer.h"
 #include "Managers/GDPRConsentManager/GDPRConsentManager.h"
 #include "Managers/GDPRConsentManager/GDPRConsentModuleRegistry.h"
+#include "Managers/GDPRConsentManager/MAXAdsInitializer.h"
 #include "engine/core/Log.h"
 #include "tests/Managers/KitTestDoubles.h"
 #include "tests/Managers/KitTestEnvironment.h"
@@ -111,6 +113,37 @@ TEST_F(ConsentTest, ARegistrationAfterTheDecisionIsAnsweredAtOnceEvenFromACallba
   bool answered = false;
   GDPRConsentManager::RegisterConsentedCallback([&](bool consented) { answered = !consented; });
   EXPECT_TRUE(answered);
+}
+
+// A manager start-up that hands work to another thread and waits for it, as an SDK's set-up
+// may; that thread asks the consent manager for the decision. Were callbacks run under the
+// consent lock, the other thread would block until the wait times out (the test fails
+// rather than hangs: the lock is free again once the callback returns).
+TEST_F(ConsentTest, ACallbackMayWaitOnAThreadThatAsksForTheDecision) {
+  struct Case {
+    const char* name;
+    bool registerBeforeTheDecision;  // queued and run by the decision, else answered at once
+  };
+  for (const Case c : {Case{"queued", true}, Case{"answered at once", false}}) {
+    SCOPED_TRACE(c.name);
+    Velunor::ResetKitForTests();
+    Velunor::OverridePlatformPartsForTests(
+        {.maxAdsInitializerPlugin = [] { return std::make_unique<ManualInitializerPlugin>(); },
+         .gdprConsentMAXAdsPlugin = [] { return std::make_unique<ScriptedConsentDialog>(); }});
+    env.prefs().SetInt(kKey, 1);  // saved Allowed: decided inside Initialize
+    std::future<bool> asked;
+    std::optional<bool> answeredInTime;
+    const auto startup = [&](bool) {
+      asked = std::async(std::launch::async, [] { return GDPRConsentManager::ConsentStatus(); });
+      answeredInTime = asked.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    };
+    if (c.registerBeforeTheDecision) GDPRConsentManager::RegisterConsentedCallback(startup);
+    GDPRConsentManager::Initialize();
+    if (!c.registerBeforeTheDecision) GDPRConsentManager::RegisterConsentedCallback(startup);
+    ASSERT_TRUE(answeredInTime.has_value());
+    EXPECT_TRUE(*answeredInTime) << "the other thread was kept waiting on the consent lock";
+    EXPECT_TRUE(asked.get());
+  }
 }
 
 TEST_F(ConsentTest, TheDecisionIsTakenOncePerProcess) {

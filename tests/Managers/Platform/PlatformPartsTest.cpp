@@ -1,13 +1,14 @@
 // Which platform parts the kit makes.
 #include <gtest/gtest.h>
 
-#include "Managers/AdManager/MAXAds/MAXAdsInitializerPlugin_Stub.h"
+#include "Managers/AdManager/MAXAds/MAXAdsPlatformParts.h"
 #include "Managers/AdManager/MAXAds/MAXAdsPlugin_Stub.h"
-#include "Managers/Core/KitTestSupport.h"
 #include "Managers/Core/Platform.h"
 #include "Managers/GDPRConsentManager/GDPRConsentMAXAdsPlugin_Stub.h"
-#include "Managers/Platform/PlatformParts.h"
+#include "Managers/GDPRConsentManager/GDPRConsentPlatformParts.h"
+#include "Managers/GDPRConsentManager/MAXAdsInitializerPlugin_Stub.h"
 #include "engine/core/Log.h"
+#include "tests/support/KitTestSupport.h"
 
 namespace {
 

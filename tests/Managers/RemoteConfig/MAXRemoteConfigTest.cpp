@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Managers/AdManager/MAXAds/MAXAdsInitializer.h"
+#include "Managers/GDPRConsentManager/MAXAdsInitializer.h"
 #include "tests/Managers/AnalyticsManager/KitAnalyticsTestSupport.h"
 
 namespace {

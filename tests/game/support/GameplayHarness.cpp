@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Managers/Core/KitTestSupport.h"
+#include "tests/support/KitTestSupport.h"
 #include "app/ApplicationComposition.h"
 #include "app/ApplicationInitializer.h"
 #include "app/Constants/ScenesConstant.h"

@@ -7,8 +7,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "Managers/AdManager/MAXAds/MAXAdsInitializer.h"
 #include "Managers/AdManager/MAXAds/MAXAdsModule.h"
+#include "Managers/GDPRConsentManager/MAXAdsInitializer.h"
 #include "engine/core/Log.h"
 #include "tests/Managers/KitTestDoubles.h"
 #include "tests/Managers/KitTestEnvironment.h"

@@ -1,10 +1,11 @@
 // The Android kinds make the MAX ads and consent parts on the Java bridge.
 #include <gtest/gtest.h>
 
-#include "Managers/AdManager/MAXAds/MAXAdsInitializerPlugin_Android.h"
+#include "Managers/AdManager/MAXAds/MAXAdsPlatformParts.h"
 #include "Managers/AdManager/MAXAds/MAXAdsPlugin_Android.h"
 #include "Managers/GDPRConsentManager/GDPRConsentMAXAdsPlugin_Android.h"
-#include "Managers/Platform/PlatformParts.h"
+#include "Managers/GDPRConsentManager/GDPRConsentPlatformParts.h"
+#include "Managers/GDPRConsentManager/MAXAdsInitializerPlugin_Android.h"
 #include "engine/core/Log.h"
 #include "tests/android/Managers/AndroidAdsTest.h"
 

@@ -7,16 +7,16 @@
 
 #include <gtest/gtest.h>
 
-#include "Managers/AdManager/MAXAds/MAXAdsInitializer.h"
-#include "Managers/AdManager/MAXAds/MAXAdsInitializerPlugin_Stub.h"
-#include "Managers/Core/KitTestSupport.h"
 #include "Managers/GDPRConsentManager/GDPRConsentManager.h"
+#include "Managers/GDPRConsentManager/MAXAdsInitializer.h"
+#include "Managers/GDPRConsentManager/MAXAdsInitializerPlugin_Stub.h"
 #include "Managers/RemoteConfig/FirebaseRemoteConfig.h"
 #include "Managers/RemoteConfig/FirebaseRemoteConfigPlugin_Android.h"
 #include "Managers/RemoteConfig/MAXRemoteConfig.h"
 #include "Managers/RemoteConfig/MAXRemoteConfigPlugin_Android.h"
 #include "Managers/RemoteConfig/RemoteConfigPlatformParts.h"
 #include "tests/android/Managers/AndroidKitTest.h"
+#include "tests/support/KitTestSupport.h"
 
 namespace {
 

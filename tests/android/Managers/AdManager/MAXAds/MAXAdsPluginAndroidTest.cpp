@@ -10,10 +10,10 @@
 #include <gtest/gtest.h>
 
 #include "Managers/AdManager/AdListener.h"
-#include "Managers/AdManager/MAXAds/MAXAdsInitializer.h"
 #include "Managers/AdManager/MAXAds/MAXAdsModule.h"
 #include "Managers/AdManager/MAXAds/MAXAdsPlugin_Android.h"
 #include "Managers/AdManager/VideoAdListener.h"
+#include "Managers/GDPRConsentManager/MAXAdsInitializer.h"
 #include "engine/rx/Subscription.h"
 #include "tests/android/Managers/AndroidAdsTest.h"
 

@@ -5,7 +5,8 @@ import testsupport.Calls;
 
 /**
  * Test double: getPackageInfo answers for its own context's package name with a settable
- * version name ("1.0" unless a test sets another); any other name throws NameNotFoundException.
+ * version name ("1.0" unless a test sets another); any other name, or every name once a test
+ * has marked the package as not installed, throws NameNotFoundException.
  */
 public class PackageManager {
   /** Thrown for a package that is not installed. */
@@ -17,6 +18,7 @@ public class PackageManager {
 
   private final Context owner;
   private volatile String versionName = "1.0";
+  private volatile boolean installed = true;
 
   public PackageManager(Context owner) { this.owner = owner; }
 
@@ -24,7 +26,7 @@ public class PackageManager {
     Calls.on(this, "getPackageInfo", packageName, flags);
     // Asked without recording, so the log shows only the caller's calls.
     final String own = owner instanceof android.app.Activity a ? a.packageNameForTest() : null;
-    if (own == null || !own.equals(packageName)) throw new NameNotFoundException(packageName);
+    if (!installed || own == null || !own.equals(packageName)) throw new NameNotFoundException(packageName);
     final PackageInfo info = new PackageInfo();
     info.packageName = packageName;
     info.versionName = versionName;
@@ -32,4 +34,6 @@ public class PackageManager {
   }
 
   public void setVersionNameForTest(String name) { versionName = name; }
+
+  public void setInstalledForTest(boolean value) { installed = value; }
 }

@@ -1,4 +1,4 @@
-#include "Managers/IAPManager/Decimal.h"
+#include "Managers/Core/Decimal.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "Managers/AdManager/MAXAds/MAXAdsInitializerPlugin_Stub.h"
+#include "Managers/GDPRConsentManager/MAXAdsInitializerPlugin_Stub.h"
 
 #include <spdlog/spdlog.h>
 

@@ -5,7 +5,7 @@
 // OutsideEEA, anything else: Unknown) and the waiting work is moved to the main thread.
 #include <memory>
 
-#include "Managers/AdManager/MAXAds/MAXAdsInitializerPlugin.h"
+#include "Managers/GDPRConsentManager/MAXAdsInitializerPlugin.h"
 #include "engine/android/Java.h"
 
 namespace Velunor {

@@ -1,8 +1,8 @@
-#include "Managers/AdManager/MAXAds/MAXAdsInitializerPlugin.h"
+#include "Managers/GDPRConsentManager/MAXAdsInitializerPlugin.h"
 
 #include <utility>
 
-#include "Managers/AdManager/MAXAds/MAXAdsModuleBehaviour.h"
+#include "Managers/GDPRConsentManager/MAXAdsModuleBehaviour.h"
 
 namespace Velunor {
 

@@ -4,8 +4,8 @@
 // and CurrencyCode of it when it reports a purchase.
 #include <string>
 
-#include "Managers/IAPManager/Decimal.h"
-#include "Managers/IAPManager/IAPProductType.h"
+#include "Managers/Core/Decimal.h"
+#include "Managers/Core/IAPProductType.h"
 
 namespace Velunor {
 

@@ -1,4 +1,4 @@
-#include "Managers/AdManager/MAXAds/MAXAdsAndroidHelper.h"
+#include "Managers/GDPRConsentManager/MAXAdsAndroidHelper.h"
 
 #include "Managers/Platform/AndroidPlayer.h"
 

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Managers/AdManager/MAXAds/MAXAdsInitializer.h"
-#include "Managers/AdManager/MAXAds/MAXAdsModuleBehaviour.h"
+#include "Managers/GDPRConsentManager/MAXAdsInitializer.h"
+#include "Managers/GDPRConsentManager/MAXAdsModuleBehaviour.h"
 #include "engine/core/GameObject.h"
 #include "tests/Managers/KitTestDoubles.h"
 #include "tests/Managers/KitTestEnvironment.h"

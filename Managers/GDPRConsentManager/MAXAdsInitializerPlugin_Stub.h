@@ -1,7 +1,7 @@
 #pragma once
 // The initializer part for builds without the SDK: reports ready at once with EEA status
 // None, so waiting work runs at once and the consent decision follows the saved answer.
-#include "Managers/AdManager/MAXAds/MAXAdsInitializerPlugin.h"
+#include "Managers/GDPRConsentManager/MAXAdsInitializerPlugin.h"
 
 namespace Velunor {
 

@@ -1,4 +1,4 @@
-#include "Managers/AdManager/MAXAds/MAXAdsModuleBehaviour.h"
+#include "Managers/GDPRConsentManager/MAXAdsModuleBehaviour.h"
 
 #include <algorithm>
 #include <utility>

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Managers/AdManager/MAXAds/MAXAdsInitializer.h"
-#include "Managers/AdManager/MAXAds/MAXAdsInitializerPlugin_Android.h"
+#include "Managers/GDPRConsentManager/MAXAdsInitializer.h"
+#include "Managers/GDPRConsentManager/MAXAdsInitializerPlugin_Android.h"
 #include "tests/android/Managers/AndroidAdsTest.h"
 
 namespace {

@@ -1,8 +1,8 @@
-#include "Managers/AdManager/MAXAds/MAXAdsInitializerPlugin_Android.h"
+#include "Managers/GDPRConsentManager/MAXAdsInitializerPlugin_Android.h"
 
 #include <spdlog/spdlog.h>
 
-#include "Managers/AdManager/MAXAds/MAXAdsAndroidHelper.h"
+#include "Managers/GDPRConsentManager/MAXAdsAndroidHelper.h"
 
 namespace Velunor {
 

@@ -19,6 +19,12 @@ class MAXAdsInitializer {
   static bool IsInitializeStarted();
   // The platform part, created at first use of the class.
   static MAXAdsInitializerPlugin& Plugin();
+
+ private:
+  // Back to the state at process start. Only the tests' support (a friend) calls it: the
+  // application never restarts its kit.
+  friend struct KitTestAccess;
+  static void restoreInitialState();
 };
 
 }  // namespace Velunor

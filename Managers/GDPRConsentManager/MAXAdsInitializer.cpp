@@ -1,11 +1,10 @@
-#include "Managers/AdManager/MAXAds/MAXAdsInitializer.h"
+#include "Managers/GDPRConsentManager/MAXAdsInitializer.h"
 
 #include <memory>
 
-#include "Managers/AdManager/MAXAds/MAXAdsInitializerPlugin.h"
-#include "Managers/AdManager/MAXAds/MAXAdsModuleBehaviour.h"
-#include "Managers/Core/KitReset.h"
-#include "Managers/Platform/PlatformParts.h"
+#include "Managers/GDPRConsentManager/GDPRConsentPlatformParts.h"
+#include "Managers/GDPRConsentManager/MAXAdsInitializerPlugin.h"
+#include "Managers/GDPRConsentManager/MAXAdsModuleBehaviour.h"
 
 namespace Velunor {
 namespace {
@@ -15,11 +14,13 @@ struct InitializerState {
   bool initializeStarted = false;
 };
 
+InitializerState& storage() {
+  static auto* const created = new InitializerState();  // never freed: SDK callbacks may come
+  return *created;
+}
+
 InitializerState& state() {
-  InitializerState& s = KitStatic<InitializerState>([](auto& state) {
-    state.plugin.reset();
-    state.initializeStarted = false;
-  });
+  InitializerState& s = storage();
   if (!s.plugin) s.plugin = CreateMAXAdsInitializerPlugin();
   return s;
 }
@@ -43,5 +44,11 @@ void MAXAdsInitializer::InvokeAfterInitialize(std::function<void()> action) {
 EEAStatus MAXAdsInitializer::GetEEAStatus() { return state().plugin->GetEEAStatus(); }
 bool MAXAdsInitializer::IsInitialized() { return state().plugin->IsInitialized(); }
 bool MAXAdsInitializer::IsInitializeStarted() { return state().initializeStarted; }
+
+void MAXAdsInitializer::restoreInitialState() {
+  InitializerState& s = storage();
+  s.plugin.reset();
+  s.initializeStarted = false;
+}
 
 }  // namespace Velunor

@@ -1,16 +1,33 @@
 #pragma once
 // For tests only: returns every kit singleton to its state at process start (no managers,
 // no modules, no consent decision, no hidden objects, the SDK not started, the cached
-// configuration dropped, the system clock and the desktop platform). Cancels the kit's
-// routines first, so nothing resumes into freed state. Main thread.
+// configuration dropped, no platform-part doubles, the system clock and the desktop
+// platform). Cancels the kit's routines first, so nothing resumes into freed state. Main
+// thread.
+//
+// The application never restarts its kit, so the kit carries no reset of its own: each
+// piece of process-lived state has a private restoreInitialState (or, for managers, its
+// instance) that only KitTestAccess, a friend, reaches.
 #include <functional>
 #include <memory>
+
+#include "Managers/Core/ManagerBase.h"
 
 namespace Velunor {
 
 class MAXAdsPlugin;
 class MAXAdsInitializerPlugin;
 class GDPRConsentMAXAdsPlugin;
+
+struct KitTestAccess {
+  // Drops manager T's instance; ResetKitForTests does it for the kit's own managers, a test
+  // that defines managers of its own drops them itself.
+  template <class T>
+  static void ForgetManager() {
+    ManagerBase<T>::instance_.reset();
+  }
+  static void RestoreAll();
+};
 
 void ResetKitForTests();
 

@@ -24,6 +24,7 @@
 #include "app/GameScenePresenter.h"
 #include "app/Replay.h"
 #include "app/StateDigest.h"
+#include "engine/assembly/Engine.h"
 #include "engine/content/ContentError.h"
 #include "engine/content/Resources.h"
 #include "engine/content/SceneReader.h"
@@ -31,11 +32,10 @@
 #include "engine/core/Preferences.h"
 #include "engine/di/ProjectContext.h"
 #include "engine/platform/Window.h"
-#include "stages/StageProgressInfoRepository.h"
-#include "stages/StageService.h"
-#include "engine/loop/Engine.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderSystem.h"
+#include "stages/StageProgressInfoRepository.h"
+#include "stages/StageService.h"
 
 #ifndef RAILSKETCH_CONTENT_DIR
 #define RAILSKETCH_CONTENT_DIR "content"

@@ -13,8 +13,8 @@
 
 #include "Managers/Core/Clock.h"
 #include "Managers/Core/KitTestSupport.h"
+#include "engine/assembly/Engine.h"
 #include "engine/content/Resources.h"
-#include "engine/loop/Engine.h"
 #include "tests/util/ScopedPreferences.h"
 
 class KitTestEnvironment {

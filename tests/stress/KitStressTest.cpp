@@ -23,9 +23,9 @@
 #include "Managers/Core/KitTestSupport.h"
 #include "Managers/GDPRConsentManager/GDPRConsentManager.h"
 #include "Managers/RemoteConfig/FirebaseRemoteConfigBehaviour.h"
+#include "engine/assembly/Engine.h"
 #include "engine/core/Preferences.h"
 #include "engine/core/Runtime.h"
-#include "engine/loop/Engine.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 
 #include "Managers/AdManager/MAXAds/MAXAdsModuleBehaviour.h"
 #include "Managers/Core/KitTestSupport.h"
+#include "engine/assembly/Engine.h"
 #include "engine/core/Runtime.h"
-#include "engine/loop/Engine.h"
 
 namespace {
 

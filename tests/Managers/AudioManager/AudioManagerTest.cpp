@@ -8,10 +8,10 @@
 #include "Managers/Config/AudioConfig.h"
 #include "Managers/Config/KitContentTypes.h"
 #include "Managers/Core/KitTestSupport.h"
+#include "engine/assembly/ContentTypes.h"
+#include "engine/assembly/Engine.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/content/Resources.h"
-#include "engine/loop/ContentTypes.h"
-#include "engine/loop/Engine.h"
 
 namespace Velunor {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "Managers/Core/Clock.h"
 #include "Managers/Core/KitTestSupport.h"
-#include "engine/loop/Engine.h"
+#include "engine/assembly/Engine.h"
 #include "engine/task/Task.h"
 
 namespace {

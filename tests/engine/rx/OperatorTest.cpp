@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/loop/Engine.h"
+#include "engine/assembly/Engine.h"
 #include "engine/rx/Observable.h"
 #include "engine/rx/Subject.h"
 

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/loop/Engine.h"
+#include "engine/assembly/Engine.h"
 #include "engine/rx/FrameStreams.h"
 #include "engine/task/Awaitables.h"
 #include "engine/task/Scheduler.h"

@@ -2,8 +2,8 @@
 // creating and destroying objects. The game's frames add their systems on top of this.
 #include <benchmark/benchmark.h>
 
+#include "engine/assembly/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/loop/Engine.h"
 
 namespace {
 

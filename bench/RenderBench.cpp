@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "engine/assembly/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/loop/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"

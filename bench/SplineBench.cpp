@@ -7,8 +7,8 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/assembly/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/loop/Engine.h"
 #include "engine/render/Mesh.h"
 #include "engine/spline/SplineComputer.h"
 #include "engine/spline/SplineMesh.h"

@@ -1,8 +1,23 @@
 #include "services/SoundService.h"
 
+#include "Managers/AudioManager/AudioManager.h"
 #include "Managers/Config/AudioConfig.h"
 
 namespace {
+using SE = Velunor::Audio::SE;
+// Cues are passed to the kit by index.
+constexpr bool SameIndex(SoundService::Cue cue, SE effect) {
+  return static_cast<int32_t>(cue) == static_cast<int32_t>(effect);
+}
+static_assert(SameIndex(SoundService::Cue::RailClick, SE::RailClick) &&
+              SameIndex(SoundService::Cue::Board, SE::Board) &&
+              SameIndex(SoundService::Cue::Horn, SE::Horn) &&
+              SameIndex(SoundService::Cue::PickUpChime, SE::PickUpChime) &&
+              SameIndex(SoundService::Cue::Crash, SE::Crash) &&
+              SameIndex(SoundService::Cue::Fanfare, SE::Fanfare) &&
+              SameIndex(SoundService::Cue::FailSting, SE::FailSting) &&
+              SameIndex(SoundService::Cue::UITap, SE::UITap));
+
 // The loop sits under the effects rather than beside them.
 constexpr float kMusicVolume = 0.55f;
 
@@ -18,7 +33,7 @@ void SoundService::Play(Cue cue) {
   Velunor::AudioManager* audio = Velunor::AudioManager::Instance();
   if (!audio) return;
   const auto config = Velunor::AudioConfig::Instance();
-  if (config && Listed(config->SE, static_cast<int32_t>(cue))) audio->PlaySE(cue);
+  if (config && Listed(config->SE, static_cast<int32_t>(cue))) audio->PlaySE(static_cast<SE>(cue));
 }
 
 void SoundService::StartMusic() {

@@ -12,8 +12,8 @@
 #include <nlohmann/json.hpp>
 
 #include "Managers/Core/Clock.h"
+#include "engine/assembly/Engine.h"
 #include "engine/content/Resources.h"
-#include "engine/loop/Engine.h"
 #include "tests/support/KitTestSupport.h"
 #include "tests/util/ScopedPreferences.h"
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "app/Autoplayer.h"
+#include "engine/assembly/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedPointer.h"
-#include "engine/loop/Engine.h"
 #include "game/IStation.h"
 #include "game/SplineDrawer.h"
 #include "game/Stage.h"

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "app/CrashBundle.h"
+#include "engine/assembly/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedPointer.h"
-#include "engine/loop/Engine.h"
 #include "tests/app/RunBinary.h"
 
 namespace railsketch {

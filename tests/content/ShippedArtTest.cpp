@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/ContentTypes.h"
+#include "engine/assembly/Engine.h"
 #include "engine/content/Resources.h"
-#include "engine/loop/Engine.h"
 #include "engine/render/Mesh.h"
 
 namespace {

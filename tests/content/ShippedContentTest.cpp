@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "app/ContentTypes.h"
+#include "engine/assembly/Engine.h"
 #include "engine/content/Resources.h"
-#include "engine/loop/Engine.h"
 #include "stages/StageInfoRepository.h"
 
 namespace {

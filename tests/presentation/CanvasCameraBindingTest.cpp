@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "app/ContentTypes.h"
+#include "engine/assembly/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/di/ObjectBinding.h"
 #include "engine/di/ProjectContext.h"
 #include "engine/di/SceneContext.h"
-#include "engine/loop/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 

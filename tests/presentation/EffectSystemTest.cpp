@@ -8,9 +8,9 @@
 #include <string>
 
 #include "app/ContentTypes.h"
+#include "engine/assembly/Engine.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Scene.h"
-#include "engine/loop/Engine.h"
 
 namespace {
 

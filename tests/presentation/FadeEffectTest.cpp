@@ -6,10 +6,10 @@
 #include <string>
 
 #include "app/ContentTypes.h"
+#include "engine/assembly/Engine.h"
 #include "engine/content/SceneReader.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "engine/loop/Engine.h"
 #include "engine/rx/Subscription.h"
 #include "tests/engine/render/GlTestSupport.h"
 

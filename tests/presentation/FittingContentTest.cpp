@@ -8,12 +8,12 @@
 #include <string>
 
 #include "app/ContentTypes.h"
+#include "engine/assembly/Engine.h"
 #include "engine/content/ContentError.h"
 #include "engine/content/Resources.h"
 #include "engine/content/SceneReader.h"
 #include "engine/core/GameObject.h"
 #include "engine/di/ProjectContext.h"
-#include "engine/loop/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UIRect.h"

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <limits>
 
+#include "engine/assembly/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/loop/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "presentation/PerspectiveCameraFitter.h"

@@ -2,10 +2,10 @@
 
 #include <map>
 
+#include "engine/assembly/Engine.h"
 #include "engine/di/Container.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedPointer.h"
-#include "engine/loop/Engine.h"
 #include "engine/ui/Canvas.h"
 #include "presentation/UISystem.h"
 

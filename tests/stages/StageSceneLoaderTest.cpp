@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/ContentTypes.h"
+#include "engine/assembly/Engine.h"
 #include "engine/content/Registry.h"
 #include "engine/content/Resources.h"
 #include "engine/content/SceneReader.h"
@@ -8,7 +9,6 @@
 #include "engine/di/Interfaces.h"
 #include "engine/di/ProjectContext.h"
 #include "engine/di/SceneContextRunner.h"
-#include "engine/loop/Engine.h"
 #include "stages/StageSceneLoader.h"
 
 namespace {

@@ -22,9 +22,9 @@
 #include "Managers/GDPRConsentManager/GDPRConsentManager.h"
 #include "Managers/GDPRConsentManager/MAXAdsModuleBehaviour.h"
 #include "Managers/RemoteConfig/FirebaseRemoteConfigBehaviour.h"
+#include "engine/assembly/Engine.h"
 #include "engine/core/Preferences.h"
 #include "engine/core/Runtime.h"
-#include "engine/loop/Engine.h"
 #include "tests/support/KitTestSupport.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include <gtest/gtest.h>
 
 #include "Managers/GDPRConsentManager/MAXAdsModuleBehaviour.h"
+#include "engine/assembly/Engine.h"
 #include "engine/core/Runtime.h"
-#include "engine/loop/Engine.h"
 #include "tests/support/KitTestSupport.h"
 
 namespace {

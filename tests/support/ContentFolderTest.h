@@ -9,11 +9,11 @@
 #include <fstream>
 #include <string>
 
+#include "engine/assembly/ContentTypes.h"
+#include "engine/assembly/Engine.h"
 #include "engine/content/Registry.h"
 #include "engine/content/Resources.h"
 #include "engine/content/SceneReader.h"
-#include "engine/loop/ContentTypes.h"
-#include "engine/loop/Engine.h"
 
 namespace engine::test {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/loop/Engine.h"
+#include "engine/assembly/Engine.h"
 #include "util/ColorPalette.h"
 #include "util/DevelopmentOnlyObject.h"
 

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/assembly/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedPointer.h"
-#include "engine/loop/Engine.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"

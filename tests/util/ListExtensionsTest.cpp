@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/loop/Engine.h"
+#include "engine/assembly/Engine.h"
 #include "stages/IndexInfo.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/loop/Engine.h"
+#include "engine/assembly/Engine.h"
 #include "util/ComponentExtensions.h"
 #include "util/NodeExtensions.h"
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/loop/Engine.h"
+#include "engine/assembly/Engine.h"
 #include "engine/tween/Tweens.h"
 
 namespace {

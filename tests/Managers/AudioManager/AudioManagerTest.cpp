@@ -7,11 +7,11 @@
 #include "Managers/AudioManager/AudioManager.h"
 #include "Managers/Config/AudioConfig.h"
 #include "Managers/Config/KitContentTypes.h"
+#include "engine/assembly/ContentTypes.h"
+#include "engine/assembly/Engine.h"
 #include "tests/support/KitTestSupport.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/content/Resources.h"
-#include "engine/loop/ContentTypes.h"
-#include "engine/loop/Engine.h"
 
 namespace Velunor {
 namespace {

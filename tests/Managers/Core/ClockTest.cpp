@@ -4,9 +4,9 @@
 #include <chrono>
 
 #include "Managers/Core/Clock.h"
-#include "engine/loop/Engine.h"
-#include "engine/task/Task.h"
+#include "engine/assembly/Engine.h"
 #include "tests/support/KitTestSupport.h"
+#include "engine/task/Task.h"
 
 namespace {
 

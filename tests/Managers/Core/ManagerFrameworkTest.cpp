@@ -10,9 +10,9 @@
 #include "Managers/Core/ModuleManagerBase.h"
 #include "Managers/Core/MultiModuleManagerBase.h"
 #include "Managers/Core/SimpleManagerBase.h"
+#include "engine/assembly/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/loop/Engine.h"
 #include "tests/support/KitTestSupport.h"
 
 namespace {

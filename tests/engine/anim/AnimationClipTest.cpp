@@ -9,13 +9,13 @@
 #include <fstream>
 
 #include "engine/anim/AnimationPlayer.h"
+#include "engine/assembly/ContentTypes.h"
+#include "engine/assembly/Engine.h"
 #include "engine/content/ContentError.h"
 #include "engine/content/Resources.h"
 #include "engine/content/SceneReader.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/loop/ContentTypes.h"
-#include "engine/loop/Engine.h"
 #include "tests/support/ContentFolderTest.h"
 
 namespace engine::anim {

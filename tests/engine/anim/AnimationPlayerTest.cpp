@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/assembly/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/loop/Engine.h"
 #include "tests/support/AllocationCounter.h"
 
 namespace engine::anim {

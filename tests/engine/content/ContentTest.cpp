@@ -3,12 +3,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/assembly/ContentTypes.h"
+#include "engine/assembly/Engine.h"
 #include "engine/content/Prefab.h"
-#include "engine/loop/ContentTypes.h"
 #include "engine/content/Registry.h"
 #include "engine/content/Resources.h"
 #include "engine/content/SceneReader.h"
-#include "engine/loop/Engine.h"
 
 namespace engine {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/assembly/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/loop/Engine.h"
 
 namespace engine {
 namespace {

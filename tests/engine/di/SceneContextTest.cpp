@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assembly/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/di/Context.h"
 #include "engine/di/ContractRegistry.h"
@@ -16,7 +17,6 @@
 #include "engine/di/ProjectContext.h"
 #include "engine/di/SceneContextRunner.h"
 #include "engine/di/SceneLoader.h"
-#include "engine/loop/Engine.h"
 
 namespace engine::di {
 namespace {

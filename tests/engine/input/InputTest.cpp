@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/assembly/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/ScriptedPointer.h"
-#include "engine/loop/Engine.h"
 
 namespace engine::input {
 namespace {

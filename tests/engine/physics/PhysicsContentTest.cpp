@@ -2,10 +2,10 @@
 // field.
 #include <gtest/gtest.h>
 
+#include "engine/assembly/ContentTypes.h"
 #include "engine/content/ContentError.h"
 #include "engine/content/Registry.h"
 #include "engine/content/SceneReader.h"
-#include "engine/loop/ContentTypes.h"
 #include "tests/engine/physics/PhysicsFixture.h"
 
 namespace engine::physics::test {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/assembly/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/loop/Engine.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsSystem.h"
 

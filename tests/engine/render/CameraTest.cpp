@@ -2,8 +2,8 @@
 // for both projections and any pose, and Camera::main finds the enabled main camera.
 #include <gtest/gtest.h>
 
+#include "engine/assembly/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/loop/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
+#include "engine/assembly/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/loop/Engine.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/ParticleSystem.h"
 

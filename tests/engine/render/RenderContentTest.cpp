@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/assembly/ContentTypes.h"
+#include "engine/assembly/Engine.h"
 #include "engine/content/Registry.h"
 #include "engine/content/Resources.h"
 #include "engine/content/SceneReader.h"
-#include "engine/loop/ContentTypes.h"
-#include "engine/loop/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshFilter.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/loop/Engine.h"
+#include "engine/assembly/Engine.h"
 
 namespace engine::rx {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/loop/Engine.h"
+#include "engine/assembly/Engine.h"
 #include "engine/rx/Observable.h"
 #include "engine/rx/Subject.h"
 

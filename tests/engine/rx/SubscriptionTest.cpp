@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/assembly/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/loop/Engine.h"
 #include "engine/rx/CompositeDisposable.h"
 #include "engine/rx/Subject.h"
 #include "engine/rx/Subscription.h"

@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/assembly/ContentTypes.h"
+#include "engine/assembly/Engine.h"
 #include "engine/content/ContentError.h"
 #include "engine/content/Registry.h"
 #include "engine/content/Resources.h"
 #include "engine/content/SceneReader.h"
-#include "engine/loop/ContentTypes.h"
-#include "engine/loop/Engine.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/spline/SplineComputer.h"
 #include "engine/spline/SplineFollower.h"

@@ -6,8 +6,8 @@
 #include <numbers>
 #include <vector>
 
+#include "engine/assembly/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/loop/Engine.h"
 #include "engine/spline/SplineComputer.h"
 
 namespace engine::spline::test {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/assembly/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/loop/Engine.h"
 #include "engine/rx/FrameStreams.h"
 #include "engine/rx/Subject.h"
 #include "engine/task/Task.h"

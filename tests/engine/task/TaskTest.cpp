@@ -9,8 +9,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/assembly/Engine.h"
 #include "engine/core/ErrorBoundary.h"
-#include "engine/loop/Engine.h"
 #include "engine/rx/FrameStreams.h"
 #include "engine/task/Awaitables.h"
 #include "engine/task/Scheduler.h"

@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "engine/assembly/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/loop/Engine.h"
 #include "engine/tween/TweenAnimation.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"

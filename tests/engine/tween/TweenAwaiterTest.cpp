@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/assembly/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/loop/Engine.h"
 #include "engine/task/Task.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"

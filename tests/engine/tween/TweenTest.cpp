@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/assembly/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/loop/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"

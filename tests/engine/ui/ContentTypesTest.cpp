@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/assembly/ContentTypes.h"
+#include "engine/assembly/Engine.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
@@ -11,8 +13,6 @@
 #include "engine/content/Resources.h"
 #include "engine/content/SceneReader.h"
 #include "engine/core/GameObject.h"
-#include "engine/loop/ContentTypes.h"
-#include "engine/loop/Engine.h"
 #include "engine/tween/TweenAnimation.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"

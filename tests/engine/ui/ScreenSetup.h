@@ -2,7 +2,7 @@
 // Puts the run's Screen into a given size and safe area (the whole screen when none).
 #include <optional>
 
-#include "engine/loop/Engine.h"
+#include "engine/assembly/Engine.h"
 #include "engine/render/Screen.h"
 
 namespace engine::ui::test {

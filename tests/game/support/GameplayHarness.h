@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/assembly/Engine.h"
 #include "engine/core/Math.h"
 #include "engine/core/Preferences.h"
 #include "engine/input/ScriptedPointer.h"
-#include "engine/loop/Engine.h"
 #include "engine/rx/Subscription.h"
 #include "game/GameSystem.h"
 

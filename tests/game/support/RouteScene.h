@@ -8,13 +8,13 @@
 #include <nlohmann/json.hpp>
 
 #include "app/ContentTypes.h"
+#include "engine/assembly/Engine.h"
 #include "engine/content/SceneReader.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/di/Container.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedPointer.h"
-#include "engine/loop/Engine.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/spline/SplineComputer.h"

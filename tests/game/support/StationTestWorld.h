@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/ContentTypes.h"
+#include "engine/assembly/Engine.h"
 #include "engine/content/Prefab.h"
 #include "engine/content/Resources.h"
 #include "engine/content/SceneReader.h"
@@ -20,7 +21,6 @@
 #include "engine/core/Scene.h"
 #include "engine/di/Container.h"
 #include "engine/di/ProjectContext.h"
-#include "engine/loop/Engine.h"
 
 namespace stationtest {
 

@@ -1,4 +1,4 @@
-#include "engine/loop/Engine.h"
+#include "engine/assembly/Engine.h"
 
 #include <SDL2/SDL_video.h>
 

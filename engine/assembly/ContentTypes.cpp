@@ -1,4 +1,4 @@
-#include "engine/loop/ContentTypes.h"
+#include "engine/assembly/ContentTypes.h"
 
 #include "engine/anim/AnimContentTypes.h"
 #include "engine/audio/AudioContentTypes.h"

@@ -1,0 +1,62 @@
+# One library per layer, and an include path that holds only what a library links.
+#
+# Every source includes from the repository root ("engine/core/Object.h"), so a plain
+# `-I <root>` would let any file include any other whatever the libraries link. Instead each
+# library gets an include root of its own in the build tree that mirrors just its folders'
+# headers (symbolic links to the sources), and passes that root on to what links it. A source
+# then finds the headers of its own library and of the libraries it links, and an include that
+# runs the wrong way fails to compile: "No such file or directory".
+
+set(RAILSKETCH_INCLUDE_ROOTS ${CMAKE_BINARY_DIR}/include-roots)
+# Every layer reuses one precompiled header (see RAILSKETCH_COMMON_HEADERS): the flags match.
+set(RAILSKETCH_PCH_DONOR railsketch_engine_core)
+
+# railsketch_layer(<target> FOLDERS <folder>... [EXCLUDE <regex>]
+#                  [USES <target>...] [USES_PRIVATELY <target>...])
+# Builds the .cpp files directly in <folder>... (not in their subfolders: those are layers of
+# their own) into <target>. USES are linked publicly (their headers are part of this layer's
+# headers), USES_PRIVATELY only for this layer's own sources. A folder without sources gives an
+# interface library.
+function(railsketch_layer target)
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "EXCLUDE" "FOLDERS;USES;USES_PRIVATELY")
+  set(root ${RAILSKETCH_INCLUDE_ROOTS}/${target})
+  # Rebuilt on every configure, so a removed header does not linger as a link.
+  file(REMOVE_RECURSE ${root})
+  set(sources)
+  foreach(folder IN LISTS ARG_FOLDERS)
+    set(dir ${CMAKE_SOURCE_DIR}/${folder})
+    if(NOT IS_DIRECTORY ${dir})
+      message(FATAL_ERROR "railsketch_layer(${target}): no folder ${folder}")
+    endif()
+    file(GLOB headers CONFIGURE_DEPENDS ${dir}/*.h ${dir}/*.hpp ${dir}/*.inl)
+    file(MAKE_DIRECTORY ${root}/${folder})
+    foreach(header IN LISTS headers)
+      get_filename_component(name ${header} NAME)
+      file(CREATE_LINK ${header} ${root}/${folder}/${name} SYMBOLIC)
+    endforeach()
+    file(GLOB folder_sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+    list(APPEND sources ${folder_sources})
+  endforeach()
+  if(ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE}")
+  endif()
+
+  if(sources)
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC ${root})
+    target_link_libraries(${target} PUBLIC railsketch_flags ${ARG_USES} PRIVATE ${ARG_USES_PRIVATELY})
+    if(target STREQUAL RAILSKETCH_PCH_DONOR)
+      target_precompile_headers(${target} PRIVATE ${RAILSKETCH_COMMON_HEADERS})
+    else()
+      target_precompile_headers(${target} REUSE_FROM ${RAILSKETCH_PCH_DONOR})
+    endif()
+  else()
+    if(ARG_USES_PRIVATELY)
+      message(FATAL_ERROR "railsketch_layer(${target}): a header-only layer links nothing privately")
+    endif()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${root})
+    target_link_libraries(${target} INTERFACE railsketch_flags ${ARG_USES})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY RAILSKETCH_LAYERS ${target})
+endfunction()

@@ -60,7 +60,7 @@ void detail::ReportComponentError(const Handle<Component>& handle, const char* c
   }
   const bool going = component->isDestroyPending() || std::string_view(callback) == "OnDestroy";
   Log([&] { return CallbackOf(*component, callback); }, error,
-      going ? "the component goes as it was to" : "the component is disabled");
+      going ? "the component is destroyed all the same" : "the component is disabled");
   // Its own OnDisable runs behind the boundary too; the component is already disabled by
   // then, so a failure there is only logged.
   component->setEnabled(false);

@@ -44,7 +44,7 @@ class RunningBinary {
       ::close(fds[0]);
       ::close(fds[1]);
       // exec, so that the pid is the binary's own and signals reach it, not a shell.
-      const std::string cmd = "exec " + environment + (environment.empty() ? "" : " ") +
+      const std::string cmd = environment + (environment.empty() ? "" : " ") + "exec " +
                               std::string(RAILSKETCH_BINARY) + " " + args;
       ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);

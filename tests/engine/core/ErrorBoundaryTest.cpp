@@ -93,9 +93,9 @@ TEST_P(ComponentCallbackTest, IsLoggedWithPathAndTypeTheComponentDisabledAndPlay
   }
   EXPECT_NO_THROW(engine_.runFrames(3));  // Start, FixedUpdate, Update, LateUpdate; OnDestroy
 
-  const std::string line =
-      callback + " of Level/Faulty (Faulty) threw: " + callback + " broke; " +
-      (callback == "OnDestroy" ? "the component goes" : "the component is disabled");
+  const std::string line = callback + " of Level/Faulty (Faulty) threw: " + callback + " broke; " +
+                           (callback == "OnDestroy" ? "the component is destroyed all the same"
+                                                    : "the component is disabled");
   EXPECT_TRUE(captured_.contains(line)) << line;
   EXPECT_EQ(CaughtErrorCount(), caughtBefore + 1)
       << "once: a disabled component gets no more calls";

@@ -67,6 +67,9 @@ struct PlayingGame {
     glClearColor(0.65f, 0.88f, 0.96f, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     window.present();
+    // The clear wiped the game's picture off the screen: its next frame paints it all
+    // again, as it would after anything else drew there.
+    harness->engine().render().renderer().screenOverwritten();
   }
 };
 

@@ -7,6 +7,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include <SDL2/SDL.h>
+
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -45,6 +47,32 @@ Vec3 AtHeight(const Vec3& a, const Vec3& b, float h) {
   const float dy = b.y - a.y;
   const float t = std::abs(dy) < 1e-6f ? 1.0f : std::clamp((h - a.y) / dy, 0.0f, 1.0f);
   return a + (b - a) * t;
+}
+
+// Whether the screen's pixels survive a present. SDL's offscreen driver draws into a pbuffer,
+// which a swap leaves alone; a window keeps them when its EGL surface can be asked to
+// preserve them on swap. Elsewhere (GLX, no EGL) the screen is repainted every frame.
+bool ScreenKeepsPixels() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && std::string_view(driver) == "offscreen") return true;
+  using Display = void*;
+  using Surface = void*;
+  using GetDisplay = Display (*)();
+  using GetSurface = Surface (*)(int32_t);
+  using SurfaceAttrib = unsigned (*)(Display, Surface, int32_t, int32_t);
+  using QuerySurface = unsigned (*)(Display, Surface, int32_t, int32_t*);
+  const auto getDisplay = reinterpret_cast<GetDisplay>(SDL_GL_GetProcAddress("eglGetCurrentDisplay"));
+  const auto getSurface = reinterpret_cast<GetSurface>(SDL_GL_GetProcAddress("eglGetCurrentSurface"));
+  const auto setAttrib = reinterpret_cast<SurfaceAttrib>(SDL_GL_GetProcAddress("eglSurfaceAttrib"));
+  const auto query = reinterpret_cast<QuerySurface>(SDL_GL_GetProcAddress("eglQuerySurface"));
+  if (!getDisplay || !getSurface || !setAttrib || !query) return false;
+  constexpr int32_t kDraw = 0x3059, kSwapBehavior = 0x3093, kBufferPreserved = 0x3094;
+  const Display display = getDisplay();
+  const Surface surface = display ? getSurface(kDraw) : nullptr;
+  if (!surface) return false;
+  setAttrib(display, surface, kSwapBehavior, kBufferPreserved);
+  int32_t behavior = 0;
+  return query(display, surface, kSwapBehavior, &behavior) && behavior == kBufferPreserved;
 }
 
 }  // namespace
@@ -93,6 +121,7 @@ GlRenderer::GlRenderer(platform::Window& window, const std::string& fontFile) : 
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
   samples_ = std::min(maxSamples, kSamples);
   if (samples_ < 2) samples_ = 0;
+  screenKeeps_ = ScreenKeepsPixels();
   spdlog::info("render: {} ({})", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
                reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 }
@@ -237,7 +266,7 @@ void GlRenderer::resolveScene(const ChangedAreas& areas) {
   if (samples_ == 0) return;
   // The multisampled image resolves into a texture of ours (a resolve needs the same format
   // on both sides, which the screen's need not have), where the picture stays for the next
-  // frame; the screen gets a plain copy.
+  // frame; the screen gets a plain copy before the UI.
   glBindFramebuffer(GL_READ_FRAMEBUFFER, multisample_.fbo.id());
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, picture_.fbo.id());
   for (int i = 0; i < areas.count; ++i) {
@@ -245,10 +274,39 @@ void GlRenderer::resolveScene(const ChangedAreas& areas) {
     glBlitFramebuffer(r.x0, r.y0, r.x1, r.y1, r.x0, r.y0, r.x1, r.y1, GL_COLOR_BUFFER_BIT,
                       GL_NEAREST);
   }
+}
+
+void GlRenderer::showPicture(const UiDrawList& ui) {
+  if (samples_ == 0) return;
+  ChangedAreas copy = everything();
+  if (screenKeeps_ && screenShowsPicture_ && !screenOverwritten_ && partialRedraw_) {
+    // The screen shows the last picture, with the last UI over it.
+    copy = redrawn_;
+    for (int i = 0; i < lastUi_.count; ++i) copy.add(lastUi_.rects[i]);
+  }
+  lastUi_.count = 0;
+  for (const UiDrawList::Item& item : ui.items()) {
+    // Text may reach a little past its rectangle.
+    const float grow = item.kind == UiDrawList::Kind::Text ? item.size : 1.0f;
+    const auto at = [](float v, int size) {
+      return static_cast<int>(std::clamp(v, 0.0f, static_cast<float>(size)));
+    };
+    const PixelRect r{at(std::floor(item.rect.x - grow), width_),
+                      at(std::floor(item.rect.y - grow), height_),
+                      at(std::ceil(item.rect.x + item.rect.width + grow), width_),
+                      at(std::ceil(item.rect.y + item.rect.height + grow), height_)};
+    lastUi_.add(r);
+    copy.add(r);
+  }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, picture_.fbo.id());
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, defaultFramebuffer_);
-  glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
-                    GL_NEAREST);
+  for (int i = 0; i < copy.count; ++i) {
+    const PixelRect& r = copy.rects[i];
+    glBlitFramebuffer(r.x0, r.y0, r.x1, r.y1, r.x0, r.y0, r.x1, r.y1, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+  }
+  screenShowsPicture_ = true;
+  screenOverwritten_ = false;
 }
 
 void GlRenderer::PixelRect::add(const PixelRect& o) {
@@ -336,6 +394,20 @@ GlRenderer::PixelRect GlRenderer::screenRect(const CameraView& view, const Vec3&
           edge(clip.x + rx, width_, 2.0f), edge(clip.y + ry, height_, 2.0f)};
 }
 
+GlRenderer::PixelRect GlRenderer::mapRect(const CameraView& view, const Vec3& center,
+                                          float radius) const {
+  const glm::vec4 clip = view.shadow.lightViewProjection * glm::vec4(center, 1.0f);
+  // An orthographic map: clip units per world unit are two per extent, the same both ways.
+  const float r = radius * 2.0f / (view.shadow.texelWorld * static_cast<float>(kShadowSize));
+  const auto edge = [](float ndc, float pad) {
+    const float texel = (ndc + 1.0f) * 0.5f * static_cast<float>(kShadowSize) + pad;
+    return static_cast<int>(std::clamp(pad < 0 ? std::floor(texel) : std::ceil(texel), 0.0f,
+                                       static_cast<float>(kShadowSize)));
+  };
+  return {edge(clip.x - r, -2.0f), edge(clip.y - r, -2.0f), edge(clip.x + r, 2.0f),
+          edge(clip.y + r, 2.0f)};
+}
+
 GlRenderer::PixelRect GlRenderer::reachRect(const CameraView& view, const Vec3& center,
                                             float radius, bool casts, float floor) const {
   PixelRect r = screenRect(view, center, radius);
@@ -376,7 +448,10 @@ void GlRenderer::renderCameras() {
     for (size_t j = i; j > 0 && cameras_[j - 1]->depth() > cameras_[j]->depth(); --j)
       std::swap(cameras_[j - 1], cameras_[j]);
   if (views_.size() < cameras_.size()) views_.resize(cameras_.size());
-  for (size_t i = 0; i < cameras_.size(); ++i) prepareView(views_[i], *cameras_[i]);
+  for (size_t i = 0; i < cameras_.size(); ++i) {
+    views_[i].index = static_cast<int>(i);
+    prepareView(views_[i], *cameras_[i]);
+  }
 
   const ChangedAreas areas = changedAreas();
   stats_.redrawnPixels = areas.pixels();
@@ -401,6 +476,7 @@ void GlRenderer::renderCameras() {
     for (size_t i = 0; i < cameras_.size(); ++i) renderCamera(*cameras_[i], views_[i], areas);
   }
   resolveScene(areas);
+  redrawn_ = areas;
 
   bool passes = false;
   for (size_t i = 0; i < cameras_.size(); ++i) {
@@ -635,6 +711,11 @@ bool GlRenderer::ensureShadowMap() {
 }
 
 GlRenderer::ChangedAreas GlRenderer::changedAreas() {
+  for (size_t i = 0; i < cameras_.size(); ++i) {
+    ChangedAreas& map = views_[i].mapAreas;
+    map.count = 0;
+    map.add({0, 0, kShadowSize, kShadowSize});
+  }
   if (!partialRedraw_ || !pictureReusable_ || width_ != previousWidth_ ||
       height_ != previousHeight_ || cameras_.size() != previousViews_ ||
       !(light_ == previousLight_))
@@ -646,17 +727,22 @@ GlRenderer::ChangedAreas GlRenderer::changedAreas() {
     if (!view.passes.empty() || !view.setting.orthographic ||
         !(view.setting == view.previousSetting) || !(view.shadow == view.previousShadow))
       return everything();
+  }
+  for (size_t i = 0; i < cameras_.size(); ++i) {
+    CameraView& view = views_[i];
+    if (shadowMapOf_ == static_cast<int>(i)) view.mapAreas.count = 0;
     addChanges(view, areas);
   }
   return areas;
 }
 
-void GlRenderer::addChanges(const CameraView& view, ChangedAreas& areas) const {
+void GlRenderer::addChanges(CameraView& view, ChangedAreas& areas) const {
   // An object that changed shows its old and its new place, with their shadows; one that
   // came or went, the place it has or had. Both lists are sorted by drawable address.
   const float floor = std::min(view.floor, view.previousFloor);
   const auto add = [&](const ItemState& s) {
     areas.add(reachRect(view, s.center, s.radius, s.casts, floor));
+    if (s.casts && view.shadow.active) view.mapAreas.add(mapRect(view, s.center, s.radius));
   };
   const std::vector<ItemState>& now = view.states;
   const std::vector<ItemState>& before = view.previousStates;
@@ -679,7 +765,7 @@ void GlRenderer::addChanges(const CameraView& view, ChangedAreas& areas) const {
 }
 
 void GlRenderer::renderCamera(Camera& camera, CameraView& view, const ChangedAreas& areas) {
-  drawShadowMap(view, areas);
+  drawShadowMap(view);
   // Without multisampling, a camera with passes renders into an image of its own, which its
   // last pass carries to the screen; with it, the scene image is resolved into a texture
   // for the passes, whose last one writes back into the scene image.
@@ -734,12 +820,15 @@ void GlRenderer::renderCamera(Camera& camera, CameraView& view, const ChangedAre
   ++stats_.cameras;
 }
 
-void GlRenderer::drawShadowMap(const CameraView& view, const ChangedAreas& areas) {
-  if (!view.shadow.active) return;
+void GlRenderer::drawShadowMap(const CameraView& view) {
+  if (!view.shadow.active) {
+    if (shadowMapOf_ == view.index) shadowMapOf_ = -1;
+    return;
+  }
+  if (view.mapAreas.count == 0) return;  // the map holds this camera's casters as they are
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_.id());
   glViewport(0, 0, kShadowSize, kShadowSize);
   glDepthMask(GL_TRUE);
-  glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_BLEND);
@@ -752,34 +841,42 @@ void GlRenderer::drawShadowMap(const CameraView& view, const ChangedAreas& areas
   glPolygonOffset(1.0f, 2.0f);
   gl::Program& program = *programs_[kDepth];
   glUseProgram(program.id());
-  uint32_t currentMesh = ~0u;
+  glEnable(GL_SCISSOR_TEST);
   bool culling = true;
-  for (uint32_t index : view.casters) {
-    const DrawItem& item = view.items[index];
-    // The map is read only where pixels are drawn again: a caster whose shadow falls
-    // elsewhere changes none of them.
-    if (!areas.overlaps(reachRect(view, item.center, item.radius, true, view.floor))) continue;
-    const bool twoSided = item.material->doubleSided();
-    if (twoSided == culling) {
-      culling = !twoSided;
-      if (culling)
-        glEnable(GL_CULL_FACE);
-      else
-        glDisable(GL_CULL_FACE);
+  // Each texel holds the nearest caster over it whatever else is drawn, so the texels of
+  // casters that moved are drawn again from the casters over them and the rest are kept.
+  for (int a = 0; a < view.mapAreas.count; ++a) {
+    const PixelRect& area = view.mapAreas.rects[a];
+    glScissor(area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    uint32_t currentMesh = ~0u;
+    for (uint32_t index : view.casters) {
+      const DrawItem& item = view.items[index];
+      if (!mapRect(view, item.center, item.radius).overlaps(area)) continue;
+      const bool twoSided = item.material->doubleSided();
+      if (twoSided == culling) {
+        culling = !twoSided;
+        if (culling)
+          glEnable(GL_CULL_FACE);
+        else
+          glDisable(GL_CULL_FACE);
+      }
+      const GpuMesh& gpu = meshes_[item.mesh];
+      if (item.mesh != currentMesh) {
+        glBindVertexArray(gpu.vao.id());
+        currentMesh = item.mesh;
+      }
+      const Mat4 mvp = view.shadow.lightViewProjection * view.matrices[item.matrix];
+      glUniformMatrix4fv(program.uniforms().mvp, 1, GL_FALSE, glm::value_ptr(mvp));
+      glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+      ++stats_.shadowDrawCalls;
     }
-    const GpuMesh& gpu = meshes_[item.mesh];
-    if (item.mesh != currentMesh) {
-      glBindVertexArray(gpu.vao.id());
-      currentMesh = item.mesh;
-    }
-    const Mat4 mvp = view.shadow.lightViewProjection * view.matrices[item.matrix];
-    glUniformMatrix4fv(program.uniforms().mvp, 1, GL_FALSE, glm::value_ptr(mvp));
-    glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
-    ++stats_.shadowDrawCalls;
   }
+  glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glCullFace(GL_BACK);
+  shadowMapOf_ = view.index;
 }
 
 void GlRenderer::useProgram(int index, const CameraView& view) {
@@ -919,6 +1016,7 @@ void GlRenderer::drawPasses(Camera& camera, const CameraView& view, GLuint outpu
 }
 
 void GlRenderer::finishFrame(const UiDrawList& ui) {
+  showPicture(ui);
   glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebuffer_);
   ui_->draw(ui, width_, height_, stats_);
   if (captureRequested_) {

@@ -153,6 +153,8 @@ class GlRenderer final : public Renderer {
     std::vector<uint32_t> casters;  // indices into items
     std::vector<uint32_t> passes;   // the post-render passes that change the image
     std::vector<ItemState> states, previousStates;  // by drawable address
+    ChangedAreas mapAreas;  // texels of the shadow map to draw again
+    int index = 0;          // in drawing order
   };
   struct MultisampleTarget {
     gl::Framebuffer fbo;
@@ -183,9 +185,11 @@ class GlRenderer final : public Renderer {
   // Where this frame's picture differs from the last one; the whole screen when it cannot
   // tell (a camera, the light or the screen changed, or a pass touched every pixel).
   ChangedAreas changedAreas();
-  void addChanges(const CameraView& view, ChangedAreas& areas) const;
+  void addChanges(CameraView& view, ChangedAreas& areas) const;
   void renderCamera(Camera& camera, CameraView& view, const ChangedAreas& areas);
-  void drawShadowMap(const CameraView& view, const ChangedAreas& areas);
+  void drawShadowMap(const CameraView& view);
+  // The texels of the shadow map a caster's depth covers.
+  PixelRect mapRect(const CameraView& view, const Vec3& center, float radius) const;
   void drawScene(const CameraView& view, const PixelRect& area);
   void useProgram(int index, const CameraView& view);
   void useMaterial(gl::Program& program, const Material& m);
@@ -193,6 +197,8 @@ class GlRenderer final : public Renderer {
   void ensureMultisample();
   GLuint sceneFramebuffer() const;
   void resolveScene(const ChangedAreas& areas);
+  // Copies the picture onto the screen where it may differ from what the screen shows.
+  void showPicture(const UiDrawList& ui);
   void ensureTarget(Target& t, int width, int height, bool withDepth);
   int surfaceProgram(const Material& m) const;
 
@@ -215,11 +221,20 @@ class GlRenderer final : public Renderer {
   int samples_ = 0;  // 0: cameras draw straight to the screen
   gl::Framebuffer shadowFbo_;
   gl::Texture shadowDepth_;
+  // The camera (by drawing order) whose whole shadow map the texture holds, or -1; its
+  // next frame redraws only the texels of casters that changed.
+  int shadowMapOf_ = -1;
   bool programReady_[kProgramCount] = {};  // per-camera uniforms set
   LightSetting light_, previousLight_;
   // The picture of the last frame is whole and free of passes: a frame may redraw only
   // what changed since.
   bool pictureReusable_ = false;
+  // The screen keeps its pixels from one frame to the next (a pbuffer, or a window whose
+  // swaps preserve): only the changed areas and the UI's need copying onto it again.
+  bool screenKeeps_ = false;
+  bool screenShowsPicture_ = false;  // the screen holds the last picture plus its UI
+  ChangedAreas redrawn_;             // this frame's
+  ChangedAreas lastUi_;              // where the last frame's UI was drawn
   int previousWidth_ = 0, previousHeight_ = 0;
   size_t previousViews_ = 0;
   std::vector<CameraView> views_;  // by camera in drawing order

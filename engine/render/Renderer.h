@@ -63,11 +63,14 @@ class Renderer {
   // Whether a frame may draw again only where its picture differs from the last one (on by
   // default). Off, every frame draws every pixel; the pictures are the same either way.
   void setPartialRedraw(bool on) { partialRedraw_ = on; }
+  // Someone else drew on the screen: the next frame paints all of it again.
+  void screenOverwritten() { screenOverwritten_ = true; }
 
  protected:
   Renderer();
   bool captureRequested_ = false;
   bool partialRedraw_ = true;
+  bool screenOverwritten_ = false;
   Image capture_;
   FrameStats stats_;
 };

@@ -67,12 +67,15 @@ struct PlayingGame {
     glClearColor(0.65f, 0.88f, 0.96f, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     window.present();
+    // The clear wiped the game's picture off the screen: its next frame paints it all
+    // again, as it would after anything else drew there.
+    harness->engine().render().renderer().screenOverwritten();
   }
 };
 
 void BM_GameSceneFrame(benchmark::State& state) {
   PlayingGame game("Stage7");
-  double scene = 0, empty = 0;
+  double scene = 0, empty = 0, redrawn = 0;
   size_t allocations = 0;
   if (!game.untilMoving()) {
     state.SkipWithError("the train never started");
@@ -95,6 +98,7 @@ void BM_GameSceneFrame(benchmark::State& state) {
     }
     glFinish();
     const auto t1 = std::chrono::steady_clock::now();
+    redrawn += game.harness->engine().render().renderer().lastFrameStats().redrawnPixels;
     game.emptyFrame();
     glFinish();
     const auto t2 = std::chrono::steady_clock::now();
@@ -107,6 +111,8 @@ void BM_GameSceneFrame(benchmark::State& state) {
   state.counters["scene_ms"] = scene / n * 1e3;
   state.counters["empty_ms"] = empty / n * 1e3;
   state.counters["ratio"] = empty > 0 ? scene / empty : 0;
+  // The share of the screen the renderer drew again (it keeps what did not change).
+  state.counters["redrawn"] = redrawn / n / (1080.0 * 1920.0);
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
   state.counters["draw_calls"] = stats.drawCalls;
   state.counters["shadow_draws"] = stats.shadowDrawCalls;

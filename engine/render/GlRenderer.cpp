@@ -7,6 +7,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include <SDL2/SDL.h>
+
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -45,6 +47,32 @@ Vec3 AtHeight(const Vec3& a, const Vec3& b, float h) {
   const float dy = b.y - a.y;
   const float t = std::abs(dy) < 1e-6f ? 1.0f : std::clamp((h - a.y) / dy, 0.0f, 1.0f);
   return a + (b - a) * t;
+}
+
+// Whether the screen's pixels survive a present. SDL's offscreen driver draws into a pbuffer,
+// which a swap leaves alone; a window keeps them when its EGL surface can be asked to
+// preserve them on swap. Elsewhere (GLX, no EGL) the screen is repainted every frame.
+bool ScreenKeepsPixels() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && std::string_view(driver) == "offscreen") return true;
+  using Display = void*;
+  using Surface = void*;
+  using GetDisplay = Display (*)();
+  using GetSurface = Surface (*)(int32_t);
+  using SurfaceAttrib = unsigned (*)(Display, Surface, int32_t, int32_t);
+  using QuerySurface = unsigned (*)(Display, Surface, int32_t, int32_t*);
+  const auto getDisplay = reinterpret_cast<GetDisplay>(SDL_GL_GetProcAddress("eglGetCurrentDisplay"));
+  const auto getSurface = reinterpret_cast<GetSurface>(SDL_GL_GetProcAddress("eglGetCurrentSurface"));
+  const auto setAttrib = reinterpret_cast<SurfaceAttrib>(SDL_GL_GetProcAddress("eglSurfaceAttrib"));
+  const auto query = reinterpret_cast<QuerySurface>(SDL_GL_GetProcAddress("eglQuerySurface"));
+  if (!getDisplay || !getSurface || !setAttrib || !query) return false;
+  constexpr int32_t kDraw = 0x3059, kSwapBehavior = 0x3093, kBufferPreserved = 0x3094;
+  const Display display = getDisplay();
+  const Surface surface = display ? getSurface(kDraw) : nullptr;
+  if (!surface) return false;
+  setAttrib(display, surface, kSwapBehavior, kBufferPreserved);
+  int32_t behavior = 0;
+  return query(display, surface, kSwapBehavior, &behavior) && behavior == kBufferPreserved;
 }
 
 }  // namespace
@@ -87,15 +115,13 @@ GlRenderer::GlRenderer(platform::Window& window, const std::string& fontFile) : 
   GLint fb = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fb);
   defaultFramebuffer_ = static_cast<GLuint>(fb);
-  items_.reserve(1024);
-  matrices_.reserve(1024);
-  casters_.reserve(1024);
   cameras_.reserve(8);
-  activePasses_.reserve(8);
+  views_.reserve(8);
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
   samples_ = std::min(maxSamples, kSamples);
   if (samples_ < 2) samples_ = 0;
+  screenKeeps_ = ScreenKeepsPixels();
   spdlog::info("render: {} ({})", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
                reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 }
@@ -236,35 +262,165 @@ GLuint GlRenderer::sceneFramebuffer() const {
   return samples_ > 0 ? multisample_.fbo.id() : defaultFramebuffer_;
 }
 
-void GlRenderer::resolveScene() {
+void GlRenderer::resolveScene(const ChangedAreas& areas) {
   if (samples_ == 0) return;
+  // The multisampled image resolves into a texture of ours (a resolve needs the same format
+  // on both sides, which the screen's need not have), where the picture stays for the next
+  // frame; the screen gets a plain copy before the UI.
   glBindFramebuffer(GL_READ_FRAMEBUFFER, multisample_.fbo.id());
-  if (resolveMode_ != 2) {
-    // A multisampled image resolves only onto one of the same format; whether the screen's
-    // is that shows on the first try. Otherwise the image goes through a texture of ours.
-    GLenum before = resolveMode_ == 0 ? glGetError() : GL_NO_ERROR;
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, defaultFramebuffer_);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, picture_.fbo.id());
+  for (int i = 0; i < areas.count; ++i) {
+    const PixelRect& r = areas.rects[i];
+    glBlitFramebuffer(r.x0, r.y0, r.x1, r.y1, r.x0, r.y0, r.x1, r.y1, GL_COLOR_BUFFER_BIT,
                       GL_NEAREST);
-    if (resolveMode_ == 1) return;
-    const GLenum error = glGetError();
-    if (before != GL_NO_ERROR && !glErrorReported_) {
-      glErrorReported_ = true;
-      spdlog::error("render: GL error 0x{:04x} during a frame (reported once)", before);
-    }
-    resolveMode_ = error == GL_NO_ERROR ? 1 : 2;
-    if (resolveMode_ == 1) return;
-    spdlog::debug("render: the screen's format differs from the scene image's; resolving twice");
   }
-  ensureTarget(targets_[2], width_, height_, false);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, multisample_.fbo.id());
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, targets_[2].fbo.id());
-  glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
-                    GL_NEAREST);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, targets_[2].fbo.id());
+}
+
+void GlRenderer::showPicture(const UiDrawList& ui) {
+  if (samples_ == 0) return;
+  ChangedAreas copy = everything();
+  if (screenKeeps_ && screenShowsPicture_ && !screenOverwritten_ && partialRedraw_) {
+    // The screen shows the last picture, with the last UI over it.
+    copy = redrawn_;
+    for (int i = 0; i < lastUi_.count; ++i) copy.add(lastUi_.rects[i]);
+  }
+  lastUi_.count = 0;
+  for (const UiDrawList::Item& item : ui.items()) {
+    // Text may reach a little past its rectangle.
+    const float grow = item.kind == UiDrawList::Kind::Text ? item.size : 1.0f;
+    const auto at = [](float v, int size) {
+      return static_cast<int>(std::clamp(v, 0.0f, static_cast<float>(size)));
+    };
+    const PixelRect r{at(std::floor(item.rect.x - grow), width_),
+                      at(std::floor(item.rect.y - grow), height_),
+                      at(std::ceil(item.rect.x + item.rect.width + grow), width_),
+                      at(std::ceil(item.rect.y + item.rect.height + grow), height_)};
+    lastUi_.add(r);
+    copy.add(r);
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, picture_.fbo.id());
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, defaultFramebuffer_);
-  glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
-                    GL_NEAREST);
+  for (int i = 0; i < copy.count; ++i) {
+    const PixelRect& r = copy.rects[i];
+    glBlitFramebuffer(r.x0, r.y0, r.x1, r.y1, r.x0, r.y0, r.x1, r.y1, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+  }
+  screenShowsPicture_ = true;
+  screenOverwritten_ = false;
+}
+
+void GlRenderer::PixelRect::add(const PixelRect& o) {
+  if (o.empty()) return;
+  if (empty()) {
+    *this = o;
+    return;
+  }
+  x0 = std::min(x0, o.x0);
+  y0 = std::min(y0, o.y0);
+  x1 = std::max(x1, o.x1);
+  y1 = std::max(y1, o.y1);
+}
+
+void GlRenderer::ChangedAreas::add(PixelRect r) {
+  if (r.empty()) return;
+  // Rectangles that overlap, or lie so close that one around both costs little more, become
+  // one; past the limit, the new one joins the rectangle it grows least.
+  constexpr int kSlack = 128 * 128;
+  for (int i = 0; i < count;) {
+    PixelRect both = rects[i];
+    both.add(r);
+    if (rects[i].overlaps(r) || both.area() <= rects[i].area() + r.area() + kSlack) {
+      r = both;
+      rects[i] = rects[--count];
+      i = 0;
+    } else {
+      ++i;
+    }
+  }
+  if (count < kMax) {
+    rects[count++] = r;
+    return;
+  }
+  int best = 0, bestGrowth = std::numeric_limits<int>::max();
+  for (int i = 0; i < count; ++i) {
+    PixelRect both = rects[i];
+    both.add(r);
+    if (both.area() - rects[i].area() < bestGrowth) {
+      bestGrowth = both.area() - rects[i].area();
+      best = i;
+    }
+  }
+  r.add(rects[best]);
+  rects[best] = rects[--count];
+  add(r);
+}
+
+int GlRenderer::ChangedAreas::pixels() const {
+  int sum = 0;
+  for (int i = 0; i < count; ++i) sum += rects[i].area();
+  return sum;
+}
+
+bool GlRenderer::ChangedAreas::overlaps(const PixelRect& r) const {
+  for (int i = 0; i < count; ++i)
+    if (rects[i].overlaps(r)) return true;
+  return false;
+}
+
+GlRenderer::ChangedAreas GlRenderer::everything() const {
+  ChangedAreas all;
+  all.add(wholeScreen());
+  return all;
+}
+
+bool GlRenderer::ItemState::sameLook(const ItemState& o) const {
+  return model == o.model && meshVersion == o.meshVersion &&
+         materialSerial == o.materialSerial && materialVersion == o.materialVersion &&
+         mesh == o.mesh && meshGeneration == o.meshGeneration && program == o.program &&
+         casts == o.casts;
+}
+
+GlRenderer::PixelRect GlRenderer::screenRect(const CameraView& view, const Vec3& center,
+                                             float radius) const {
+  const glm::vec4 clip = view.setting.viewProjection * glm::vec4(center, 1.0f);
+  const float rx = radius * view.unitX, ry = radius * view.unitY;
+  // Two pixels more on each side: multisampled edges and rounding.
+  const auto edge = [](float ndc, int size, float pad) {
+    const float pixel = (ndc + 1.0f) * 0.5f * static_cast<float>(size) + pad;
+    return static_cast<int>(std::clamp(pad < 0 ? std::floor(pixel) : std::ceil(pixel), 0.0f,
+                                       static_cast<float>(size)));
+  };
+  return {edge(clip.x - rx, width_, -2.0f), edge(clip.y - ry, height_, -2.0f),
+          edge(clip.x + rx, width_, 2.0f), edge(clip.y + ry, height_, 2.0f)};
+}
+
+GlRenderer::PixelRect GlRenderer::mapRect(const CameraView& view, const Vec3& center,
+                                          float radius) const {
+  const glm::vec4 clip = view.shadow.lightViewProjection * glm::vec4(center, 1.0f);
+  // An orthographic map: clip units per world unit are two per extent, the same both ways.
+  const float r = radius * 2.0f / (view.shadow.texelWorld * static_cast<float>(kShadowSize));
+  const auto edge = [](float ndc, float pad) {
+    const float texel = (ndc + 1.0f) * 0.5f * static_cast<float>(kShadowSize) + pad;
+    return static_cast<int>(std::clamp(pad < 0 ? std::floor(texel) : std::ceil(texel), 0.0f,
+                                       static_cast<float>(kShadowSize)));
+  };
+  return {edge(clip.x - r, -2.0f), edge(clip.y - r, -2.0f), edge(clip.x + r, 2.0f),
+          edge(clip.y + r, 2.0f)};
+}
+
+GlRenderer::PixelRect GlRenderer::reachRect(const CameraView& view, const Vec3& center,
+                                            float radius, bool casts, float floor) const {
+  PixelRect r = screenRect(view, center, radius);
+  if (!casts || !view.shadow.active) return r;
+  // The shadow lies in the sphere swept along the light down to the lowest receiver, grown
+  // by the map's filter and the receivers' offset along their normals (a few texels).
+  const Vec3& dir = light_.direction;
+  if (dir.y > -0.05f) return wholeScreen();
+  const float reach = std::max(0.0f, (center.y + radius - floor) / -dir.y);
+  const float grown = radius + 4.0f * view.shadow.texelWorld;
+  r.add(screenRect(view, center, grown));
+  r.add(screenRect(view, center + dir * reach, grown));
+  return r;
 }
 
 void GlRenderer::renderCameras() {
@@ -273,11 +429,17 @@ void GlRenderer::renderCameras() {
   width_ = std::max(size.x, 1);
   height_ = std::max(size.y, 1);
   ensureMultisample();
-  glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer());
-  glViewport(0, 0, width_, height_);
-  glDepthMask(GL_TRUE);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (samples_ > 0) ensureTarget(picture_, width_, height_, false);
+
+  light_ = LightSetting{};
+  if (const Light* light = Light::main()) {
+    light_.direction = glm::normalize(light->direction());
+    light_.color = Rgb(light->color()) * light->intensity();
+    light_.ambient = Rgb(light->ambientColor()) * light->ambientIntensity();
+    light_.groundAmbient = Rgb(light->groundAmbientColor()) * light->ambientIntensity();
+    light_.shadowStrength = light->shadowStrength();
+    light_.shadows = light->shadows() && light->shadowStrength() > 0;
+  }
 
   // Depth order, equal depths in enable order: an insertion sort is stable and allocates
   // nothing, and there are only a few cameras.
@@ -285,74 +447,108 @@ void GlRenderer::renderCameras() {
   for (size_t i = 1; i < cameras_.size(); ++i)
     for (size_t j = i; j > 0 && cameras_[j - 1]->depth() > cameras_[j]->depth(); --j)
       std::swap(cameras_[j - 1], cameras_[j]);
-  for (Camera* camera : cameras_) renderCamera(*camera);
-  resolveScene();
+  if (views_.size() < cameras_.size()) views_.resize(cameras_.size());
+  for (size_t i = 0; i < cameras_.size(); ++i) {
+    views_[i].index = static_cast<int>(i);
+    prepareView(views_[i], *cameras_[i]);
+  }
+
+  const ChangedAreas areas = changedAreas();
+  stats_.redrawnPixels = areas.pixels();
+  if (areas.count > 0) {
+    // The first camera clears the image itself unless it keeps what is below it.
+    const bool firstClears = !cameras_.empty() &&
+                             cameras_[0]->clearFlags() == CameraClearFlags::SolidColor &&
+                             (samples_ > 0 || views_[0].passes.empty());
+    if (!firstClears) {
+      glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer());
+      glViewport(0, 0, width_, height_);
+      glDepthMask(GL_TRUE);
+      glClearColor(0, 0, 0, 1);
+      glEnable(GL_SCISSOR_TEST);
+      for (int i = 0; i < areas.count; ++i) {
+        const PixelRect& r = areas.rects[i];
+        glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      }
+      glDisable(GL_SCISSOR_TEST);
+    }
+    for (size_t i = 0; i < cameras_.size(); ++i) renderCamera(*cameras_[i], views_[i], areas);
+  }
+  resolveScene(areas);
+  redrawn_ = areas;
+
+  bool passes = false;
+  for (size_t i = 0; i < cameras_.size(); ++i) {
+    CameraView& view = views_[i];
+    view.previousSetting = view.setting;
+    view.previousShadow = view.shadow;
+    view.previousFloor = view.floor;
+    std::swap(view.states, view.previousStates);
+    passes = passes || !view.passes.empty();
+  }
+  previousLight_ = light_;
+  previousWidth_ = width_;
+  previousHeight_ = height_;
+  previousViews_ = cameras_.size();
+  pictureReusable_ = samples_ > 0 && !passes;
 }
 
-void GlRenderer::renderCamera(Camera& camera) {
-  const bool passes = supportsImageEffects() && preparePasses(camera) > 0;
-  collectItems(camera);
-  renderShadowMap(camera);
-  // Without multisampling, a camera with passes renders into an image of its own, which its
-  // last pass carries to the screen; with it, the scene image is resolved into a texture
-  // for the passes, whose last one writes back into the scene image.
-  const bool ownImage = passes && samples_ == 0;
-  if (ownImage) {
-    ensureTarget(targets_[0], width_, height_, true);
-    if (camera.clearFlags() != CameraClearFlags::SolidColor) {
-      // The camera draws over what is on screen, so its image starts as a copy of it.
-      glBindFramebuffer(GL_READ_FRAMEBUFFER, defaultFramebuffer_);
-      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, targets_[0].fbo.id());
-      glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
-                        GL_NEAREST);
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, targets_[0].fbo.id());
-  } else {
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer());
+void GlRenderer::prepareView(CameraView& view, Camera& camera) {
+  if (view.items.capacity() == 0) {
+    view.items.reserve(1024);
+    view.matrices.reserve(1024);
+    view.casters.reserve(1024);
+    view.states.reserve(1024);
+    view.previousStates.reserve(1024);
+    view.passes.reserve(8);
   }
-  glViewport(0, 0, width_, height_);
-  glDepthMask(GL_TRUE);
-  switch (camera.clearFlags()) {
-    case CameraClearFlags::SolidColor: {
-      const Color& c = camera.clearColor();
-      glClearColor(c.r, c.g, c.b, 1);
-      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-      break;
+  ViewSetting& s = view.setting;
+  s.camera = &camera;
+  s.viewProjection = camera.projectionMatrix() * camera.worldToCameraMatrix();
+  s.position = camera.transform().position();
+  s.clearFlags = camera.clearFlags();
+  s.clearColor = camera.clearColor();
+  s.fog = camera.fog();
+  s.fogColor = camera.fogColor();
+  s.fogStart = camera.fogStart();
+  s.fogEnd = camera.fogEnd();
+  s.orthographic = camera.orthographic();
+  const Mat4& vp = s.viewProjection;
+  view.unitX = glm::length(Vec3(vp[0][0], vp[1][0], vp[2][0]));
+  view.unitY = glm::length(Vec3(vp[0][1], vp[1][1], vp[2][1]));
+
+  // The passes' beforeDraw set their values for this frame; a fade at 0 shows the image as
+  // it is, and drawing it would only cost a full-screen copy.
+  view.passes.clear();
+  if (supportsImageEffects()) {
+    const auto& passes = camera.postRenderPasses();
+    for (uint32_t i = 0; i < passes.size(); ++i) {
+      const Camera::PostRenderPass& pass = passes[i];
+      if (!pass.enabled || !pass.material) continue;
+      if (pass.beforeDraw) pass.beforeDraw(*pass.material);
+      if (pass.material->shader() == Shader::Fade && pass.material->GetFloat("_Value") <= 0.0f)
+        continue;
+      view.passes.push_back(i);
     }
-    case CameraClearFlags::Depth:
-      glClear(GL_DEPTH_BUFFER_BIT);
-      break;
-    case CameraClearFlags::Nothing:
-      break;
   }
-  drawScene(camera);
-  if (passes) {
-    if (!ownImage) {
-      ensureTarget(targets_[0], width_, height_, false);
-      glBindFramebuffer(GL_READ_FRAMEBUFFER, multisample_.fbo.id());
-      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, targets_[0].fbo.id());
-      glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
-                        GL_NEAREST);
-    }
-    drawPasses(camera, sceneFramebuffer());
-  }
-  ++stats_.cameras;
+  collectItems(view, camera);
+  fitShadowMap(view, camera);
 }
 
-void GlRenderer::collectItems(const Camera& camera) {
-  const Mat4 viewProjection = camera.projectionMatrix() * camera.worldToCameraMatrix();
-  const Vec3 cameraPos = camera.transform().position();
+void GlRenderer::collectItems(CameraView& view, const Camera& camera) {
+  const Mat4& viewProjection = view.setting.viewProjection;
+  const Vec3 cameraPos = view.setting.position;
   const Vec3 forward = camera.transform().forward();
   // An orthographic view is a box: an object whose bounding sphere lies wholly outside its
   // sides is skipped. (The depth range is left to clipping.)
-  const bool cull = camera.orthographic();
-  const float unitX = glm::length(Vec3(viewProjection[0][0], viewProjection[1][0],
-                                       viewProjection[2][0]));
-  const float unitY = glm::length(Vec3(viewProjection[0][1], viewProjection[1][1],
-                                       viewProjection[2][1]));
+  const bool cull = view.setting.orthographic;
+  const float unitX = view.unitX, unitY = view.unitY;
 
-  items_.clear();
-  matrices_.clear();
+  view.items.clear();
+  view.matrices.clear();
+  view.states.clear();
+  float floor = std::numeric_limits<float>::max();
   uint32_t order = 0;
   for (Drawable* d : Drawable::All()) {
     if (!camera.seesLayer(d->gameObject().layer())) continue;
@@ -372,12 +568,19 @@ void GlRenderer::collectItems(const Camera& camera) {
                          glm::length(Vec3(model[2]) * halfSize.z);
     const bool casts = d->castShadows() && !material->transparent() &&
                        material->shader() == Shader::Lit;
-    if (cull && !casts) {
+    if (cull) {
+      // Casters out of view stay on the list for their shadows, but are not drawn.
       const glm::vec4 clip = viewProjection * glm::vec4(center, 1.0f);
       if (std::abs(clip.x) > 1.0f + radius * unitX || std::abs(clip.y) > 1.0f + radius * unitY) {
         ++stats_.culled;
-        continue;
+        if (!casts) continue;
       }
+    }
+    if (program == kLitShadowed) {
+      const float halfHeight = std::abs(model[0].y) * halfSize.x +
+                               std::abs(model[1].y) * halfSize.y +
+                               std::abs(model[2].y) * halfSize.z;
+      floor = std::min(floor, center.y - halfHeight);
     }
     const uint32_t slot = upload(*mesh);
     const float depth = glm::dot(center - cameraPos, forward);
@@ -385,12 +588,16 @@ void GlRenderer::collectItems(const Camera& camera) {
     // them, their hidden pixels fail the depth test before any shading, which on a software
     // rasteriser is most of a frame's cost.
     const uint8_t sizeClass = radius < 16.0f ? 0 : radius < 64.0f ? 1 : 2;
-    items_.push_back({program, material->transparent(), casts, sizeClass, depth,
-                      material, material->serial(), slot,
-                      static_cast<uint32_t>(matrices_.size()), order++, center, radius});
-    matrices_.push_back(model);
+    view.items.push_back({program, material->transparent(), casts, sizeClass, depth, material,
+                          material->serial(), slot,
+                          static_cast<uint32_t>(view.matrices.size()), order++, center,
+                          radius});
+    view.matrices.push_back(model);
+    view.states.push_back({d, model, mesh->version(), material->serial(), material->version(),
+                           slot, mesh->generation(), program, casts, center, radius});
   }
-  std::sort(items_.begin(), items_.end(), [](const DrawItem& a, const DrawItem& b) {
+  view.floor = floor == std::numeric_limits<float>::max() ? 0.0f : floor;
+  std::sort(view.items.begin(), view.items.end(), [](const DrawItem& a, const DrawItem& b) {
     if (a.transparent != b.transparent) return !a.transparent;
     if (a.transparent) {
       if (a.depth != b.depth) return a.depth > b.depth;
@@ -402,28 +609,29 @@ void GlRenderer::collectItems(const Camera& camera) {
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
     return a.order < b.order;
   });
+  // By address only to pair each drawable with its state of the last frame.
+  std::sort(view.states.begin(), view.states.end(), [](const ItemState& a, const ItemState& b) {
+    return std::less<const Drawable*>()(a.drawable, b.drawable);
+  });
 }
 
-void GlRenderer::renderShadowMap(const Camera& camera) {
-  shadow_.active = false;
-  const Light* light = Light::main();
-  if (!light || !light->shadows() || light->shadowStrength() <= 0 || !programs_[kDepth] ||
-      !programs_[kLitShadowed])
-    return;
+void GlRenderer::fitShadowMap(CameraView& view, const Camera& camera) {
+  view.shadow.active = false;
+  view.casters.clear();
+  if (!light_.shadows || !programs_[kDepth] || !programs_[kLitShadowed]) return;
   bool receivers = false;
-  for (const DrawItem& item : items_)
+  for (const DrawItem& item : view.items)
     receivers = receivers || item.program == kLitShadowed;
   if (!receivers) return;
 
   // The light's view: looking along its direction from the origin.
-  const Vec3 dir = glm::normalize(light->direction());
+  const Vec3 dir = light_.direction;
   const Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
   const Mat4 lightView = glm::lookAt(Vec3(0), dir, up);
 
   // What the camera sees of the ground (y = 0) and of the plane kShadowTop above it, in the
   // light's view: the corners of the camera's view box cut by the two planes.
-  const Mat4 inverse =
-      glm::inverse(camera.projectionMatrix() * camera.worldToCameraMatrix());
+  const Mat4 inverse = glm::inverse(camera.projectionMatrix() * camera.worldToCameraMatrix());
   Vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
   for (int corner = 0; corner < 4; ++corner) {
     const float x = (corner & 1) ? 1.0f : -1.0f, y = (corner & 2) ? 1.0f : -1.0f;
@@ -439,8 +647,7 @@ void GlRenderer::renderShadowMap(const Camera& camera) {
   // Extents grow in steps and the origin moves by whole texels, so a moving or shaking
   // camera does not make shadow edges crawl.
   const float step = 8.0f;
-  const float extent =
-      std::ceil(std::max(hi.x - lo.x, hi.y - lo.y) / step) * step + step;
+  const float extent = std::ceil(std::max(hi.x - lo.x, hi.y - lo.y) / step) * step + step;
   const float texel = extent / static_cast<float>(kShadowSize);
   const float cx = std::floor((lo.x + hi.x) * 0.5f / texel) * texel;
   const float cy = std::floor((lo.y + hi.y) * 0.5f / texel) * texel;
@@ -448,59 +655,180 @@ void GlRenderer::renderShadowMap(const Camera& camera) {
   const float minY = cy - extent * 0.5f, maxY = cy + extent * 0.5f;
 
   // Casters in the map's columns; the depth range spans them and the seen ground.
-  casters_.clear();
   float nearZ = -hi.z, farZ = -lo.z;  // view space looks down -z
-  for (uint32_t i = 0; i < items_.size(); ++i) {
-    const DrawItem& item = items_[i];
+  for (uint32_t i = 0; i < view.items.size(); ++i) {
+    const DrawItem& item = view.items[i];
     if (!item.casts) continue;
     const Vec3 p = Vec3(lightView * glm::vec4(item.center, 1.0f));
     if (p.x + item.radius < minX || p.x - item.radius > maxX || p.y + item.radius < minY ||
         p.y - item.radius > maxY)
       continue;
     nearZ = std::min(nearZ, -p.z - item.radius);
-    casters_.push_back(i);
+    view.casters.push_back(i);
   }
-  if (casters_.empty()) return;
+  if (view.casters.empty() || !ensureShadowMap()) return;
   nearZ -= 1.0f;
   farZ += 1.0f;
   const Mat4 lightProjection = glm::ortho(minX, maxX, minY, maxY, nearZ, farZ);
-  shadow_.lightViewProjection = lightProjection * lightView;
+  ShadowFit& fit = view.shadow;
+  fit.lightViewProjection = lightProjection * lightView;
   const float bias = kShadowBias / (farZ - nearZ);
-  Mat4 toMap = glm::translate(Mat4(1), Vec3(0.5f, 0.5f, 0.5f - bias)) *
-               glm::scale(Mat4(1), Vec3(0.5f));
-  shadow_.lookup = toMap * shadow_.lightViewProjection;
-  shadow_.texelWorld = texel;
+  const Mat4 toMap =
+      glm::translate(Mat4(1), Vec3(0.5f, 0.5f, 0.5f - bias)) * glm::scale(Mat4(1), Vec3(0.5f));
+  fit.lookup = toMap * fit.lightViewProjection;
+  fit.texelWorld = texel;
+  fit.active = true;
+}
 
-  if (!shadow_.fbo) {
-    shadow_.depth = gl::MakeTexture();
-    glBindTexture(GL_TEXTURE_2D, shadow_.depth.id());
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
-                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    shadow_.fbo = gl::MakeFramebuffer();
-    glBindFramebuffer(GL_FRAMEBUFFER, shadow_.fbo.id());
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D,
-                           shadow_.depth.id(), 0);
-    const GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-      spdlog::warn("render: the shadow map cannot be drawn; shadows are off");
-      shadow_.fbo.reset();
-      programs_[kDepth].reset();
-      return;
+bool GlRenderer::ensureShadowMap() {
+  if (shadowFbo_) return true;
+  if (!programs_[kDepth]) return false;
+  shadowDepth_ = gl::MakeTexture();
+  glBindTexture(GL_TEXTURE_2D, shadowDepth_.id());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
+               GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  shadowFbo_ = gl::MakeFramebuffer();
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_.id());
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowDepth_.id(),
+                         0);
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebuffer_);
+  if (complete) return true;
+  spdlog::warn("render: the shadow map cannot be drawn; shadows are off");
+  shadowFbo_.reset();
+  programs_[kDepth].reset();
+  return false;
+}
+
+GlRenderer::ChangedAreas GlRenderer::changedAreas() {
+  for (size_t i = 0; i < cameras_.size(); ++i) {
+    ChangedAreas& map = views_[i].mapAreas;
+    map.count = 0;
+    map.add({0, 0, kShadowSize, kShadowSize});
+  }
+  if (!partialRedraw_ || !pictureReusable_ || width_ != previousWidth_ ||
+      height_ != previousHeight_ || cameras_.size() != previousViews_ ||
+      !(light_ == previousLight_))
+    return everything();
+  ChangedAreas areas;
+  for (size_t i = 0; i < cameras_.size(); ++i) {
+    const CameraView& view = views_[i];
+    // Only an orthographic view tells where an object shows from its bounding sphere alone.
+    if (!view.passes.empty() || !view.setting.orthographic ||
+        !(view.setting == view.previousSetting) || !(view.shadow == view.previousShadow))
+      return everything();
+  }
+  for (size_t i = 0; i < cameras_.size(); ++i) {
+    CameraView& view = views_[i];
+    if (shadowMapOf_ == static_cast<int>(i)) view.mapAreas.count = 0;
+    addChanges(view, areas);
+  }
+  return areas;
+}
+
+void GlRenderer::addChanges(CameraView& view, ChangedAreas& areas) const {
+  // An object that changed shows its old and its new place, with their shadows; one that
+  // came or went, the place it has or had. Both lists are sorted by drawable address.
+  const float floor = std::min(view.floor, view.previousFloor);
+  const auto add = [&](const ItemState& s) {
+    areas.add(reachRect(view, s.center, s.radius, s.casts, floor));
+    if (s.casts && view.shadow.active) view.mapAreas.add(mapRect(view, s.center, s.radius));
+  };
+  const std::vector<ItemState>& now = view.states;
+  const std::vector<ItemState>& before = view.previousStates;
+  const std::less<const Drawable*> less;
+  size_t i = 0, j = 0;
+  while (i < now.size() || j < before.size()) {
+    if (j == before.size() || (i < now.size() && less(now[i].drawable, before[j].drawable))) {
+      add(now[i++]);
+    } else if (i == now.size() || less(before[j].drawable, now[i].drawable)) {
+      add(before[j++]);
+    } else {
+      if (!now[i].sameLook(before[j])) {
+        add(now[i]);
+        add(before[j]);
+      }
+      ++i;
+      ++j;
     }
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, shadow_.fbo.id());
+}
+
+void GlRenderer::renderCamera(Camera& camera, CameraView& view, const ChangedAreas& areas) {
+  drawShadowMap(view);
+  // Without multisampling, a camera with passes renders into an image of its own, which its
+  // last pass carries to the screen; with it, the scene image is resolved into a texture
+  // for the passes, whose last one writes back into the scene image.
+  const bool passes = !view.passes.empty();
+  const bool ownImage = passes && samples_ == 0;
+  if (ownImage) {
+    ensureTarget(targets_[0], width_, height_, true);
+    if (view.setting.clearFlags != CameraClearFlags::SolidColor) {
+      // The camera draws over what is on screen, so its image starts as a copy of it.
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, defaultFramebuffer_);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, targets_[0].fbo.id());
+      glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+                        GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, targets_[0].fbo.id());
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer());
+  }
+  glViewport(0, 0, width_, height_);
+  // Pixels outside the areas keep what the last frame drew there.
+  glEnable(GL_SCISSOR_TEST);
+  for (int i = 0; i < areas.count; ++i) {
+    const PixelRect& r = areas.rects[i];
+    glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+    glDepthMask(GL_TRUE);
+    switch (view.setting.clearFlags) {
+      case CameraClearFlags::SolidColor: {
+        const Color& c = view.setting.clearColor;
+        glClearColor(c.r, c.g, c.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        break;
+      }
+      case CameraClearFlags::Depth:
+        glClear(GL_DEPTH_BUFFER_BIT);
+        break;
+      case CameraClearFlags::Nothing:
+        break;
+    }
+    drawScene(view, r);
+  }
+  glDisable(GL_SCISSOR_TEST);
+  if (passes) {
+    if (!ownImage) {
+      ensureTarget(targets_[0], width_, height_, false);
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, multisample_.fbo.id());
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, targets_[0].fbo.id());
+      glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+                        GL_NEAREST);
+    }
+    drawPasses(camera, view, sceneFramebuffer());
+  }
+  ++stats_.cameras;
+}
+
+void GlRenderer::drawShadowMap(const CameraView& view) {
+  if (!view.shadow.active) {
+    if (shadowMapOf_ == view.index) shadowMapOf_ = -1;
+    return;
+  }
+  if (view.mapAreas.count == 0) return;  // the map holds this camera's casters as they are
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_.id());
   glViewport(0, 0, kShadowSize, kShadowSize);
   glDepthMask(GL_TRUE);
-  glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_BLEND);
@@ -513,55 +841,90 @@ void GlRenderer::renderShadowMap(const Camera& camera) {
   glPolygonOffset(1.0f, 2.0f);
   gl::Program& program = *programs_[kDepth];
   glUseProgram(program.id());
-  uint32_t currentMesh = ~0u;
+  glEnable(GL_SCISSOR_TEST);
   bool culling = true;
-  for (uint32_t index : casters_) {
-    const DrawItem& item = items_[index];
-    const bool twoSided = item.material->doubleSided();
-    if (twoSided == culling) {
-      culling = !twoSided;
-      if (culling)
-        glEnable(GL_CULL_FACE);
-      else
-        glDisable(GL_CULL_FACE);
+  // Each texel holds the nearest caster over it whatever else is drawn, so the texels of
+  // casters that moved are drawn again from the casters over them and the rest are kept.
+  for (int a = 0; a < view.mapAreas.count; ++a) {
+    const PixelRect& area = view.mapAreas.rects[a];
+    glScissor(area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    uint32_t currentMesh = ~0u;
+    for (uint32_t index : view.casters) {
+      const DrawItem& item = view.items[index];
+      if (!mapRect(view, item.center, item.radius).overlaps(area)) continue;
+      const bool twoSided = item.material->doubleSided();
+      if (twoSided == culling) {
+        culling = !twoSided;
+        if (culling)
+          glEnable(GL_CULL_FACE);
+        else
+          glDisable(GL_CULL_FACE);
+      }
+      const GpuMesh& gpu = meshes_[item.mesh];
+      if (item.mesh != currentMesh) {
+        glBindVertexArray(gpu.vao.id());
+        currentMesh = item.mesh;
+      }
+      const Mat4 mvp = view.shadow.lightViewProjection * view.matrices[item.matrix];
+      glUniformMatrix4fv(program.uniforms().mvp, 1, GL_FALSE, glm::value_ptr(mvp));
+      glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+      ++stats_.shadowDrawCalls;
     }
-    const GpuMesh& gpu = meshes_[item.mesh];
-    if (item.mesh != currentMesh) {
-      glBindVertexArray(gpu.vao.id());
-      currentMesh = item.mesh;
-    }
-    const Mat4 mvp = shadow_.lightViewProjection * matrices_[item.matrix];
-    glUniformMatrix4fv(program.uniforms().mvp, 1, GL_FALSE, glm::value_ptr(mvp));
-    glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
-    ++stats_.shadowDrawCalls;
   }
+  glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glCullFace(GL_BACK);
-  shadow_.active = true;
+  shadowMapOf_ = view.index;
 }
 
-void GlRenderer::drawScene(const Camera& camera) {
-  const Mat4 viewProjection = camera.projectionMatrix() * camera.worldToCameraMatrix();
-  const Vec3 cameraPos = camera.transform().position();
+void GlRenderer::useProgram(int index, const CameraView& view) {
+  gl::Program& program = *programs_[index];
+  glUseProgram(program.id());
+  if (programReady_[index]) return;
+  // Per-camera uniforms, set once per frame and program.
+  programReady_[index] = true;
+  const gl::Program::Uniforms& u = program.uniforms();
+  const LightSetting& l = light_;
+  const ViewSetting& s = view.setting;
+  if (u.lightDir >= 0) glUniform3fv(u.lightDir, 1, glm::value_ptr(l.direction));
+  if (u.lightColor >= 0) glUniform3fv(u.lightColor, 1, glm::value_ptr(l.color));
+  if (u.ambient >= 0) glUniform3fv(u.ambient, 1, glm::value_ptr(l.ambient));
+  if (u.groundAmbient >= 0) glUniform3fv(u.groundAmbient, 1, glm::value_ptr(l.groundAmbient));
+  if (u.cameraPos >= 0) glUniform3fv(u.cameraPos, 1, glm::value_ptr(s.position));
+  if (u.fogOn >= 0) glUniform1f(u.fogOn, s.fog ? 1.0f : 0.0f);
+  SetColor(u.fogColor, s.fogColor);
+  if (u.fogRange >= 0) glUniform2f(u.fogRange, s.fogStart, s.fogEnd);
+  if (u.lightVP >= 0) glUniformMatrix4fv(u.lightVP, 1, GL_FALSE, glm::value_ptr(view.shadow.lookup));
+  if (u.normalOffset >= 0) glUniform1f(u.normalOffset, view.shadow.texelWorld * 1.5f);
+  if (u.shadowMap >= 0) glUniform1i(u.shadowMap, 1);
+  if (u.shadowStrength >= 0) glUniform1f(u.shadowStrength, l.shadowStrength);
+}
 
-  // Objects drawn only for their shadow (outside this view) are not drawn here.
-  const bool cull = camera.orthographic();
-  const float unitX = glm::length(Vec3(viewProjection[0][0], viewProjection[1][0],
-                                       viewProjection[2][0]));
-  const float unitY = glm::length(Vec3(viewProjection[0][1], viewProjection[1][1],
-                                       viewProjection[2][1]));
-
-  Vec3 lightDir(0, -1, 0), lightColor(0), ambient(1), groundAmbient(1);
-  float shadowStrength = 0;
-  if (const Light* light = Light::main()) {
-    lightDir = glm::normalize(light->direction());
-    lightColor = Rgb(light->color()) * light->intensity();
-    ambient = Rgb(light->ambientColor()) * light->ambientIntensity();
-    groundAmbient = Rgb(light->groundAmbientColor()) * light->ambientIntensity();
-    shadowStrength = light->shadowStrength();
+void GlRenderer::useMaterial(gl::Program& program, const Material& m) {
+  const gl::Program::Uniforms& u = program.uniforms();
+  SetColor(u.color, m.color());
+  for (const Material::FloatParam& p : m.floats()) {
+    const GLint location = program.floatParameter(p.name);
+    if (location >= 0) glUniform1f(location, p.value);
   }
+  if (m.doubleSided())
+    glDisable(GL_CULL_FACE);
+  else
+    glEnable(GL_CULL_FACE);
+  if (m.transparent()) {
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+  } else {
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+  }
+  ++stats_.materialChanges;
+}
 
+void GlRenderer::drawScene(const CameraView& view, const PixelRect& area) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glFrontFace(GL_CW);  // triangles are clockwise seen from the front
@@ -569,79 +932,42 @@ void GlRenderer::drawScene(const Camera& camera) {
   glCullFace(GL_BACK);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  if (shadow_.active) {
+  if (view.shadow.active) {
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadow_.depth.id());
+    glBindTexture(GL_TEXTURE_2D, shadowDepth_.id());
     glActiveTexture(GL_TEXTURE0);
   }
-  bool prepared[kProgramCount] = {};
+  std::fill(std::begin(programReady_), std::end(programReady_), false);
+  // Casters kept only for their shadows, and objects outside the area drawn again, are
+  // not drawn.
+  const bool cull = view.setting.orthographic;
   int currentProgram = -1;
   const Material* currentMaterial = nullptr;
   uint32_t currentMesh = ~0u;
-  for (const DrawItem& item : items_) {
-    if (cull && item.casts) {
-      const glm::vec4 clip = viewProjection * glm::vec4(item.center, 1.0f);
-      if (std::abs(clip.x) > 1.0f + item.radius * unitX ||
-          std::abs(clip.y) > 1.0f + item.radius * unitY) {
-        ++stats_.culled;
-        continue;
-      }
+  for (const DrawItem& item : view.items) {
+    if (cull) {
+      if (!screenRect(view, item.center, item.radius).overlaps(area)) continue;
     }
     const int programIndex =
-        item.program == kLitShadowed && !shadow_.active ? kLit : item.program;
+        item.program == kLitShadowed && !view.shadow.active ? kLit : item.program;
     gl::Program& program = *programs_[programIndex];
-    const gl::Program::Uniforms& u = program.uniforms();
     if (programIndex != currentProgram) {
-      glUseProgram(program.id());
+      useProgram(programIndex, view);
       currentProgram = programIndex;
       currentMaterial = nullptr;
-      if (!prepared[programIndex]) {
-        prepared[programIndex] = true;
-        if (u.lightDir >= 0) glUniform3fv(u.lightDir, 1, glm::value_ptr(lightDir));
-        if (u.lightColor >= 0) glUniform3fv(u.lightColor, 1, glm::value_ptr(lightColor));
-        if (u.ambient >= 0) glUniform3fv(u.ambient, 1, glm::value_ptr(ambient));
-        if (u.groundAmbient >= 0)
-          glUniform3fv(u.groundAmbient, 1, glm::value_ptr(groundAmbient));
-        if (u.cameraPos >= 0) glUniform3fv(u.cameraPos, 1, glm::value_ptr(cameraPos));
-        if (u.fogOn >= 0) glUniform1f(u.fogOn, camera.fog() ? 1.0f : 0.0f);
-        SetColor(u.fogColor, camera.fogColor());
-        if (u.fogRange >= 0) glUniform2f(u.fogRange, camera.fogStart(), camera.fogEnd());
-        if (u.lightVP >= 0)
-          glUniformMatrix4fv(u.lightVP, 1, GL_FALSE, glm::value_ptr(shadow_.lookup));
-        if (u.normalOffset >= 0) glUniform1f(u.normalOffset, shadow_.texelWorld * 1.5f);
-        if (u.shadowMap >= 0) glUniform1i(u.shadowMap, 1);
-        if (u.shadowStrength >= 0) glUniform1f(u.shadowStrength, shadowStrength);
-      }
     }
     if (item.material != currentMaterial) {
-      const Material& m = *item.material;
-      SetColor(u.color, m.color());
-      for (const Material::FloatParam& p : m.floats()) {
-        const GLint location = program.floatParameter(p.name);
-        if (location >= 0) glUniform1f(location, p.value);
-      }
-      if (m.doubleSided())
-        glDisable(GL_CULL_FACE);
-      else
-        glEnable(GL_CULL_FACE);
-      if (item.transparent) {
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-      } else {
-        glDisable(GL_BLEND);
-        glDepthMask(GL_TRUE);
-      }
+      useMaterial(program, *item.material);
       currentMaterial = item.material;
-      ++stats_.materialChanges;
     }
     const GpuMesh& gpu = meshes_[item.mesh];
     if (item.mesh != currentMesh) {
       glBindVertexArray(gpu.vao.id());
       currentMesh = item.mesh;
     }
-    const Mat4& model = matrices_[item.matrix];
-    const Mat4 mvp = viewProjection * model;
+    const gl::Program::Uniforms& u = program.uniforms();
+    const Mat4& model = view.matrices[item.matrix];
+    const Mat4 mvp = view.setting.viewProjection * model;
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
     glUniformMatrix4fv(u.mvp, 1, GL_FALSE, glm::value_ptr(mvp));
     if (u.model >= 0) glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(model));
@@ -655,22 +981,7 @@ void GlRenderer::drawScene(const Camera& camera) {
   glDepthMask(GL_TRUE);
 }
 
-int GlRenderer::preparePasses(Camera& camera) {
-  activePasses_.clear();
-  const auto& passes = camera.postRenderPasses();
-  for (uint32_t i = 0; i < passes.size(); ++i) {
-    const Camera::PostRenderPass& pass = passes[i];
-    if (!pass.enabled || !pass.material) continue;
-    if (pass.beforeDraw) pass.beforeDraw(*pass.material);
-    // A fade at 0 shows the image as it is: drawing it would only cost a full-screen copy.
-    if (pass.material->shader() == Shader::Fade && pass.material->GetFloat("_Value") <= 0.0f)
-      continue;
-    activePasses_.push_back(i);
-  }
-  return static_cast<int>(activePasses_.size());
-}
-
-void GlRenderer::drawPasses(Camera& camera, GLuint output) {
+void GlRenderer::drawPasses(Camera& camera, const CameraView& view, GLuint output) {
   const auto& passes = camera.postRenderPasses();
   int source = 0;
   glDisable(GL_DEPTH_TEST);
@@ -678,9 +989,9 @@ void GlRenderer::drawPasses(Camera& camera, GLuint output) {
   glDisable(GL_BLEND);
   glBindVertexArray(emptyVao_.id());
   glActiveTexture(GL_TEXTURE0);
-  for (size_t k = 0; k < activePasses_.size(); ++k) {
-    const Camera::PostRenderPass& pass = passes[activePasses_[k]];
-    if (k + 1 == activePasses_.size()) {
+  for (size_t k = 0; k < view.passes.size(); ++k) {
+    const Camera::PostRenderPass& pass = passes[view.passes[k]];
+    if (k + 1 == view.passes.size()) {
       glBindFramebuffer(GL_FRAMEBUFFER, output);
     } else {
       ensureTarget(targets_[1 - source], width_, height_, false);
@@ -705,6 +1016,7 @@ void GlRenderer::drawPasses(Camera& camera, GLuint output) {
 }
 
 void GlRenderer::finishFrame(const UiDrawList& ui) {
+  showPicture(ui);
   glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebuffer_);
   ui_->draw(ui, width_, height_, stats_);
   if (captureRequested_) {

@@ -24,9 +24,11 @@ std::shared_ptr<Material> Material::clone() const {
 void Material::SetFloat(std::string_view name, float value) {
   for (FloatParam& p : floats_)
     if (p.name == name) {
+      if (p.value != value) ++version_;
       p.value = value;
       return;
     }
+  ++version_;
   floats_.push_back({std::string(name), value});
 }
 

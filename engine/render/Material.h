@@ -40,13 +40,25 @@ class Material final : public Asset {
   std::shared_ptr<Material> clone() const;
 
   Shader shader() const { return shader_; }
-  void setShader(Shader shader) { shader_ = shader; }
+  void setShader(Shader shader) {
+    version_ += shader_ != shader ? 1 : 0;
+    shader_ = shader;
+  }
   const Color& color() const { return color_; }
-  void setColor(const Color& color) { color_ = color; }
+  void setColor(const Color& color) {
+    version_ += !(color_ == color) ? 1 : 0;
+    color_ = color;
+  }
   bool doubleSided() const { return doubleSided_; }
-  void setDoubleSided(bool on) { doubleSided_ = on; }
+  void setDoubleSided(bool on) {
+    version_ += doubleSided_ != on ? 1 : 0;
+    doubleSided_ = on;
+  }
   bool transparent() const { return transparent_ || color_.a < 1.0f; }
-  void setTransparent(bool on) { transparent_ = on; }
+  void setTransparent(bool on) {
+    version_ += transparent_ != on ? 1 : 0;
+    transparent_ = on;
+  }
 
   void SetFloat(std::string_view name, float value);
   // The parameter's value, or `fallback` when it was never set.
@@ -65,12 +77,15 @@ class Material final : public Asset {
   // Creation number: the renderer groups draws by it, so the draw order of a frame is the
   // same from run to run (heap addresses are not).
   uint64_t serial() const { return serial_; }
+  // Counts the changes of any setting: the renderer redraws what shows a changed material.
+  uint64_t version() const { return version_; }
 
   static void Reflect(content::Fields<Material>& f);
 
  private:
   static uint64_t NextSerial();
   uint64_t serial_ = NextSerial();
+  uint64_t version_ = 0;
   Shader shader_ = Shader::Lit;
   Color color_{};
   bool doubleSided_ = false;

@@ -28,6 +28,7 @@ struct FrameStats {
   int passes = 0;           // post-render passes drawn
   int shadowDrawCalls = 0;  // caster draws into the shadow map
   int culled = 0;           // objects outside every camera's view, not drawn
+  int redrawnPixels = 0;    // scene pixels drawn again; the others kept from the last frame
   int uiDrawCalls = 0;
   int meshUploads = 0;
   int glyphsRasterised = 0;  // new glyphs drawn into the text atlas
@@ -59,9 +60,17 @@ class Renderer {
   // A mesh is going away: drop the GPU copy of it.
   virtual void forgetMesh(const Mesh& /*mesh*/) {}
 
+  // Whether a frame may draw again only where its picture differs from the last one (on by
+  // default). Off, every frame draws every pixel; the pictures are the same either way.
+  void setPartialRedraw(bool on) { partialRedraw_ = on; }
+  // Someone else drew on the screen: the next frame paints all of it again.
+  void screenOverwritten() { screenOverwritten_ = true; }
+
  protected:
   Renderer();
   bool captureRequested_ = false;
+  bool partialRedraw_ = true;
+  bool screenOverwritten_ = false;
   Image capture_;
   FrameStats stats_;
 };

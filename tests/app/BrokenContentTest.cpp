@@ -27,12 +27,13 @@ struct BrokenCase {
   FileEdit breakIt;
 };
 
-class BrokenContentTest : public ::testing::Test {
+// One test per broken copy: each runs the binary twice under the sanitizers, so they run in
+// parallel and a slow machine keeps each well inside the time limit.
+class BrokenContentTest : public ::testing::TestWithParam<size_t> {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
-           ("railsketch-broken-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+           ("railsketch-broken-" + std::to_string(::getpid()) + "-" + std::to_string(GetParam()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -40,7 +41,7 @@ class BrokenContentTest : public ::testing::Test {
   fs::path dir_;
 };
 
-TEST_F(BrokenContentTest, TheGameExitsTwoAndTheCheckOneNamingTheFileWithoutCrashOrSecret) {
+std::vector<BrokenCase> BrokenCases() {
   const std::string deep = std::string(100000, '[') + std::string(100000, ']');
   const std::vector<BrokenCase> cases = {
       {"deep nesting in a stage", "scenes/Stage6.json",
@@ -89,12 +90,17 @@ TEST_F(BrokenContentTest, TheGameExitsTwoAndTheCheckOneNamingTheFileWithoutCrash
                   ads["AppLovinSdkKey"] = 5;
                 })},
   };
+  return cases;
+}
+
+TEST_P(BrokenContentTest, TheGameExitsTwoAndTheCheckOneNamingTheFileWithoutCrashOrSecret) {
   const fs::path shipped = RAILSKETCH_CONTENT_DIR;
   const std::vector<std::string> secrets =
       SecretsOf(ReadJson(shipped / "resources/AppConfig.json"));
   ASSERT_GE(secrets.size(), 8u);
 
-  for (const BrokenCase& c : cases) {
+  {
+    const BrokenCase c = BrokenCases().at(GetParam());
     SCOPED_TRACE(c.what);
     const fs::path content = dir_ / "content";
     fs::remove_all(content);
@@ -121,5 +127,10 @@ TEST_F(BrokenContentTest, TheGameExitsTwoAndTheCheckOneNamingTheFileWithoutCrash
       EXPECT_EQ(log.find(secret), std::string::npos) << secret << " in the log";
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Copies, BrokenContentTest, ::testing::Range<size_t>(0, BrokenCases().size()),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                           return "Copy" + std::to_string(info.param);
+                         });
 
 }  // namespace

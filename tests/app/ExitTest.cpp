@@ -17,24 +17,12 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/app/RunBinary.h"
+#include "tests/app/SavedProgress.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-// The cleared stages (0-based) stored in a preferences file; empty when there is none.
-std::vector<int> ClearedStages(const fs::path& prefs) {
-  std::ifstream in(prefs);
-  if (!in) return {};
-  const auto json = nlohmann::json::parse(std::string(std::istreambuf_iterator<char>(in), {}));
-  const auto progress =
-      nlohmann::json::parse(json.at("StageClearInfoRepository").get<std::string>());
-  std::vector<int> stages;
-  for (const auto& info : progress.at("_stageProgressInfos"))
-    stages.push_back(info.at("_indexInfo").value("_stage", 0));
-  return stages;
-}
 
 size_t Count(const std::string& text, const std::string& what) {
   size_t n = 0;

@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/app/RunBinary.h"
+#include "tests/app/SavedProgress.h"
 
 namespace {
 
@@ -25,17 +26,6 @@ namespace fs = std::filesystem;
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// The cleared stages (0-based) stored in a preferences file.
-std::vector<int> ClearedStages(const fs::path& prefs) {
-  const auto json = nlohmann::json::parse(ReadFile(prefs));
-  const auto progress =
-      nlohmann::json::parse(json.at("StageClearInfoRepository").get<std::string>());
-  std::vector<int> stages;
-  for (const auto& info : progress.at("_stageProgressInfos"))
-    stages.push_back(info.at("_indexInfo").value("_stage", 0));
-  return stages;
 }
 
 class SaveSafetyTest : public ::testing::Test {

@@ -35,6 +35,9 @@ void SetColor(GLint location, const Color& c) {
 Vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
 
 constexpr int kSamples = 4;
+// From GL_EXT_texture_format_BGRA8888 and GL_MESA_framebuffer_flip_y.
+constexpr GLenum kBgra = 0x80E1;
+constexpr GLenum kFlipY = 0x8BBB;
 constexpr int kShadowSize = 1024;
 // The shadow map covers what the camera sees of the ground up to this height; receivers
 // above it (rooftops) still get shadows, those beyond the map are lit.
@@ -73,6 +76,18 @@ bool ScreenKeepsPixels() {
   setAttrib(display, surface, kSwapBehavior, kBufferPreserved);
   int32_t behavior = 0;
   return query(display, surface, kSwapBehavior, &behavior) && behavior == kBufferPreserved;
+}
+
+// Whether the context offers the extension.
+bool HasExtension(std::string_view name) {
+  GLint count = 0;
+  glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+  for (GLint i = 0; i < count; ++i) {
+    const auto* ext =
+        reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+    if (ext && name == ext) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -122,6 +137,7 @@ GlRenderer::GlRenderer(platform::Window& window, const std::string& fontFile) : 
   samples_ = std::min(maxSamples, kSamples);
   if (samples_ < 2) samples_ = 0;
   screenKeeps_ = ScreenKeepsPixels();
+  chooseScreenImage();
   spdlog::info("render: {} ({})", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
                reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 }
@@ -221,6 +237,45 @@ void GlRenderer::ensureTarget(Target& t, int width, int height, bool withDepth) 
     spdlog::error("render: the offscreen image ({}x{}) is incomplete", width, height);
 }
 
+void GlRenderer::chooseScreenImage() {
+  // Mesa stores a window's rows top first and an image's bottom first, so a copy from an
+  // image onto the screen turns it over, which it does by drawing a textured quad; a copy
+  // between the same format in the same row order is a memory copy, ten times cheaper. The
+  // picture itself must keep the multisampled image's format (a resolve allows no other),
+  // so where the driver can store an image the screen's way, the picture is mirrored into
+  // one where it changed, and the screen is copied from that.
+  if (!HasExtension("GL_MESA_framebuffer_flip_y") ||
+      !HasExtension("GL_EXT_texture_format_BGRA8888"))
+    return;
+  framebufferParameter_ =
+      reinterpret_cast<FramebufferParameteri>(SDL_GL_GetProcAddress("glFramebufferParameteriMESA"));
+  glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebuffer_);
+  GLint screenFormat = 0;
+  glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_FORMAT, &screenFormat);
+  if (screenFormat != static_cast<GLint>(kBgra)) framebufferParameter_ = nullptr;
+}
+
+void GlRenderer::ensureScreenImage() {
+  Target& t = screenImage_;
+  if (!framebufferParameter_ || (t.fbo && t.width == width_ && t.height == height_)) return;
+  t = Target{};
+  t.width = width_;
+  t.height = height_;
+  t.fbo = gl::MakeFramebuffer();
+  t.color = gl::MakeTexture();
+  glBindTexture(GL_TEXTURE_2D, t.color.id());
+  glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(kBgra), width_, height_, 0, kBgra,
+               GL_UNSIGNED_BYTE, nullptr);
+  glBindFramebuffer(GL_FRAMEBUFFER, t.fbo.id());
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color.id(), 0);
+  framebufferParameter_(GL_FRAMEBUFFER, kFlipY, GL_TRUE);
+  screenImageCurrent_ = false;
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return;
+  spdlog::warn("render: no image in the screen's layout; the picture is copied plainly");
+  t = Target{};
+  framebufferParameter_ = nullptr;
+}
+
 int GlRenderer::surfaceProgram(const Material& m) const {
   switch (m.shader()) {
     case Shader::Lit:
@@ -298,7 +353,21 @@ void GlRenderer::showPicture(const UiDrawList& ui) {
     lastUi_.add(r);
     copy.add(r);
   }
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, picture_.fbo.id());
+  GLuint source = picture_.fbo.id();
+  if (screenImage_.fbo) {
+    // The screen's copy of the picture follows it where it changed.
+    const ChangedAreas changed = screenImageCurrent_ ? redrawn_ : everything();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, picture_.fbo.id());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, screenImage_.fbo.id());
+    for (int i = 0; i < changed.count; ++i) {
+      const PixelRect& r = changed.rects[i];
+      glBlitFramebuffer(r.x0, r.y0, r.x1, r.y1, r.x0, r.y0, r.x1, r.y1, GL_COLOR_BUFFER_BIT,
+                        GL_NEAREST);
+    }
+    screenImageCurrent_ = true;
+    source = screenImage_.fbo.id();
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, defaultFramebuffer_);
   for (int i = 0; i < copy.count; ++i) {
     const PixelRect& r = copy.rects[i];
@@ -429,7 +498,10 @@ void GlRenderer::renderCameras() {
   width_ = std::max(size.x, 1);
   height_ = std::max(size.y, 1);
   ensureMultisample();
-  if (samples_ > 0) ensureTarget(picture_, width_, height_, false);
+  if (samples_ > 0) {
+    ensureTarget(picture_, width_, height_, false);
+    ensureScreenImage();
+  }
 
   light_ = LightSetting{};
   if (const Light* light = Light::main()) {

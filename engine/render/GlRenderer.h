@@ -200,6 +200,10 @@ class GlRenderer final : public Renderer {
   // Copies the picture onto the screen where it may differ from what the screen shows.
   void showPicture(const UiDrawList& ui);
   void ensureTarget(Target& t, int width, int height, bool withDepth);
+  // The picture's copy in the screen's format and row order, where the driver can make
+  // one: copies from it onto the screen are plain memory copies.
+  void chooseScreenImage();
+  void ensureScreenImage();
   int surfaceProgram(const Material& m) const;
 
   // The screen rectangle of a bounding sphere, and of it with its shadow.
@@ -217,6 +221,11 @@ class GlRenderer final : public Renderer {
   gl::VertexArray emptyVao_;
   Target targets_[2];  // for pass chains
   Target picture_;     // the resolved scene, kept between frames
+  Target screenImage_;  // the picture as the screen stores it, when that can be made
+  bool screenImageCurrent_ = false;  // it holds the last frame's picture
+  // glFramebufferParameteriMESA, to store an image top row first; null without it.
+  using FramebufferParameteri = void (*)(GLenum, GLenum, GLint);
+  FramebufferParameteri framebufferParameter_ = nullptr;
   MultisampleTarget multisample_;
   int samples_ = 0;  // 0: cameras draw straight to the screen
   gl::Framebuffer shadowFbo_;

@@ -70,7 +70,6 @@ class Mesh final : public Asset {
   const Vec3& boundsMax() const { return boundsMax_; }
 
  private:
-  friend void RegisterMeshAssetType();
   void commit();
 
   MeshData data_;

@@ -7,7 +7,7 @@
 namespace engine {
 
 void MeshFilter::Awake() {
-  if (MeshRenderer* r = gameObject().getComponent<MeshRenderer>()) r->filter_ = this;
+  if (MeshRenderer* r = gameObject().getComponent<MeshRenderer>()) r->setFilter(this);
 }
 
 void MeshFilter::Reflect(content::Fields<MeshFilter>& f) {

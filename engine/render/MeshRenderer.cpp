@@ -18,6 +18,8 @@ const Material* MeshRenderer::drawMaterial() const {
   return fallback.get();
 }
 
+void MeshRenderer::setFilter(MeshFilter* filter) { filter_ = filter; }
+
 Material& MeshRenderer::material() {
   if (!material_) {
     material_ = std::make_shared<Material>();

@@ -29,6 +29,10 @@ class MeshRenderer final : public Drawable {
   // Without a material, a plain white lit one.
   const Material* drawMaterial() const override;
 
+  // The filter on this object whose mesh is drawn in place of this renderer's own; found
+  // when the renderer wakes, and set by a filter that wakes later.
+  void setFilter(MeshFilter* filter);
+
   const std::shared_ptr<Mesh>& mesh() const { return mesh_; }
   void setMesh(std::shared_ptr<Mesh> mesh) { mesh_ = std::move(mesh); }
   // The material as shared with others (changing it changes them all).
@@ -47,7 +51,6 @@ class MeshRenderer final : public Drawable {
   void Awake() override;
 
  private:
-  friend class MeshFilter;
   std::shared_ptr<Mesh> mesh_;
   std::shared_ptr<Material> material_;
   bool ownsMaterial_ = false;

@@ -159,6 +159,33 @@ TEST_F(GlRendererTest, CamerasDrawInDepthOrderAndDepthClearKeepsWhatIsBelow) {
   EXPECT_TRUE(Shows(At(swapped, back, {-1.5f, 0, 0}), kGreen));
 }
 
+// The kept picture reaches the screen the right way up and with its channels in place,
+// whether a frame copies all of it or only where something changed.
+TEST_F(GlRendererTest, ThePictureReachesTheScreenUprightWhetherCopiedWholeOrInPart) {
+  Camera& camera = topCamera();  // 5.6 wide, 10 high
+  shape("Box", {-2, 0, 3}, kRed);     // top left
+  shape("Box", {-2, 0, -3}, kBlue);   // bottom left
+  GameObject& mover = shape("Box", {2, 0, 3}, kGreen);
+  struct Expect {
+    Vec3 at;
+    Color color;
+  };
+  const auto check = [&](const render::Image& image, std::initializer_list<Expect> expects) {
+    for (const Expect& e : expects)
+      EXPECT_TRUE(Shows(At(image, camera, e.at), e.color))
+          << "at (" << e.at.x << ", " << e.at.z << ")";
+  };
+  check(frame(), {{{-2, 0, 3}, kRed}, {{-2, 0, -3}, kBlue}, {{2, 0, 3}, kGreen},
+                  {{2, 0, -3}, kBlack}});
+  mover.transform().setPosition({2, 0, -3});
+  const render::Image& moved = frame();
+  EXPECT_LT(stats().redrawnPixels, 540 * 960 / 2) << "only the changed areas are drawn";
+  check(moved, {{{-2, 0, 3}, kRed}, {{-2, 0, -3}, kBlue}, {{2, 0, 3}, kBlack},
+                {{2, 0, -3}, kGreen}});
+  check(frame(), {{{-2, 0, 3}, kRed}, {{-2, 0, -3}, kBlue}, {{2, 0, 3}, kBlack},
+                  {{2, 0, -3}, kGreen}});
+}
+
 TEST_F(GlRendererTest, DrawsAreGroupedByMaterial) {
   topCamera();
   auto a = Material::Create(Shader::Unlit, kRed);

@@ -8,6 +8,7 @@
 
 #include "app/Constants/LayersConstant.h"
 #include "app/Constants/TagsConstant.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -131,7 +132,7 @@ void SplineDrawer::UpdateSpline() {
   }
   spline->SetPoints(controlPoints_, engine::spline::SplineSpace::World);
   // The mesh follows on the next frame; every change schedules its own rebuild.
-  pendingRebuilds_.push_back(engine::Time::current().frameCount());
+  pendingRebuilds_.push_back(context().time().frameCount());
   if (!rebuilding_.IsValid() || rebuilding_.IsDone()) rebuilding_ = RebuildOnTheNextFrames();
 }
 
@@ -145,7 +146,7 @@ engine::task::Task<> SplineDrawer::RebuildOnTheNextFrames() {
 }
 
 void SplineDrawer::RunDueRebuilds() {
-  const int64_t now = engine::Time::current().frameCount();
+  const int64_t now = context().time().frameCount();
   const auto due = std::partition(pendingRebuilds_.begin(), pendingRebuilds_.end(),
                                   [now](int64_t askedIn) { return askedIn >= now; });
   const auto count = std::distance(due, pendingRebuilds_.end());

@@ -120,7 +120,7 @@ GameplayHarness::GameplayHarness(Options options)
   Velunor::MultiModuleManagerBase<Velunor::AnalyticsManager, Velunor::AnalyticsModule>::Initialize<
       kittest::RecordingModule>();
 
-  railsketch::StartApplication();
+  railsketch::StartApplication(engine_->context());
   engine_->scenes().loadScene("Game");
   engine::Scene* game = engine_->scenes().sceneByName("Game");
   container_ = game ? engine_->sceneContexts().containerOf(*game) : nullptr;

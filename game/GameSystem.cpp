@@ -27,8 +27,6 @@ namespace Game {
 
 namespace {
 
-bool PointerHeld() { return engine::input::Input::current().GetMouseButton(0); }
-
 // The scene object behind a station or passenger, for the UI to keep its panels off.
 template <class T>
 engine::Handle<engine::GameObject> ObjectOf(T* thing) {
@@ -302,7 +300,7 @@ engine::task::Task<> GameSystem::WaitBeforeMoveTutorialTakesPresses() {
 }
 
 void GameSystem::UpdateMoveTutorial() {
-  if (!PointerHeld()) return;
+  if (!context().input().GetMouseButton(0)) return;
   _uiSystem->HideMoveTutorial();
   ChangeState(StateId::Move);
 }
@@ -341,7 +339,7 @@ void GameSystem::EnterMove() {
 }
 
 void GameSystem::FixedUpdateMove() {
-  if (PointerHeld())
+  if (context().input().GetMouseButton(0))
     _trainSystem->MoveForward();
   else
     _trainSystem->SlowDown();

@@ -72,7 +72,7 @@ void SplineDrawer::OnUpdate() {
   if (_complete) return;
   if (!_gameCamera) return;
   const engine::Ray ray = _gameCamera->Ray();
-  if (!engine::input::Input::current().GetMouseButton(0)) return;
+  if (!context().input().GetMouseButton(0)) return;
   engine::RaycastHit hit{};
   if (!engine::Physics::Raycast(ray, hit, kRayDistance, LayerMaskConstant::SplineDrawer)) return;
   if (!hit.collider || !hit.collider->gameObject().compareTag(TagsConstant::SplineDrawer)) return;
@@ -199,7 +199,7 @@ bool SplineDrawer::PressStartsDrag() const {
 }
 
 void SplineDrawer::Update() {
-  const engine::input::Input& input = engine::input::Input::current();
+  const engine::input::Input& input = context().input();
   if (input.GetMouseButtonDown(0) && !dragging_ && PressStartsDrag()) {
     dragging_ = true;
     lastDragPosition_ = input.pressPosition();

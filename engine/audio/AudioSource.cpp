@@ -25,8 +25,8 @@ bool AudioSource::live() const { return system_ != nullptr; }
 
 void AudioSource::OnEnable() {
   volume_ = std::clamp(volume_, 0.0f, 1.0f);
-  if (!AudioSystem::exists()) return;
-  system_ = &AudioSystem::current();
+  if (!context().hasAudio()) return;
+  system_ = &context().audio();
   system_->add(*this);
   if (playOnAwake_ && clip_) Play();
 }

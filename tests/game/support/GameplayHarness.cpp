@@ -149,7 +149,7 @@ GameplayHarness::~GameplayHarness() {
 }
 
 engine::input::ScriptedPointer& GameplayHarness::pointer() {
-  return engine::input::Input::current().scripted();
+  return engine_->input().scripted();
 }
 
 Game::Stage& GameplayHarness::stage() {

@@ -11,6 +11,7 @@
 #include "app/StageTemplateInstaller.h"
 #include "engine/content/Prefab.h"
 #include "engine/content/Resources.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/di/ProjectContext.h"
@@ -37,13 +38,13 @@ engine::Handle<engine::GameObject> g_projectObject;
 
 }  // namespace
 
-void StartApplication() {
-  Game::ApplicationInitializer::Initialize();
+void StartApplication(engine::EngineContext& engine) {
+  Game::ApplicationInitializer::Initialize(engine);
   Velunor::GDPRConsentManager::Initialize();
 
   auto prefab = engine::Resources::Load<engine::Prefab>("ProjectContext");
   engine::GameObject& object =
-      prefab->Instantiate(nullptr, &engine::SceneManager::current().persistentScene());
+      prefab->Instantiate(nullptr, &engine.scenes().persistentScene());
   g_projectObject = engine::Handle<engine::GameObject>(&object);
   auto* application = object.getComponent<Game::ApplicationInstaller>();
   if (application == nullptr) {

@@ -6,9 +6,13 @@
 //
 // Throws what the composition throws (an unresolvable or null binding names its contract
 // and id; bad content names its file and field); nothing is left running then.
+namespace engine {
+class EngineContext;
+}
+
 namespace railsketch {
 
-void StartApplication();
+void StartApplication(engine::EngineContext& engine);
 // Tears the application level down (after the scenes are gone); harmless when not started.
 void StopApplication();
 

@@ -7,6 +7,7 @@
 #include "Managers/FirebaseAnalytics/FirebaseAnalyticsModule.h"
 #include "Managers/TrackingManager/AdjustModule.h"
 #include "Managers/TrackingManager/TrackingManager.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "services/SoundService.h"
@@ -16,13 +17,13 @@ namespace {
 bool g_hasRun = false;
 }
 
-void ApplicationInitializer::Initialize() {
+void ApplicationInitializer::Initialize(engine::EngineContext& engine) {
   if (g_hasRun) return;
   g_hasRun = true;
-  engine::Time& time = engine::Time::current();
+  engine::Time& time = engine.time();
   time.setVSyncCount(0);
   time.setTargetFrameRate(60);
-  engine::input::Input::current().setMultiTouchEnabled(false);
+  engine.input().setMultiTouchEnabled(false);
   Velunor::ModuleManagerBase<Velunor::AdManager, Velunor::AdModule>::Initialize<
       Velunor::MAXAdsModule>();
   Velunor::MultiModuleManagerBase<Velunor::AnalyticsManager, Velunor::AnalyticsModule>::Initialize<

@@ -4,13 +4,17 @@
 // the game talks to (ads on MAX, analytics on Firebase, attribution on Adjust). The consent
 // manager has a load-time initialiser of its own; no order between the two is relied upon.
 //
-// Initialize() needs the running engine (its clock and its input). It acts once per process;
+// Initialize() acts on the given engine (its clock and its input). It acts once per process;
 // later calls do nothing, so a second engine in one process keeps the first one's managers.
+namespace engine {
+class EngineContext;
+}
+
 namespace Game {
 
 class ApplicationInitializer {
  public:
-  static void Initialize();
+  static void Initialize(engine::EngineContext& engine);
   // Whether Initialize() has run in this process.
   static bool HasRun();
   // For tests: the next Initialize() acts again (the kit's own reset drops the managers).

@@ -337,7 +337,7 @@ void Autoplayer::BeforeFrame() {
   } else if (IsState(state, kMoveState)) {
     if (entered) {
       stillFrames_ = 0;
-      spdlog::debug("Autoplayer: frame {}: the train sets off", engine::Time::current().frameCount());
+      spdlog::debug("Autoplayer: frame {}: the train sets off", engine_.time().frameCount());
     }
     Ride(true);
   }
@@ -351,7 +351,7 @@ void Autoplayer::Report(bool cleared) {
       if (const engine::Scene* scene = stage->gameObject().scene()) ++crashes_[scene->name()];
   spdlog::info("Autoplayer: stage {} {} after {} frames", stageNumber_,
                cleared ? "cleared" : "failed", frames_);
-  spdlog::debug("Autoplayer: frame {}: the play ends", engine::Time::current().frameCount());
+  spdlog::debug("Autoplayer: frame {}: the play ends", engine_.time().frameCount());
   if (onStageFinished) {
     AutoplayStageResult result{stageNumber_, cleared, frames_};
     result.routeLength = routeLength_;
@@ -370,7 +370,7 @@ bool Autoplayer::TapPanels() {
   // Which frame shows the panel first: scripts pick their pictures by it. A player reads the
   // panel for a moment before tapping it.
   if (!panelSeen_) {
-    spdlog::debug("Autoplayer: frame {}: the {} panel shows", engine::Time::current().frameCount(),
+    spdlog::debug("Autoplayer: frame {}: the {} panel shows", engine_.time().frameCount(),
                   Shows(succeeded_) ? "success" : "failure");
     tapCooldown_ = std::max(tapCooldown_, kPanelReadFrames);
   }
@@ -726,7 +726,7 @@ void Autoplayer::PrepareDriver() {
   });
 
   autoplay::TrainModel model;
-  const double step = engine::Time::current().fixedDeltaTime();
+  const double step = engine_.time().fixedDeltaTime();
   model.accelerationPerStep = Game::TrainSystem::kAcceleration * step;
   model.decelerationPerStep = Game::TrainSystem::kDeceleration * step;
   model.maxSpeed = train_->VelocityMax();
@@ -818,14 +818,14 @@ void Autoplayer::Ride(bool moving) {
   ObserveTraffic();
   const std::vector<Game::Train*>& cars = train_->Trains();
   const double head = cars.front()->Position();
-  crossingWatch_->Observe(engine::Time::current().time(), head, cars.back()->Position(),
+  crossingWatch_->Observe(engine_.time().time(), head, cars.back()->Position(),
                           carStates_);
   if (train_->IsReachDestStation()) {
     // The final run goes by itself.
     Hold(false);
     return;
   }
-  const engine::Time& time = engine::Time::current();
+  const engine::Time& time = engine_.time();
   autoplay::StepClock clock;
   clock.fixedTime = time.fixedTime();
   clock.time = time.time();

@@ -206,7 +206,7 @@ std::optional<int> StartGame(engine::Engine& engine, const ProgramOptions& optio
   engine.scenes().setBuilder(engine::content::SceneReader::BuildScene);
   ApplySceneList(engine.scenes());
   try {
-    StartApplication();
+    StartApplication(engine.context());
     // --mute opens no device; the channels are muted as well, so nothing could be heard.
     if (options.mute)
       if (Velunor::AudioManager* audio = Velunor::AudioManager::Instance()) audio->SetMute(true);

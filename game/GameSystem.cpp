@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/di/Container.h"
 #include "engine/input/Input.h"
@@ -25,8 +26,6 @@
 namespace Game {
 
 namespace {
-
-bool PointerHeld() { return engine::input::Input::current().GetMouseButton(0); }
 
 // The scene object behind a station or passenger, for the UI to keep its panels off.
 template <class T>
@@ -63,6 +62,8 @@ void GameSystem::Inject(AdService* adService, HapticFeedbackService* haptics,
   _effectSystem = effectSystem;
   _uiSystem = uiSystem;
 }
+
+engine::EngineContext& GameSystem::context() const { return _splineDrawer->context(); }
 
 // --- The states --------------------------------------------------------------------------
 
@@ -244,7 +245,7 @@ void GameSystem::EnterDraw() {
   // move (where it is honoured).
   _uiSystem->ResetButtonClick()
       .Where([this](const engine::rx::Unit&) { return !_splineDrawer->Complete(); })
-      .ThrottleFirstFrame(kResetThrottleFrames)
+      .ThrottleFirstFrame(context().time(), kResetThrottleFrames)
       .Subscribe([this](const engine::rx::Unit&) {
         SoundService::Play(SoundService::Cue::UITap);
         _adService->ShowInterstitial(WhileStillIn(StateId::Draw, [this] { ResetDrawState(); }));
@@ -252,7 +253,7 @@ void GameSystem::EnterDraw() {
       .AddTo(_stateSubscriptions);
 
   _splineDrawer->PointAdd()
-      .ThrottleFirstFrame(1)
+      .ThrottleFirstFrame(context().time(), 1)
       .Subscribe([this](const engine::rx::Unit&) {
         _hapticFeedbackService->PlayDraw();
         SoundService::Play(SoundService::Cue::RailClick);
@@ -299,7 +300,7 @@ engine::task::Task<> GameSystem::WaitBeforeMoveTutorialTakesPresses() {
 }
 
 void GameSystem::UpdateMoveTutorial() {
-  if (!PointerHeld()) return;
+  if (!context().input().GetMouseButton(0)) return;
   _uiSystem->HideMoveTutorial();
   ChangeState(StateId::Move);
 }
@@ -322,7 +323,7 @@ void GameSystem::EnterMove() {
   // would leave that run going on a route cut back to the platform, so it is not offered.
   _uiSystem->ResetButtonClick()
       .Where([this](const engine::rx::Unit&) { return !_goalReached; })
-      .ThrottleFirstFrame(kResetThrottleFrames)
+      .ThrottleFirstFrame(context().time(), kResetThrottleFrames)
       .Subscribe([this](const engine::rx::Unit&) {
         SoundService::Play(SoundService::Cue::UITap);
         _adService->ShowInterstitial(WhileStillIn(StateId::Move, [this] {
@@ -338,7 +339,7 @@ void GameSystem::EnterMove() {
 }
 
 void GameSystem::FixedUpdateMove() {
-  if (PointerHeld())
+  if (context().input().GetMouseButton(0))
     _trainSystem->MoveForward();
   else
     _trainSystem->SlowDown();

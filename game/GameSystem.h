@@ -34,6 +34,7 @@ class UISystem;
 
 namespace engine {
 class Collider;
+class EngineContext;
 }
 
 namespace Game {
@@ -95,6 +96,8 @@ class GameSystem final : public engine::di::IDisposable {
 
   IStation* StationStart() const;
   IStation* StationDest() const;
+  // The engine of the scene it runs in, the one its drawer lives in.
+  engine::EngineContext& context() const;
 
   void EnterInit();
   void EnterDraw();

@@ -6,6 +6,7 @@
 #include <spdlog/spdlog.h>
 
 #include "app/Constants/TagsConstant.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/tween/Tweens.h"
@@ -47,7 +48,7 @@ void People::Update() {
   if (!ring || !ring->activeInHierarchy()) return;
   engine::Transform& t = ring->transform();
   if (!ringScale_) ringScale_ = t.localScale();
-  const double phase = engine::Time::current().time() / kRingPulsePeriod * 2.0 * std::numbers::pi;
+  const double phase = context().time().time() / kRingPulsePeriod * 2.0 * std::numbers::pi;
   const float grow = 1.0f + kRingPulseAmount * 0.5f * (1.0f + static_cast<float>(std::sin(phase)));
   t.setLocalScale(*ringScale_ * grow);
 }
@@ -74,7 +75,7 @@ void People::SetPositionAndRotation(const engine::Vec3& position, const engine::
 }
 
 engine::tween::Tween People::GetOnAnimation(const engine::Vec3& target) {
-  const float duration = _jumpDuration + 0.2f * engine::Random::current().value();
+  const float duration = _jumpDuration + 0.2f * context().random().value();
   return engine::tween::DOLocalJump(transform(), target, _jumpPower, 1, duration);
 }
 
@@ -115,7 +116,7 @@ void People::SetMotion(MotionType motion) {
     spdlog::error("People '{}': no animation player", gameObject().path());
     return;
   }
-  engine::Random& random = engine::Random::current();
+  engine::Random& random = context().random();
   switch (motion) {
     case MotionType::Dance: {
       if (!_dance) break;

@@ -8,6 +8,7 @@
 
 #include "app/Constants/LayersConstant.h"
 #include "app/Constants/TagsConstant.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -71,7 +72,7 @@ void SplineDrawer::OnUpdate() {
   if (_complete) return;
   if (!_gameCamera) return;
   const engine::Ray ray = _gameCamera->Ray();
-  if (!engine::input::Input::current().GetMouseButton(0)) return;
+  if (!context().input().GetMouseButton(0)) return;
   engine::RaycastHit hit{};
   if (!engine::Physics::Raycast(ray, hit, kRayDistance, LayerMaskConstant::SplineDrawer)) return;
   if (!hit.collider || !hit.collider->gameObject().compareTag(TagsConstant::SplineDrawer)) return;
@@ -131,7 +132,7 @@ void SplineDrawer::UpdateSpline() {
   }
   spline->SetPoints(controlPoints_, engine::spline::SplineSpace::World);
   // The mesh follows on the next frame; every change schedules its own rebuild.
-  pendingRebuilds_.push_back(engine::Time::current().frameCount());
+  pendingRebuilds_.push_back(context().time().frameCount());
   if (!rebuilding_.IsValid() || rebuilding_.IsDone()) rebuilding_ = RebuildOnTheNextFrames();
 }
 
@@ -145,7 +146,7 @@ engine::task::Task<> SplineDrawer::RebuildOnTheNextFrames() {
 }
 
 void SplineDrawer::RunDueRebuilds() {
-  const int64_t now = engine::Time::current().frameCount();
+  const int64_t now = context().time().frameCount();
   const auto due = std::partition(pendingRebuilds_.begin(), pendingRebuilds_.end(),
                                   [now](int64_t askedIn) { return askedIn >= now; });
   const auto count = std::distance(due, pendingRebuilds_.end());
@@ -198,7 +199,7 @@ bool SplineDrawer::PressStartsDrag() const {
 }
 
 void SplineDrawer::Update() {
-  const engine::input::Input& input = engine::input::Input::current();
+  const engine::input::Input& input = context().input();
   if (input.GetMouseButtonDown(0) && !dragging_ && PressStartsDrag()) {
     dragging_ = true;
     lastDragPosition_ = input.pressPosition();

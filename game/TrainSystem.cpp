@@ -8,6 +8,7 @@
 
 #include "engine/content/Prefab.h"
 #include "engine/content/Resources.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/Time.h"
 #include "engine/rx/FrameStreams.h"
 #include "engine/task/Awaitables.h"
@@ -102,7 +103,7 @@ void TrainSystem::UpdatePosition() {
 
 void TrainSystem::MoveForward() {
   if (_isReachDestStation) return;
-  const double dt = engine::Time::current().fixedDeltaTime();
+  const double dt = context().time().fixedDeltaTime();
   _velocity = std::min(_velocityMax, _velocity + kAcceleration * dt);
   _position += _velocity;
   UpdatePosition();
@@ -110,7 +111,7 @@ void TrainSystem::MoveForward() {
 
 void TrainSystem::SlowDown() {
   if (_isReachDestStation) return;
-  const double dt = engine::Time::current().fixedDeltaTime();
+  const double dt = context().time().fixedDeltaTime();
   _velocity -= kDeceleration * dt;
   if (_velocity < kStopSpeed) {
     _velocity = 0;

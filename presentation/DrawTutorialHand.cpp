@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
@@ -31,10 +32,10 @@ void DrawTutorialHand::SetPath(std::vector<engine::Vec3> path, bool traced) {
   lengths_.assign(path_.size(), 0.0f);
   for (size_t i = 1; i < path_.size(); ++i)
     lengths_[i] = lengths_[i - 1] + glm::length(path_[i] - path_[i - 1]);
-  start_ = engine::Time::current().time();
+  start_ = context().time().time();
 }
 
-void DrawTutorialHand::OnEnable() { start_ = engine::Time::current().time(); }
+void DrawTutorialHand::OnEnable() { start_ = context().time().time(); }
 
 engine::Vec3 DrawTutorialHand::PointAt(float t) const {
   if (path_.empty()) return engine::Vec3(0, 0, 0);
@@ -52,7 +53,7 @@ void DrawTutorialHand::LateUpdate() {
   auto* rect = gameObject().getComponent<engine::ui::UIRect>();
   const engine::Camera* camera = engine::Camera::main();
   if (!rect || !camera || path_.empty() || _period <= 0) return;
-  const double elapsed = engine::Time::current().time() - start_;
+  const double elapsed = context().time().time() - start_;
   phase_ = static_cast<float>(std::fmod(std::max(0.0, elapsed), static_cast<double>(_period)) / _period);
 
   // Press: the finger dips (shrinks) and comes back; trace: it moves along the path; rest:

@@ -5,6 +5,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/tween/Tween.h"
@@ -79,7 +80,7 @@ void GameCamera::ResetTransform() {
 engine::Ray GameCamera::Ray() const {
   const engine::Camera* camera = _camera.get();
   if (!camera) return {};
-  return camera->ScreenPointToRay(engine::input::Input::current().mousePosition());
+  return camera->ScreenPointToRay(context().input().mousePosition());
 }
 
 }  // namespace Game

@@ -4,6 +4,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/render/Screen.h"
@@ -24,13 +25,13 @@ void Portrait2DCameraSizeFitter::Start() {
         gameObject().path(), _baseScreenSize.x, _baseScreenSize.y);
     return;
   }
-  startTime_ = engine::Time::current().realtimeSinceStartup();
+  startTime_ = context().time().realtimeSinceStartup();
   // Held by the component, so it ends with the object (which destroys its components) and
   // never outlives this fitter.
   fitting_ =
       engine::rx::EveryUpdate()
           .Where([this](int64_t) {
-            return engine::Time::current().realtimeSinceStartup() - startTime_ < kFitDuration;
+            return context().time().realtimeSinceStartup() - startTime_ < kFitDuration;
           })
           .Subscribe([this](int64_t) { Fit(); });
 }

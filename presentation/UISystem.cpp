@@ -24,6 +24,7 @@ void Hide(const engine::Handle<engine::GameObject>& object) {
 }  // namespace
 
 void UISystem::Inject(engine::di::Container& container) {
+  _engine = container.Resolve<engine::EngineContext>();
   _nextButton = container.Resolve<engine::ui::Button>("Succeeded");
   _buttonReset = container.Resolve<engine::ui::Button>("ButtonReset");
   MoveTutorial(container.Resolve<engine::ui::UIRect>("MoveTutorial"));
@@ -103,9 +104,9 @@ void UISystem::HideResetButton() {
 
 engine::rx::Observable<Unit> UISystem::TapScreen() const {
   return engine::rx::EveryUpdate()
-      .Where([](int64_t) {
+      .Where([input = &_engine->input()](int64_t) {
         // Only the panels listen for taps, so every tap seen here is a tap on one of them.
-        const bool down = engine::input::Input::current().GetMouseButtonDown(0);
+        const bool down = input->GetMouseButtonDown(0);
         if (down) SoundService::Play(SoundService::Cue::UITap);
         return down;
       })

@@ -11,6 +11,7 @@
 // rectangles are taken through the main camera when the panel is shown.
 #include <vector>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/di/Container.h"
 #include "engine/rx/Observable.h"
@@ -56,6 +57,7 @@ class UISystem {
   void Place(const engine::Handle<engine::GameObject>& panel, const Objects& keepClear,
              const Objects& preferClear);
 
+  engine::EngineContext* _engine = nullptr;
   engine::Handle<engine::GameObject> _moveTutorial;
   engine::Handle<engine::GameObject> _drawTutorial;
   engine::Handle<engine::GameObject> _succeeded;

@@ -6,9 +6,9 @@
 
 #include "util/ListExtensions.h"
 
-engine::Color ColorPalette::StageColor() {
+engine::Color ColorPalette::StageColor(engine::Random& random) {
   if (!_lastStageColor) {
-    _lastStageColor = ListExtensions::Random(_stageColors);
+    _lastStageColor = ListExtensions::Random(_stageColors, random);
     return *_lastStageColor;
   }
   const engine::Color last = *_lastStageColor;
@@ -20,7 +20,7 @@ engine::Color ColorPalette::StageColor() {
     return last;
   }
   engine::Color next = last;
-  while (next == last) next = ListExtensions::Random(_stageColors);
+  while (next == last) next = ListExtensions::Random(_stageColors, random);
   _lastStageColor = next;
   return next;
 }

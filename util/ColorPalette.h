@@ -8,11 +8,12 @@
 
 #include "engine/content/Registry.h"
 #include "engine/core/Math.h"
+#include "engine/core/Random.h"
 
 class ColorPalette final : public engine::Asset {
  public:
   const std::vector<engine::Color>& StageColors() const { return _stageColors; }
-  engine::Color StageColor();
+  engine::Color StageColor(engine::Random& random);
 
   static void Reflect(engine::content::Fields<ColorPalette>& f) {
     f.required("_stageColors", &ColorPalette::_stageColors);

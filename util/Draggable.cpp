@@ -6,6 +6,7 @@
 #include <spdlog/spdlog.h>
 #include <glm/geometric.hpp>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
@@ -21,7 +22,7 @@ void Draggable::Start() {
 
 void Draggable::Update() {
   if (!_camera || !_transform) return;
-  const engine::input::Input& input = engine::input::Input::current();
+  const engine::input::Input& input = context().input();
   if (input.GetMouseButtonDown(0)) dragging_ = IsUnderPointer(input.pressPosition());
   if (!input.GetMouseButton(0)) {
     dragging_ = false;

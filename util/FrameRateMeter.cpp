@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/rx/FrameStreams.h"
@@ -54,7 +55,7 @@ std::string FrameRateMeter::MinFps() const { return FormatValue(_minFpsFormat, _
 std::string FrameRateMeter::MaxFps() const { return FormatValue(_maxFpsFormat, _maxFps); }
 
 void FrameRateMeter::OnEnable() {
-  const engine::Time& time = engine::Time::current();
+  const engine::Time& time = context().time();
   refreshInterval_ = _refreshRatePerSec > 0 ? 1.0 / _refreshRatePerSec : 1.0;
   _minFps = static_cast<float>(time.targetFrameRate());
   if (counting_) return;
@@ -63,7 +64,7 @@ void FrameRateMeter::OnEnable() {
 }
 
 void FrameRateMeter::Tick() {
-  const engine::Time& time = engine::Time::current();
+  const engine::Time& time = context().time();
   const float now = static_cast<float>(time.realtimeSinceStartup());
   ++_frameCount;
   if (now - _prevTime < refreshInterval_) return;

@@ -1,6 +1,6 @@
 #pragma once
 // Helpers over std::vector used by the game. Random draws come only from the run's seeded
-// source (engine::Random::current()), and only when there is a real choice, so a replay
+// source (the engine's engine::Random, handed in), and only when there is a real choice, so a replay
 // draws exactly the same numbers.
 #include <concepts>
 #include <cstddef>
@@ -17,20 +17,20 @@
 
 namespace ListExtensions {
 
-// A random element. One element is returned without drawing; an empty list throws
-// std::out_of_range("List is Empty").
+// A random element drawn from `random`. One element is returned without drawing; an empty
+// list throws std::out_of_range("List is Empty").
 template <class T>
-T Random(const std::vector<T>& list) {
+T Random(const std::vector<T>& list, engine::Random& random) {
   if (list.empty()) throw std::out_of_range("List is Empty");
   if (list.size() == 1) return list.front();
-  const int index = engine::Random::current().range(0, static_cast<int>(list.size()));
+  const int index = random.range(0, static_cast<int>(list.size()));
   return list[static_cast<size_t>(index)];
 }
 
 // Like Random, but a value-initialised T for an empty list.
 template <class T>
-T RandomOrDefault(const std::vector<T>& list) {
-  return list.empty() ? T{} : Random(list);
+T RandomOrDefault(const std::vector<T>& list, engine::Random& random) {
+  return list.empty() ? T{} : Random(list, random);
 }
 
 template <class T>

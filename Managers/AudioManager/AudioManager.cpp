@@ -2,6 +2,7 @@
 
 #include "Managers/Config/AudioConfig.h"
 #include "engine/audio/AudioListener.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/task/Awaitables.h"
 
@@ -9,7 +10,7 @@ namespace Velunor {
 namespace {
 // The step between two volume updates of a fade, in real seconds (1/30 s as a float).
 constexpr float kFadeStep = 1.0f / 30.0f;
-double GameClock() { return engine::Time::current().time(); }
+double GameClock() { return engine::Runtime::current().time().time(); }
 }  // namespace
 
 void AudioManager::OnInitialize() {
@@ -62,7 +63,7 @@ void AudioManager::cancelRoutine() {
 
 void AudioManager::record(Type type, int32_t index) {
   if (playedHistory.size() == kHistoryLength) playedHistory.pop_front();
-  playedHistory.push_back({type, index, engine::Time::current().frameCount()});
+  playedHistory.push_back({type, index, engine::Runtime::current().time().frameCount()});
 }
 
 void AudioManager::assignAndPlay(int32_t index) {

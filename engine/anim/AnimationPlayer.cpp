@@ -6,6 +6,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 
@@ -187,7 +188,7 @@ void AnimationPlayer::Awake() {
 }
 
 void AnimationPlayer::LateUpdate() {
-  advance(static_cast<float>(Time::current().deltaTime()));
+  advance(static_cast<float>(context().time().deltaTime()));
   writePose();
 }
 

@@ -27,6 +27,15 @@ Engine::Engine(const EngineOptions& options)
       tweens_(std::make_unique<tween::TweenManager>(*loop_)),
       audio_(std::make_unique<audio::AudioSystem>(*loop_, options.audioDevice)),
       physics_(std::make_unique<physics::PhysicsSystem>(*loop_)) {
+  EngineContext& context = runtime_->context();
+  context.setLoop(loop_.get());
+  context.setFrameStreams(frameStreams_.get());
+  context.setScheduler(scheduler_.get());
+  context.setInput(input_.get());
+  context.setUi(ui_.get());
+  context.setTweens(tweens_.get());
+  context.setAudio(audio_.get());
+  context.setPhysics(physics_.get());
   // The window pumps its events in the Input phase before the input polls, handing each
   // mouse and finger event over with the sizes it needs to turn them into pixels.
   if (platform::Window* window = render_->window()) {
@@ -47,15 +56,24 @@ Engine::~Engine() {
   // scenes' compositions are disposed while their objects still exist).
   runtime_->scenes().destroyAll();
   sceneContexts_.reset();
+  // Each facility leaves the context as it goes, so what is torn down later sees it absent.
+  EngineContext& context = runtime_->context();
   // Every collider has left the world with its scene; the world goes before the loop.
+  context.setPhysics(nullptr);
   physics_.reset();
   // Then pending tasks (their frames may still dispose stream subscriptions), then streams.
+  context.setScheduler(nullptr);
   scheduler_.reset();
+  context.setFrameStreams(nullptr);
   frameStreams_.reset();
   // Tweens go after the tasks that may be waiting on them.
+  context.setTweens(nullptr);
   tweens_.reset();
+  context.setAudio(nullptr);
   audio_.reset();
+  context.setUi(nullptr);
   ui_.reset();
+  context.setInput(nullptr);
   input_.reset();
   // Last of the facilities: objects destroyed above may still release GPU copies.
   render_.reset();

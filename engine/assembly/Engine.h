@@ -51,8 +51,11 @@ class Engine {
   ~Engine();
 
   Runtime& runtime() { return *runtime_; }
+  // Every facility of this engine, as its objects reach them.
+  EngineContext& context() { return runtime_->context(); }
   FrameLoop& loop() { return *loop_; }
   Time& time() { return runtime_->time(); }
+  Random& random() { return runtime_->random(); }
   SceneManager& scenes() { return runtime_->scenes(); }
   rx::FrameStreams& frameStreams() { return *frameStreams_; }
   task::Scheduler& scheduler() { return *scheduler_; }

@@ -7,6 +7,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 
@@ -24,8 +25,8 @@ bool AudioSource::live() const { return system_ != nullptr; }
 
 void AudioSource::OnEnable() {
   volume_ = std::clamp(volume_, 0.0f, 1.0f);
-  if (!AudioSystem::exists()) return;
-  system_ = &AudioSystem::current();
+  if (!context().hasAudio()) return;
+  system_ = &context().audio();
   system_->add(*this);
   if (playOnAwake_ && clip_) Play();
 }
@@ -58,7 +59,7 @@ void AudioSource::setMute(bool mute) {
 }
 
 AudioSource::Voice AudioSource::start(std::shared_ptr<AudioClip> clip, float scale, bool loop) {
-  Voice voice{std::move(clip), 0.0, scale, -1, Time::current().frameCount()};
+  Voice voice{std::move(clip), 0.0, scale, -1, context().time().frameCount()};
   voice.channel = system_->startChannel(*voice.clip, loop, gainOf(voice));
   if (paused_) system_->pauseChannel(voice.channel, *voice.clip, true);
   return voice;

@@ -11,6 +11,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/Runtime.h"
 
 namespace engine::audio {
@@ -154,7 +155,7 @@ void AudioSystem::stopChannel(int channel, const AudioClip& clip) {
 }
 
 void AudioSystem::update() {
-  const Time& time = Time::current();
+  const Time& time = loop_.context().time();
   for (AudioSource* source : sources_) source->advance(time.unscaledDeltaTime(), time.frameCount());
 }
 

@@ -9,6 +9,8 @@ namespace engine {
 
 Transform& Component::transform() const { return gameObject_->transform(); }
 
+EngineContext& Component::context() const { return gameObject_->context(); }
+
 void Component::setEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
@@ -28,7 +30,7 @@ bool Component::isActiveAndEnabled() const {
 
 void Component::Destroy(Component* component, double delay) {
   if (!component) return;
-  Runtime::current().queueDestroy(nullptr, component, delay);
+  component->gameObject_->context().runtime().queueDestroy(nullptr, component, delay);
 }
 
 const std::string& Component::typeName() const { return TypeNames::Of(*this); }

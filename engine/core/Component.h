@@ -22,6 +22,7 @@ namespace engine {
 class GameObject;
 class Transform;
 class Collider;
+class EngineContext;
 
 class Component : public Object {
  public:
@@ -29,6 +30,8 @@ class Component : public Object {
   ~Component() override = default;
 
   GameObject& gameObject() const { return *gameObject_; }
+  // The engine of its game object: clocks, input, tweens, audio and the other facilities.
+  EngineContext& context() const;
   Transform& transform() const;
 
   bool enabled() const { return enabled_; }

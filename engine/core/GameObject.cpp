@@ -15,8 +15,10 @@ GameObject::GameObject(std::string name) : name_(std::move(name)), transform_(*t
 
 GameObject::~GameObject() = default;
 
+EngineContext& GameObject::context() const { return runtime_->context(); }
+
 GameObject& GameObject::Create(std::string name, Scene* scene) {
-  Runtime& rt = Runtime::current();
+  Runtime& rt = scene ? scene->context().runtime() : Runtime::current();
   GameObject& go = rt.adoptObject(std::unique_ptr<GameObject>(new GameObject(std::move(name))));
   if (scene && scene->unloading_) {
     // Its roots are about to be freed with it: one more would be left pointing at nothing.
@@ -34,7 +36,7 @@ GameObject& GameObject::Create(std::string name, Scene* scene) {
 }
 
 GameObject& GameObject::Create(std::string name, Transform& parent) {
-  Runtime& rt = Runtime::current();
+  Runtime& rt = *parent.gameObject().runtime_;
   GameObject& go = rt.adoptObject(std::unique_ptr<GameObject>(new GameObject(std::move(name))));
   go.transform_.parent_ = &parent;
   parent.children_.push_back(&go.transform_);
@@ -44,11 +46,11 @@ GameObject& GameObject::Create(std::string name, Transform& parent) {
 
 void GameObject::Destroy(GameObject* object, double delay) {
   if (!object) return;
-  Runtime::current().queueDestroy(object, nullptr, delay);
+  object->runtime_->queueDestroy(object, nullptr, delay);
 }
 
 void GameObject::DontDestroyOnLoad(GameObject& object) {
-  SceneManager& scenes = Runtime::current().scenes();
+  SceneManager& scenes = object.runtime_->scenes();
   scenes.moveToScene(object, scenes.persistentScene());
 }
 
@@ -56,7 +58,7 @@ void GameObject::DestroyImmediate(GameObject* object) {
   // Already on its way out: reached again from its own callbacks, the outer call finishes.
   if (!object || object->destroying_) return;
   object->destroying_ = true;
-  Runtime& rt = Runtime::current();
+  Runtime& rt = *object->runtime_;
   // Children go first, so a parent's OnDestroy never sees half-destroyed descendants.
   object->destroyChildren();
   if (object->isLive()) object->disableComponents();
@@ -142,7 +144,7 @@ void GameObject::attach(std::unique_ptr<Component> component) {
   Component& c = *component;
   c.gameObject_ = this;
   components_.push_back(std::move(component));
-  Runtime::current().registerComponent(c);
+  runtime_->registerComponent(c);
   if (isLive() && !destroying_) {
     c.awoken_ = true;
     GuardComponentCallback(c, "Awake", [&c] { c.Awake(); });

@@ -18,6 +18,8 @@
 namespace engine {
 
 class Scene;
+class EngineContext;
+class Runtime;
 
 class GameObject final : public Object {
  public:
@@ -57,6 +59,8 @@ class GameObject final : public Object {
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }
   Scene* scene() const { return scene_; }
+  // The engine the object lives in: every facility is reached through this.
+  EngineContext& context() const;
   // Slash-separated path from the scene root, for error messages ("Stage/StationStart").
   std::string path() const;
 
@@ -134,6 +138,7 @@ class GameObject final : public Object {
   bool destroyPending_ = false;
   bool destroying_ = false;
   Scene* scene_ = nullptr;
+  Runtime* runtime_ = nullptr;  // the one that owns it
   size_t storeIndex_ = 0;  // position in the runtime's object list
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;

@@ -9,7 +9,6 @@ namespace engine {
 class Random {
  public:
   explicit Random(uint64_t seed = 1) : engine_(seed) {}
-  static Random& current();
 
   void seed(uint64_t seed) { engine_.seed(seed); }
   // Uniform in [0, 1].

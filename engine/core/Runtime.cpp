@@ -21,11 +21,12 @@ std::atomic<std::thread::id> g_mainThread{};
 }  // namespace
 
 Runtime::Runtime(uint64_t seed)
-    : mainThread_(std::this_thread::get_id()), random_(seed), scenes_(new SceneManager()) {
+    : mainThread_(std::this_thread::get_id()), random_(seed), scenes_(new SceneManager(context_)) {
   Runtime* none = nullptr;
   if (!g_current.compare_exchange_strong(none, this))
     throw std::logic_error("a Runtime already exists");
   g_mainThread.store(mainThread_);
+  context_.setCore(this, &time_, &random_, scenes_.get());
 }
 
 Runtime::~Runtime() {
@@ -52,9 +53,8 @@ bool IsMainThread() {
   return main != std::thread::id{} && main == std::this_thread::get_id();
 }
 
-Random& Random::current() { return Runtime::current().random(); }
-
 GameObject& Runtime::adoptObject(std::unique_ptr<GameObject> object) {
+  object->runtime_ = this;
   object->storeIndex_ = objects_.size();
   objects_.push_back(std::move(object));
   return *objects_.back();

@@ -1,8 +1,8 @@
 #pragma once
 // The running engine instance: clocks, scenes, the random source, the main thread, and the
-// component lifecycle driver. Exactly one exists at a time (the program's, or a test's);
-// facilities reach it through Runtime::current(). The frame loop (engine/loop) calls the
-// run* steps in frame order.
+// component lifecycle driver. Exactly one exists at a time (the program's, or a test's). It
+// holds the engine's context (engine/core/EngineContext.h), through which its objects reach
+// every facility. The frame loop (engine/loop) calls the run* steps in frame order.
 //
 // Threads: IsMainThread() and Runtime::exists() may be called from any thread at any time,
 // also while a Runtime is made or torn down (SDK threads ask before they post work). Both
@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -31,6 +32,8 @@ class Runtime {
   static Runtime& current();
   static bool exists();
 
+  // What this engine's objects reach every facility through.
+  EngineContext& context() { return context_; }
   Time& time() { return time_; }
   SceneManager& scenes() { return *scenes_; }
   Random& random() { return random_; }
@@ -69,6 +72,7 @@ class Runtime {
   void forEachLiveComponent(F&& f);
 
   std::thread::id mainThread_;
+  EngineContext context_;
   bool tearingDown_ = false;
   Time time_;
   Random random_;

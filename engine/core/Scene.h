@@ -15,6 +15,8 @@
 namespace engine {
 
 class GameObject;
+class EngineContext;
+class SceneManager;
 
 class Scene final : public Object {
  public:
@@ -26,15 +28,19 @@ class Scene final : public Object {
   const std::vector<GameObject*>& rootObjects() const { return roots_; }
   // The first root object with this tag, or nullptr.
   GameObject* findRootWithTag(std::string_view tag) const;
+  // The engine the scene belongs to.
+  EngineContext& context() const;
 
  private:
   friend class SceneManager;
   friend class Transform;
   friend class GameObject;
-  Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {}
+  Scene(SceneManager& manager, std::string name, int buildIndex)
+      : manager_(&manager), name_(std::move(name)), buildIndex_(buildIndex) {}
   void addRoot(GameObject& object);
   void removeRoot(GameObject& object);
 
+  SceneManager* manager_;
   std::string name_;
   int buildIndex_ = -1;
   bool loaded_ = false;
@@ -57,12 +63,13 @@ class SceneManager {
   // Fills `scene` with objects; throws (ContentError or any std::exception) on failure.
   using Builder = std::function<void(Scene& scene)>;
 
-  SceneManager();
+  explicit SceneManager(EngineContext& context);
   ~SceneManager();
   SceneManager(const SceneManager&) = delete;
   SceneManager& operator=(const SceneManager&) = delete;
 
   static SceneManager& current();
+  EngineContext& context() const { return context_; }
 
   void setBuilder(Builder builder) { builder_ = std::move(builder); }
   // The scene list: build index of each scene name (index in the list).
@@ -123,6 +130,7 @@ class SceneManager {
   Scene* firstStayingScene() const;
   void destroySceneObjects(Scene& scene);
 
+  EngineContext& context_;
   Builder builder_;
   std::vector<std::string> sceneList_;
   std::vector<std::unique_ptr<Scene>> scenes_;

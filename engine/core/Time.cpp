@@ -3,11 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
-#include "engine/core/Runtime.h"
-
 namespace engine {
-
-Time& Time::current() { return Runtime::current().time(); }
 
 int Time::beginFrame(double realDelta) {
   realDelta = std::max(0.0, realDelta);

@@ -2,7 +2,7 @@
 // Game clocks for the frame loop. Scaled time drives gameplay, tweens and waits; unscaled
 // time ignores the time scale; real time is wall-clock seconds since start-up (in a headless
 // run it advances exactly with the frames, so replays are exact). Only the frame loop
-// advances these clocks; everyone else reads them through engine::Time::current().
+// advances these clocks; everyone else reads them through the engine's context (time()).
 #include <cstdint>
 
 namespace engine {
@@ -15,8 +15,6 @@ class Time {
   // Most fixed steps run in one frame; a longer stall drops simulated time instead of
   // spiralling into ever longer catch-up frames.
   static constexpr int kMaxFixedStepsPerFrame = 8;
-
-  static Time& current();
 
   double deltaTime() const { return inFixedStep_ ? fixedDeltaTime_ : deltaTime_; }
   double unscaledDeltaTime() const { return unscaledDeltaTime_; }

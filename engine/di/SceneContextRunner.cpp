@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/di/Context.h"
@@ -154,6 +155,8 @@ void SceneContextRunner::onBuilt(Scene& scene) {
 
   entries_.push_back({&scene, component, std::make_unique<Context>(parent), {}});
   Context& context = *entries_.back().context;
+  // What the scene's plain objects (systems, presenters) reach the engine's facilities by.
+  context.container()->Bind<EngineContext>().FromInstance(&scene.context()).AsSingle();
   if (component) component->context_ = &context;
   std::vector<Handle<Component>> queued;
   try {

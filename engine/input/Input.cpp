@@ -9,30 +9,17 @@
 #include "engine/input/ScriptedPointer.h"
 
 namespace engine::input {
-namespace {
-Input* g_current = nullptr;
-}
 
 Input::Input(FrameLoop& loop) : loop_(loop), scripted_(std::make_unique<ScriptedPointer>(*this)) {
-  if (g_current) throw std::logic_error("an Input already exists for this run");
   pending_.reserve(64);
   applying_.reserve(64);
   touches_.reserve(10);
   hook_ = loop_.addHook(FrameLoop::Phase::Input, [this] { poll(); });
-  g_current = this;
 }
 
 Input::~Input() {
   loop_.removeHook(hook_);
-  if (g_current == this) g_current = nullptr;
 }
-
-Input& Input::current() {
-  if (!g_current) throw std::logic_error("input needs a running engine::Engine");
-  return *g_current;
-}
-
-bool Input::exists() { return g_current != nullptr; }
 
 int Input::touchCount() const {
   if (replaying_) return replayed_.touchCount;

@@ -56,9 +56,6 @@ class Input {
   Input(const Input&) = delete;
   Input& operator=(const Input&) = delete;
 
-  // The running engine's input; throws std::logic_error when no engine exists.
-  static Input& current();
-  static bool exists();
 
   // Button 0 is the primary pointer; other buttons are not tracked and read as false.
   bool GetMouseButtonDown(int button) const { return button == 0 && down_; }

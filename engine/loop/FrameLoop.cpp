@@ -6,6 +6,8 @@
 
 namespace engine {
 
+EngineContext& FrameLoop::context() const { return runtime_.context(); }
+
 FrameLoop::HookId FrameLoop::addHook(Phase phase, std::function<void()> hook) {
   const HookId id = nextId_++;
   hooks_[static_cast<int>(phase)].push_back(std::make_unique<Hook>(Hook{id, std::move(hook)}));

@@ -24,6 +24,7 @@
 namespace engine {
 
 class Runtime;
+class EngineContext;
 
 class FrameLoop {
  public:
@@ -43,6 +44,9 @@ class FrameLoop {
   using HookId = uint64_t;
 
   explicit FrameLoop(Runtime& runtime) : runtime_(runtime) {}
+
+  // The engine the loop runs: the facilities hooked into it reach the others through this.
+  EngineContext& context() const;
 
   HookId addHook(Phase phase, std::function<void()> hook);
   void removeHook(HookId id);

@@ -1,5 +1,6 @@
 #include "engine/physics/Collider.h"
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
@@ -27,8 +28,8 @@ Rigidbody* Collider::attachedRigidbody() const {
 }
 
 void Collider::OnEnable() {
-  if (world_ || !physics::PhysicsSystem::exists()) return;
-  world_ = &physics::PhysicsSystem::current();
+  if (world_ || !context().hasPhysics()) return;
+  world_ = &context().physics();
   id_ = world_->addCollider(*this, *this);
 }
 

@@ -7,6 +7,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/ErrorBoundary.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -96,7 +97,7 @@ PhysicsSystem::PhysicsSystem(FrameLoop& loop)
   // Static colliders are moved by code too; their boxes must follow.
   world_->setForceUpdateAllAabbs(true);
   hook_ = loop_.addHook(FrameLoop::Phase::PhysicsStep,
-                        [this] { step(static_cast<float>(Time::current().fixedDeltaTime())); });
+                        [this] { step(static_cast<float>(loop_.context().time().fixedDeltaTime())); });
   g_current = this;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BulletMath.h"
@@ -217,8 +218,8 @@ void Rigidbody::AddExplosionForce(float explosionForce, const Vec3& explosionPos
 
 void Rigidbody::OnEnable() {
   active_ = true;
-  if (world_ || !physics::PhysicsSystem::exists()) return;
-  world_ = &physics::PhysicsSystem::current();
+  if (world_ || !context().hasPhysics()) return;
+  world_ = &context().physics();
   id_ = world_->addBody(*this, *this, motion_);
 }
 

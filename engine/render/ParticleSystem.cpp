@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -32,7 +33,7 @@ void ParticleSystem::Awake() {
 
 void ParticleSystem::Play() {
   particles_.clear();
-  Random& random = Random::current();
+  Random& random = context().random();
   const Vec3 origin = transform().position();
   const Vec3 axis = transform().forward();
   const Settings& s = settings_;
@@ -78,7 +79,7 @@ void ParticleSystem::Stop() {
 
 void ParticleSystem::Update() {
   if (particles_.empty()) return;
-  const float dt = static_cast<float>(Time::current().deltaTime());
+  const float dt = static_cast<float>(context().time().deltaTime());
   const float damping = std::max(0.0f, 1.0f - settings_.drag * dt);
   for (size_t i = 0; i < particles_.size();) {
     Particle& p = particles_[i];

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/Time.h"
 
 namespace engine::rx {
@@ -23,9 +24,9 @@ Observable<int64_t> Deferred(Observable<int64_t> (FrameStreams::*stream)() const
 FrameStreams::FrameStreams(FrameLoop& loop) : loop_(loop) {
   if (g_current) throw std::logic_error("FrameStreams already exist for this run");
   hooks_[0] = loop_.addHook(FrameLoop::Phase::Update,
-                            [this] { update_.OnNext(Time::current().frameCount()); });
+                            [this] { update_.OnNext(loop_.context().time().frameCount()); });
   hooks_[1] = loop_.addHook(FrameLoop::Phase::FixedUpdate,
-                            [this] { fixedUpdate_.OnNext(Time::current().fixedStepCount()); });
+                            [this] { fixedUpdate_.OnNext(loop_.context().time().fixedStepCount()); });
   g_current = this;
 }
 

@@ -98,13 +98,14 @@ class Observable {
   }
 
   // Lets a value through, then drops values while the frame counter is below the
-  // accepted frame + `frames` (frames = 10: accepted at f, dropped f..f+9, open at f+10).
-  Observable ThrottleFirstFrame(int frames) const {
-    return Observable([source = *this, frames](NextFn next, CompletedFn done) {
+  // accepted frame + `frames` (frames = 10: accepted at f, dropped f..f+9, open at f+10),
+  // counting frames on `time`, which must outlive the subscription.
+  Observable ThrottleFirstFrame(const Time& time, int frames) const {
+    return Observable([source = *this, &time, frames](NextFn next, CompletedFn done) {
       auto openFrom = std::make_shared<int64_t>(std::numeric_limits<int64_t>::min());
       return source.Subscribe(
-          [openFrom, frames, next = std::move(next)](const T& value) {
-            const int64_t frame = Time::current().frameCount();
+          [openFrom, &time, frames, next = std::move(next)](const T& value) {
+            const int64_t frame = time.frameCount();
             if (frame < *openFrom) return;
             *openFrom = frame + frames;
             next(value);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/ContentFields.h"
@@ -31,11 +32,11 @@ void SplineFollower::setPercent(double percent) {
 }
 
 void SplineFollower::Update() {
-  if (updateMethod_ == UpdateMethod::Update) advance(Time::current().deltaTime());
+  if (updateMethod_ == UpdateMethod::Update) advance(context().time().deltaTime());
 }
 
 void SplineFollower::FixedUpdate() {
-  if (updateMethod_ == UpdateMethod::FixedUpdate) advance(Time::current().fixedDeltaTime());
+  if (updateMethod_ == UpdateMethod::FixedUpdate) advance(context().time().fixedDeltaTime());
 }
 
 void SplineFollower::LateUpdate() {

@@ -1,5 +1,6 @@
 #include "engine/task/Awaitables.h"
 
+#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 
 namespace engine::task {
@@ -10,7 +11,7 @@ constexpr double kClockTolerance = 1e-9;
 }  // namespace
 
 DelayAwaiter::DelayAwaiter(double seconds, TimeKind kind)
-    : seconds_(seconds), kind_(kind), start_(clock(Time::current())) {}
+    : seconds_(seconds), kind_(kind), start_(clock(Runtime::current().time())) {}
 
 double DelayAwaiter::clock(const Time& time) const {
   switch (kind_) {

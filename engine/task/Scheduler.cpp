@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/task/Task.h"
@@ -15,7 +16,7 @@ namespace detail {
 
 Wait::Wait() {
   if (!Runtime::exists()) throw std::logic_error("task waits need a running engine::Engine");
-  startFrame_ = Time::current().frameCount();
+  startFrame_ = Runtime::current().time().frameCount();
 }
 
 Wait::~Wait() {
@@ -65,7 +66,7 @@ Scheduler& Scheduler::current() {
 bool Scheduler::exists() { return g_current != nullptr; }
 
 void Scheduler::resumeReady() {
-  const Time& time = Time::current();
+  const Time& time = loop_.context().time();
   resuming_ = true;
   // Waits added by resumed tasks land beyond `count` and wait for the next frame. A
   // resumed task may withdraw others (by destroying their tasks): they turn into holes.

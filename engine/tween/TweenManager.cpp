@@ -7,6 +7,7 @@
 #include <numbers>
 #include <stdexcept>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/ErrorBoundary.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -54,11 +55,10 @@ Vec3 Deviate(const Vec3& base, float degrees, Random& random) {
 
 // Offsets that swing back and forth, each roughly opposite the last (up to `randomness`
 // degrees off), shrinking towards the end when fading out; the last one is zero.
-void BuildShake(TweenCore& c) {
+void BuildShake(TweenCore& c, Random& random) {
   const int count =
       std::max(2, static_cast<int>(static_cast<float>(c.vibrato) * static_cast<float>(c.duration)));
   c.waypoints.resize(static_cast<size_t>(count));
-  Random& random = Runtime::current().random();
   Vec3 direction = RandomUnit(random);
   for (int k = 0; k < count - 1; ++k) {
     if (k > 0) direction = Deviate(-direction, c.randomness, random);
@@ -76,8 +76,6 @@ Vec3 ShakeOffset(const TweenCore& c, float progress) {
   const Vec3 from = i == 0 ? Vec3(0) : c.waypoints[i - 1];
   return glm::mix(from, c.waypoints[i], at - static_cast<float>(i));
 }
-
-int64_t CurrentFrame() { return Runtime::exists() ? Time::current().frameCount() : 0; }
 
 // "the completion callback of a tween on Game/Train", for the error boundary's log.
 std::string Origin(const TweenCore& c, const char* what) {
@@ -151,7 +149,7 @@ TweenCore& TweenManager::create(bool sequence) {
   }
   record->slot = slot;
   record->serial = g_nextSerial++;
-  record->holdFrame = CurrentFrame();
+  record->holdFrame = loop_.context().time().frameCount();
   TweenCore& core = *record;
   slots_[slot] = std::move(record);
   running_.push_back(&core);
@@ -166,7 +164,7 @@ TweenCore* TweenManager::find(uint32_t slot, uint64_t serial) const {
 
 void TweenManager::update() {
   Busy busy(*this);
-  const Time& time = Time::current();
+  const Time& time = loop_.context().time();
   const int64_t frame = time.frameCount();
   // Tweens made during the pass sit beyond `count`; they start next frame anyway.
   const size_t count = running_.size();
@@ -250,7 +248,7 @@ void TweenManager::startUp(TweenCore& c) {
       break;
     case Property::LocalShake:
       if (t) c.startVector = t->localPosition();
-      BuildShake(c);
+      BuildShake(c, loop_.context().random());
       break;
     case Property::None:
       break;
@@ -324,7 +322,7 @@ void TweenManager::restart(TweenCore& c) {
   Busy busy(*this);
   rewind(c);
   c.playing = true;
-  c.holdFrame = CurrentFrame();
+  c.holdFrame = loop_.context().time().frameCount();
 }
 
 void TweenManager::complete(TweenCore& c) {

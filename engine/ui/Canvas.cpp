@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Screen.h"
 #include "engine/render/UiDrawList.h"
@@ -71,13 +72,13 @@ void Canvas::Draw(render::UiDrawList& list) const {
 }
 
 void Canvas::OnEnable() {
-  if (!UiSystem::exists()) return;
-  UiSystem::current().add(*this);
+  if (!context().hasUi()) return;
+  context().ui().add(*this);
   registered_ = true;
 }
 
 void Canvas::OnDisable() {
-  if (registered_ && UiSystem::exists()) UiSystem::current().remove(*this);
+  if (registered_ && context().hasUi()) context().ui().remove(*this);
   registered_ = false;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/render/UiDrawList.h"
@@ -12,8 +13,6 @@
 
 namespace engine::ui {
 namespace {
-
-UiSystem* g_current = nullptr;
 
 // Remembers the last (top-most) raycast target containing a point.
 class HitFinder final : public Canvas::Visitor {
@@ -39,27 +38,17 @@ class HitFinder final : public Canvas::Visitor {
 }  // namespace
 
 UiSystem::UiSystem(FrameLoop& loop) : loop_(loop) {
-  if (g_current) throw std::logic_error("a UiSystem already exists for this run");
   // Registered after the input's own hook, so it sees this frame's pointer.
   inputHook_ = loop_.addHook(FrameLoop::Phase::Input, [this] { processPointer(); });
   renderHook_ = loop_.addHook(FrameLoop::Phase::Render, [this] {
     if (render::UiDrawList::exists()) draw(render::UiDrawList::current());
   });
-  g_current = this;
 }
 
 UiSystem::~UiSystem() {
   loop_.removeHook(inputHook_);
   loop_.removeHook(renderHook_);
-  if (g_current == this) g_current = nullptr;
 }
-
-UiSystem& UiSystem::current() {
-  if (!g_current) throw std::logic_error("the UI needs a running engine::Engine");
-  return *g_current;
-}
-
-bool UiSystem::exists() { return g_current != nullptr; }
 
 void UiSystem::add(Canvas& canvas) {
   if (std::find(canvases_.begin(), canvases_.end(), &canvas) == canvases_.end())
@@ -95,8 +84,8 @@ void UiSystem::draw(render::UiDrawList& list) const {
 }
 
 void UiSystem::processPointer() {
-  if (!input::Input::exists()) return;
-  const input::Input& input = input::Input::current();
+  if (!loop_.context().hasInput()) return;
+  const input::Input& input = loop_.context().input();
   if (input.GetMouseButtonDown(0)) pressed_ = buttonAt(input.pressPosition());
   if (!input.GetMouseButtonUp(0)) return;
   Button* button = pressed_.get();

@@ -1,5 +1,5 @@
 #pragma once
-// The screen-space UI of one run, owned by engine::Engine and reached through current().
+// The screen-space UI of one run, owned by engine::Engine and reached through its context (ui()).
 //
 // It keeps the enabled canvases in draw order. In the Input phase, right after the pointer
 // is polled, it turns presses into button clicks: a click is the primary pointer going down
@@ -30,9 +30,6 @@ class UiSystem {
   ~UiSystem();
   UiSystem(const UiSystem&) = delete;
   UiSystem& operator=(const UiSystem&) = delete;
-
-  static UiSystem& current();
-  static bool exists();
 
   // Enabled canvases in draw order: by sorting order, then in the order they were enabled.
   const std::vector<Canvas*>& canvases() const;

@@ -65,7 +65,7 @@ TEST(CompositionTest, TheAdServiceIsMadeAndInitialisedWithoutBeingAskedFor) {
   railsketch::RegisterContentTypes();
   {
     engine::Engine engine;
-    railsketch::StartApplication();
+    railsketch::StartApplication(engine.context());
     EXPECT_TRUE(Game::ApplicationInitializer::HasRun());
     EXPECT_EQ(engine.time().vSyncCount(), 0);
     EXPECT_EQ(engine.time().targetFrameRate(), 60);

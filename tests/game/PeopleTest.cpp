@@ -51,8 +51,8 @@ class PeopleTest : public stationtest::StationTestWorld {
         .activeSelf();
   }
   // Burns draws until the next one is at least `min`, so a fade is long enough to watch.
-  static void NextDrawAtLeast(float min) {
-    engine::Random& random = engine::Random::current();
+  void NextDrawAtLeast(float min) {
+    engine::Random& random = engine_.random();
     for (;;) {
       engine::Random probe = random;
       if (probe.value() >= min) return;
@@ -159,7 +159,7 @@ TEST_F(PeopleTest, MotionsGoThroughThePlayer) {
   People& people = Spawn({0, 0, 0});
   engine_.runFrame();
   engine::anim::AnimationPlayer& player = Player(people);
-  engine::Random& random = engine::Random::current();
+  engine::Random& random = engine_.random();
 
   // Dance: at once, at a random time of the clip.
   engine::Random probe = random;
@@ -206,7 +206,7 @@ TEST_F(PeopleTest, MotionsGoThroughThePlayer) {
 TEST_F(PeopleTest, GetOnAnimationJumpsToTheLocalTargetWithARandomisedDuration) {
   People& people = Spawn({0, 0, 0});
   engine_.runFrame();
-  engine::Random probe = engine::Random::current();
+  engine::Random probe = engine_.random();
   const Vec3 target{1.25f, 0.5f, 3.75f};  // not whole units: nothing may snap
   engine::tween::Tween jump = people.GetOnAnimation(target);
   EXPECT_NEAR(jump.Duration(), people.JumpDuration() + 0.2f * probe.value(), 1e-5f);

@@ -141,7 +141,7 @@ TEST_F(GameCameraTest, TwoShakesInOneFrameAreOneShakeStartingThatFrame) {
 
 TEST_F(GameCameraTest, RayGoesFromTheCameraThroughThePointer) {
   const engine::Vec2 pixel{120, 700};
-  engine::input::Input::current().scripted().moveTo(pixel);
+  engine_.input().scripted().moveTo(pixel);
   engine_.runFrame();
   const engine::Ray ray = camera_->Ray();
   const engine::Ray expected = lens_->ScreenPointToRay(pixel);

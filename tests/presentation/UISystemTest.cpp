@@ -31,10 +31,11 @@ class UISystemTest : public ::testing::Test {
         container_.Bind<engine::ui::Button>().FromInstance(&panel.addComponent<engine::ui::Button>()).WithId(id);
       panel.setActive(false);
     }
+    container_.Bind<engine::EngineContext>().FromInstance(&engine_.context()).AsSingle();
     container_.Bind<UISystem>().AsCached();
     ui_ = container_.Resolve<UISystem>();
   }
-  engine::input::ScriptedPointer& pointer() { return engine::input::Input::current().scripted(); }
+  engine::input::ScriptedPointer& pointer() { return engine_.input().scripted(); }
 
   engine::Engine engine_;
   engine::di::Container container_;

@@ -15,9 +15,9 @@ TEST(ColorPalette, NeverGivesTheSameColourTwiceInARow) {
   engine::content::ReadFields(&palette, fields,
                               engine::content::Json::parse(R"({"_stageColors": ["#FF0000", "#00FF00", "#0000FF"]})"),
                               ctx);
-  engine::Color last = palette.StageColor();
+  engine::Color last = palette.StageColor(engine.random());
   for (int i = 0; i < 200; ++i) {
-    const engine::Color next = palette.StageColor();
+    const engine::Color next = palette.StageColor(engine.random());
     EXPECT_FALSE(next == last);
     last = next;
   }
@@ -29,8 +29,8 @@ TEST(ColorPalette, ASingleColourIsGivenAgainInsteadOfLoopingForever) {
   engine::content::ReadContext ctx("test");
   engine::content::ReadFields(&palette, engine::content::FieldsOf<ColorPalette>(),
                               engine::content::Json::parse(R"({"_stageColors": ["#FF0000", "#FF0000"]})"), ctx);
-  const engine::Color first = palette.StageColor();
-  EXPECT_EQ(palette.StageColor(), first);
+  const engine::Color first = palette.StageColor(engine.random());
+  EXPECT_EQ(palette.StageColor(engine.random()), first);
 }
 
 TEST(DevelopmentOnlyObject, SwitchesItsObjectOffWhenItWakes) {

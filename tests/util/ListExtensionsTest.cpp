@@ -12,15 +12,15 @@ namespace {
 
 TEST(ListExtensions, RandomDrawsOnlyWhenThereIsAChoice) {
   engine::Engine engine;
-  engine::Random& random = engine::Random::current();
+  engine::Random& random = engine.random();
 
-  EXPECT_EQ(ListExtensions::Random(std::vector<int>{42}), 42);
+  EXPECT_EQ(ListExtensions::Random(std::vector<int>{42}, random), 42);
   EXPECT_EQ(random.draws(), 0u) << "a single element needs no draw";
 
   const std::vector<int> list{10, 20, 30};
   std::vector<bool> seen(3);
   for (int i = 0; i < 200; ++i) {
-    const int v = ListExtensions::Random(list);
+    const int v = ListExtensions::Random(list, random);
     ASSERT_TRUE(v == 10 || v == 20 || v == 30) << v;
     seen[static_cast<size_t>(v / 10 - 1)] = true;
   }
@@ -28,13 +28,13 @@ TEST(ListExtensions, RandomDrawsOnlyWhenThereIsAChoice) {
   EXPECT_EQ(seen, (std::vector<bool>{true, true, true})) << "every index, first and last too";
 
   try {
-    ListExtensions::Random(std::vector<int>{});
+    ListExtensions::Random(std::vector<int>{}, random);
     ADD_FAILURE() << "no exception";
   } catch (const std::out_of_range& e) {
     EXPECT_STREQ(e.what(), "List is Empty");
   }
-  EXPECT_EQ(ListExtensions::RandomOrDefault(std::vector<std::string>{}), "");
-  EXPECT_EQ(ListExtensions::RandomOrDefault(std::vector<int>{7}), 7);
+  EXPECT_EQ(ListExtensions::RandomOrDefault(std::vector<std::string>{}, random), "");
+  EXPECT_EQ(ListExtensions::RandomOrDefault(std::vector<int>{7}, random), 7);
   EXPECT_EQ(random.draws(), 200u);
 }
 
@@ -43,7 +43,7 @@ TEST(ListExtensions, RandomFollowsTheSeed) {
   auto run = [&](uint64_t seed) {
     engine::Engine engine({.seed = seed});
     std::vector<int> picks;
-    for (int i = 0; i < 20; ++i) picks.push_back(ListExtensions::Random(list));
+    for (int i = 0; i < 20; ++i) picks.push_back(ListExtensions::Random(list, engine.random()));
     return picks;
   };
   EXPECT_EQ(run(7), run(7));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/assembly/Engine.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/ScriptedPointer.h"
 
@@ -15,8 +16,7 @@ namespace engine::input {
 namespace {
 
 // "D" down, "H" held, "U" up, in that order; "-" nothing.
-std::string edges() {
-  const Input& in = Input::current();
+std::string edges(const Input& in) {
   std::string s;
   if (in.GetMouseButtonDown(0)) s += 'D';
   if (in.GetMouseButton(0)) s += 'H';
@@ -74,7 +74,7 @@ TEST(InputEdges, LastExactlyTheFrameThePointerChanged) {
           break;
       }
       engine.runFrame();
-      EXPECT_EQ(edges(), c.expected[f]) << "frame " << f;
+      EXPECT_EQ(edges(engine.input()), c.expected[f]) << "frame " << f;
     }
   }
 }
@@ -106,7 +106,7 @@ TEST_F(InputTest, DriverQueuesEachFramesEventsBeforeThatFrameIsPolled) {
   std::string seen;
   for (int i = 0; i < 5; ++i) {
     engine_.runFrame();
-    seen += edges() + " ";
+    seen += edges(input()) + " ";
   }
   EXPECT_EQ(seen, "- DH H U - ");
 }
@@ -118,7 +118,7 @@ class StepProbe : public Component {
 
  protected:
   void FixedUpdate() override {
-    const Input& in = Input::current();
+    const Input& in = context().input();
     seen.push_back(std::string(in.GetMouseButtonDown(0) ? "D" : "") +
                    (in.GetMouseButton(0) ? "H" : ""));
   }
@@ -156,7 +156,7 @@ TEST_F(InputTest, SdlMouseEventsBecomeBottomLeftPixels) {
   input().setDisplaySize({540, 960}, {1080, 1920});
   input().handleEvent(MouseButton(SDL_MOUSEBUTTONDOWN, 100, 160));
   engine_.runFrame();
-  EXPECT_EQ(edges(), "DH");
+  EXPECT_EQ(edges(input()), "DH");
   EXPECT_EQ(input().mousePosition(), Vec2(200, 1920 - 320));
   SDL_Event motion{};
   motion.type = SDL_MOUSEMOTION;
@@ -165,7 +165,7 @@ TEST_F(InputTest, SdlMouseEventsBecomeBottomLeftPixels) {
   input().handleEvent(motion);
   input().handleEvent(MouseButton(SDL_MOUSEBUTTONUP, 0, 960));
   engine_.runFrame();
-  EXPECT_EQ(edges(), "U");
+  EXPECT_EQ(edges(input()), "U");
   EXPECT_EQ(input().mousePosition(), Vec2(0, 0));
   EXPECT_EQ(input().touchCount(), 0) << "the mouse is not a touch";
 }
@@ -174,7 +174,7 @@ TEST_F(InputTest, OtherButtonsAndMouseEventsMadeFromTouchesAreIgnored) {
   input().handleEvent(MouseButton(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_RIGHT));
   input().handleEvent(MouseButton(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID));
   engine_.runFrame();
-  EXPECT_EQ(edges(), "-");
+  EXPECT_EQ(edges(input()), "-");
   EXPECT_FALSE(input().GetMouseButton(1));
 }
 
@@ -183,7 +183,7 @@ TEST_F(InputTest, FingersAreNormalisedToTheDrawableAndOnlyTheFirstCountsInSingle
   input().setMultiTouchEnabled(false);
   input().handleEvent(Finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f));
   engine_.runFrame();
-  EXPECT_EQ(edges(), "DH");
+  EXPECT_EQ(edges(input()), "DH");
   ExpectNear(input().mousePosition(), {540, 2340 * 0.75f});
   // A second finger is ignored from going down to lifting.
   input().handleEvent(Finger(SDL_FINGERDOWN, 8, 0.9f, 0.9f));
@@ -193,10 +193,10 @@ TEST_F(InputTest, FingersAreNormalisedToTheDrawableAndOnlyTheFirstCountsInSingle
   ExpectNear(input().mousePosition(), {540, 2340 * 0.75f});
   input().handleEvent(Finger(SDL_FINGERUP, 8, 0.8f, 0.8f));
   engine_.runFrame();
-  EXPECT_EQ(edges(), "H") << "lifting the ignored finger changes nothing";
+  EXPECT_EQ(edges(input()), "H") << "lifting the ignored finger changes nothing";
   input().handleEvent(Finger(SDL_FINGERUP, 7, 0.5f, 0.5f));
   engine_.runFrame();
-  EXPECT_EQ(edges(), "U");
+  EXPECT_EQ(edges(input()), "U");
 }
 
 TEST_F(InputTest, WithMultiTouchThePointerStaysDownUntilTheLastFingerLifts) {
@@ -208,11 +208,11 @@ TEST_F(InputTest, WithMultiTouchThePointerStaysDownUntilTheLastFingerLifts) {
   ExpectNear(input().mousePosition(), {10, 10}, "the first finger leads");
   input().handleEvent(Finger(SDL_FINGERUP, 1, 0.1f, 0.9f));
   engine_.runFrame();
-  EXPECT_EQ(edges(), "H");
+  EXPECT_EQ(edges(input()), "H");
   ExpectNear(input().mousePosition(), {70, 70}, "the next finger takes over");
   input().handleEvent(Finger(SDL_FINGERUP, 2, 0.7f, 0.3f));
   engine_.runFrame();
-  EXPECT_EQ(edges(), "U");
+  EXPECT_EQ(edges(input()), "U");
 }
 
 }  // namespace

@@ -111,8 +111,8 @@ TEST(Operators, ThrottleFirstFrameDropsUntilTheWindowCloses) {
   Engine engine;
   Subject<int> s;
   std::vector<int64_t> accepted;
-  s.AsObservable().ThrottleFirstFrame(10).Subscribe(
-      [&](int) { accepted.push_back(Time::current().frameCount()); });
+  s.AsObservable().ThrottleFirstFrame(engine.time(), 10).Subscribe(
+      [&](int) { accepted.push_back(engine.time().frameCount()); });
   for (int frame = 1; frame <= 21; ++frame) {
     engine.runFrame();
     s.OnNext(frame);
@@ -128,7 +128,7 @@ TEST(Operators, ThrottleStateIsSharedAcrossMergedSources) {
   Subject<int> a, b;
   int accepted = 0;
   Merge(std::vector<Observable<int>>{a.AsObservable(), b.AsObservable()})
-      .ThrottleFirstFrame(5)
+      .ThrottleFirstFrame(engine.time(), 5)
       .Subscribe([&](int) { ++accepted; });
   a.OnNext(1);
   b.OnNext(2);

@@ -174,9 +174,9 @@ TEST_F(SplineUsersTest, FollowerOnFixedUpdateMovesPerPhysicsStep) {
   f.setUpdateMethod(SplineFollower::UpdateMethod::FixedUpdate);
   f.setFollowSpeed(5);
   f.setSpline(&line_);
-  const int64_t steps = Time::current().fixedStepCount();
+  const int64_t steps = engine_.time().fixedStepCount();
   engine_.runFrames(30);
-  const double moved = static_cast<double>(Time::current().fixedStepCount() - steps) * 0.02 * 5;
+  const double moved = static_cast<double>(engine_.time().fixedStepCount() - steps) * 0.02 * 5;
   ASSERT_GT(moved, 0);
   EXPECT_NEAR(car.transform().position().x, moved, 1e-4);
   EXPECT_NEAR(f.percent(), moved / 30, 1e-6);

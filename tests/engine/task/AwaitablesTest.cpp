@@ -15,7 +15,7 @@
 namespace engine::task {
 namespace {
 
-int64_t Frame() { return Time::current().frameCount(); }
+int64_t Frame() { return Runtime::current().time().frameCount(); }
 
 Task<> DelayThenRecord(double seconds, TimeKind kind, int64_t& resumedAt) {
   co_await Delay(seconds, kind);

@@ -14,7 +14,7 @@ namespace {
 task::Task<> AwaitAndRecord(Tween tween, int64_t& resumedAt, Tween* result = nullptr) {
   Tween t = co_await tween;
   if (result) *result = t;
-  resumedAt = Time::current().frameCount();
+  resumedAt = Runtime::current().time().frameCount();
 }
 
 class TweenAwaiterTest : public ::testing::Test {

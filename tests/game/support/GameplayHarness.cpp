@@ -120,7 +120,7 @@ GameplayHarness::GameplayHarness(Options options)
   Velunor::MultiModuleManagerBase<Velunor::AnalyticsManager, Velunor::AnalyticsModule>::Initialize<
       kittest::RecordingModule>();
 
-  railsketch::StartApplication();
+  railsketch::StartApplication(engine_->context());
   engine_->scenes().loadScene("Game");
   engine::Scene* game = engine_->scenes().sceneByName("Game");
   container_ = game ? engine_->sceneContexts().containerOf(*game) : nullptr;
@@ -149,7 +149,7 @@ GameplayHarness::~GameplayHarness() {
 }
 
 engine::input::ScriptedPointer& GameplayHarness::pointer() {
-  return engine::input::Input::current().scripted();
+  return engine_->input().scripted();
 }
 
 Game::Stage& GameplayHarness::stage() {

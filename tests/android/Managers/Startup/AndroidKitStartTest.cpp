@@ -41,7 +41,7 @@ TEST_F(AndroidKitStartTest, ConsentInTheEEADecidesForTheThreeManagersAndTheAdsRu
   // The game's two load-time initialisers.
   Velunor::GDPRConsentManager::Initialize();
   Game::ApplicationInitializer::ResetForTests();
-  Game::ApplicationInitializer::Initialize();
+  Game::ApplicationInitializer::Initialize(env().engine().context());
   Velunor::AdManager* ads = Velunor::AdManager::Instance();
   ASSERT_NE(ads, nullptr);
   ASSERT_NE(Velunor::AnalyticsManager::Instance(), nullptr);

@@ -26,7 +26,7 @@ Engine::Engine(const EngineOptions& options)
       ui_(std::make_unique<ui::UiSystem>(*loop_)),
       tweens_(std::make_unique<tween::TweenManager>(*loop_)),
       audio_(std::make_unique<audio::AudioSystem>(*loop_, options.audioDevice)),
-      physics_(std::make_unique<physics::PhysicsSystem>(*loop_)) {
+      physics_(std::make_unique<physics::PhysicsSystem>(*loop_, runtime_->scenes())) {
   // The window pumps its events in the Input phase before the input polls, handing each
   // mouse and finger event over with the sizes it needs to turn them into pixels.
   if (platform::Window* window = render_->window()) {

@@ -23,7 +23,8 @@ void Scene::removeRoot(GameObject& object) {
 }
 
 SceneManager::SceneManager()
-    : persistent_(new Scene("DontDestroyOnLoad", -1)), staging_(new Scene("~Staging", -1)) {
+    : persistent_(new Scene(*this, "DontDestroyOnLoad", -1)),
+      staging_(new Scene(*this, "~Staging", -1)) {
   persistent_->loaded_ = true;
   persistent_->persistent_ = true;
 }
@@ -39,7 +40,7 @@ int SceneManager::buildIndexOf(std::string_view name) const {
 }
 
 Scene& SceneManager::createScene(const std::string& name) {
-  scenes_.push_back(std::unique_ptr<Scene>(new Scene(name, buildIndexOf(name))));
+  scenes_.push_back(std::unique_ptr<Scene>(new Scene(*this, name, buildIndexOf(name))));
   Scene& scene = *scenes_.back();
   scene.loaded_ = true;
   if (!active_) active_ = &scene;
@@ -48,7 +49,7 @@ Scene& SceneManager::createScene(const std::string& name) {
 
 Scene& SceneManager::loadScene(const std::string& name) {
   if (!builder_) throw std::runtime_error("no scene builder set; cannot load scene '" + name + "'");
-  std::unique_ptr<Scene> scene(new Scene(name, buildIndexOf(name)));
+  std::unique_ptr<Scene> scene(new Scene(*this, name, buildIndexOf(name)));
   try {
     builder_(*scene);
   } catch (...) {

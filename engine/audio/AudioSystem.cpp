@@ -46,7 +46,7 @@ AudioSystem::AudioSystem(FrameLoop& loop, bool openDevice) : loop_(loop) {
 
 AudioSystem::~AudioSystem() {
   loop_.removeHook(hook_);
-  for (AudioSource* source : sources_) source->system_ = nullptr;
+  for (SourceLink* source : sources_) source->leftSystem();
   if (device_) {
     Mix_HaltChannel(-1);
     for (const Chunk& c : chunks_)
@@ -70,12 +70,12 @@ void AudioSystem::setMasterVolume(float volume) {
   refreshAll();
 }
 
-void AudioSystem::add(AudioSource& source) {
+void AudioSystem::add(SourceLink& source) {
   if (std::find(sources_.begin(), sources_.end(), &source) == sources_.end())
     sources_.push_back(&source);
 }
 
-void AudioSystem::remove(AudioSource& source) { std::erase(sources_, &source); }
+void AudioSystem::remove(SourceLink& source) { std::erase(sources_, &source); }
 
 void AudioSystem::add(AudioListener& listener) {
   if (std::find(listeners_.begin(), listeners_.end(), &listener) != listeners_.end()) return;
@@ -93,7 +93,7 @@ float AudioSystem::outputGain(float loudness) const {
 }
 
 void AudioSystem::refreshAll() {
-  for (AudioSource* source : sources_) source->refresh();
+  for (SourceLink* source : sources_) source->refresh();
 }
 
 Mix_Chunk* AudioSystem::chunkFor(const AudioClip& clip) {
@@ -155,7 +155,7 @@ void AudioSystem::stopChannel(int channel, const AudioClip& clip) {
 
 void AudioSystem::update() {
   const Time& time = Time::current();
-  for (AudioSource* source : sources_) source->advance(time.unscaledDeltaTime(), time.frameCount());
+  for (SourceLink* source : sources_) source->advance(time.unscaledDeltaTime(), time.frameCount());
 }
 
 }  // namespace engine::audio

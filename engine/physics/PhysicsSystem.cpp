@@ -539,8 +539,8 @@ void PhysicsSystem::deliver() {
   for (const Begin& e : begins) {
     if (receives(e.a, e.b)) stream(*e.a, *e.b);
     if (receives(e.b, e.a)) stream(*e.b, *e.a);
-    if (receives(e.a, e.b)) DispatchTriggerEnter(e.a->gameObject(), *e.b);
-    if (receives(e.b, e.a)) DispatchTriggerEnter(e.b->gameObject(), *e.a);
+    if (receives(e.a, e.b)) e.a->gameObject().sendTriggerEnter(*e.b);
+    if (receives(e.b, e.a)) e.b->gameObject().sendTriggerEnter(*e.a);
   }
   begins.clear();
   if (begins_.empty()) begins_.swap(begins);  // keep the capacity
@@ -565,18 +565,3 @@ bool PhysicsSystem::raycast(const Ray& ray, RaycastHit& hit, float maxDistance, 
 }
 
 }  // namespace engine::physics
-
-namespace engine {
-
-void DispatchTriggerEnter(GameObject& object, Collider& other) {
-  const Handle<GameObject> self(&object);
-  const Handle<Collider> with(&other);
-  // Index loop: a callback may add components.
-  for (size_t i = 0; self && with && i < object.components().size(); ++i) {
-    Component& c = *object.components()[i];
-    if (c.destroyed_ || !c.enabled_ || !object.isLive()) continue;
-    GuardComponentCallback(c, "OnTriggerEnter", [&] { c.OnTriggerEnter(other); });
-  }
-}
-
-}  // namespace engine

@@ -13,12 +13,11 @@
 namespace engine::anim {
 
 AnimationState& AnimationPlayer::Play(const std::shared_ptr<AnimationClip>& clip) {
-  AnimationState& s = stateFor(clip);
-  start(s);
-  s.weight_ = 1;
-  s.fading_ = false;
+  Track& s = stateFor(clip);
+  s.start();
+  s.show();
   for (auto& other : states_)
-    if (other.get() != &s) stop(*other);
+    if (other.get() != &s) other->stop();
   current_ = &s;
   return s;
 }
@@ -26,24 +25,22 @@ AnimationState& AnimationPlayer::Play(const std::shared_ptr<AnimationClip>& clip
 AnimationState& AnimationPlayer::Play(const std::shared_ptr<AnimationClip>& clip,
                                       float fadeDuration, FadeMode mode) {
   if (!(fadeDuration > 0)) return Play(clip);
-  AnimationState& s = stateFor(clip);
-  start(s);
+  Track& s = stateFor(clip);
+  s.start();
   for (auto& st : states_) {
-    if (!st->playing_) continue;
+    if (!st->playing()) continue;
     const float goal = st.get() == &s ? 1.0f : 0.0f;
-    const float distance = std::abs(goal - st->weight_);
+    const float distance = std::abs(goal - st->weight());
     if (distance == 0) {
       // Already there: the target plays on; another state at 0 (just started and faded out
       // again within one frame) stops, as any state faded down to nothing does.
       if (goal == 0)
-        stop(*st);
+        st->stop();
       else
-        st->fading_ = false;
+        st->holdWeight();
       continue;
     }
-    st->fadeTarget_ = goal;
-    st->fadeRate_ = mode == FadeMode::FixedSpeed ? 1 / fadeDuration : distance / fadeDuration;
-    st->fading_ = true;
+    st->fadeTo(goal, mode == FadeMode::FixedSpeed ? 1 / fadeDuration : distance / fadeDuration);
   }
   current_ = &s;
   return s;
@@ -51,32 +48,34 @@ AnimationState& AnimationPlayer::Play(const std::shared_ptr<AnimationClip>& clip
 
 bool AnimationPlayer::isPlaying(const AnimationClip& clip) const {
   for (const auto& st : states_)
-    if (st->clip_.get() == &clip) return st->playing_;
+    if (&st->clip() == &clip) return st->playing();
   return false;
 }
 
-AnimationState* AnimationPlayer::state(const AnimationClip& clip) {
+AnimationState* AnimationPlayer::state(const AnimationClip& clip) { return track(clip); }
+
+AnimationPlayer::Track* AnimationPlayer::track(const AnimationClip& clip) {
   for (auto& st : states_)
-    if (st->clip_.get() == &clip) return st.get();
+    if (&st->clip() == &clip) return st.get();
   return nullptr;
 }
 
 void AnimationPlayer::Stop() {
-  for (auto& st : states_) stop(*st);
+  for (auto& st : states_) st->stop();
 }
 
-AnimationState& AnimationPlayer::stateFor(const std::shared_ptr<AnimationClip>& clip) {
+AnimationPlayer::Track& AnimationPlayer::stateFor(const std::shared_ptr<AnimationClip>& clip) {
   if (!clip) throw std::invalid_argument("AnimationPlayer::Play: no clip");
-  if (AnimationState* existing = state(*clip)) return *existing;
-  states_.push_back(std::unique_ptr<AnimationState>(new AnimationState(clip)));
-  AnimationState& s = *states_.back();
+  if (Track* existing = track(*clip)) return *existing;
+  states_.push_back(std::make_unique<Track>(clip));
+  Track& s = *states_.back();
   bind(s);
   return s;
 }
 
-void AnimationPlayer::bind(AnimationState& state) {
-  const std::vector<AnimationCurve>& curves = state.clip_->curves();
-  state.bindings_.reserve(curves.size());
+void AnimationPlayer::bind(Track& state) {
+  const std::vector<AnimationCurve>& curves = state.clip().curves();
+  state.bindings.reserve(curves.size());
   for (size_t c = 0; c < curves.size(); ++c) {
     const AnimationCurve& curve = curves[c];
     Transform* node = transform().find(curve.path);
@@ -84,7 +83,7 @@ void AnimationPlayer::bind(AnimationState& state) {
       spdlog::warn(
           "AnimationPlayer on '{}': clip '{}' animates '{}', which is not below it; "
           "that curve is skipped",
-          gameObject().path(), state.clip_->name(), curve.path);
+          gameObject().path(), state.clip().name(), curve.path);
       continue;
     }
     auto it = std::find_if(targets_.begin(), targets_.end(), [&](const Target& t) {
@@ -100,38 +99,50 @@ void AnimationPlayer::bind(AnimationState& state) {
       targets_.push_back(t);
       it = targets_.end() - 1;
     }
-    state.bindings_.push_back(
+    state.bindings.push_back(
         {static_cast<uint32_t>(c), static_cast<uint32_t>(it - targets_.begin()), 0});
   }
 }
 
-void AnimationPlayer::start(AnimationState& state) {
-  const bool finished = !state.clip_->loop() && state.time_ >= state.clip_->length();
-  if (!state.playing_ || finished) state.time_ = 0;
-  state.playing_ = true;
+void AnimationPlayer::Track::start() {
+  const bool finished = !clip_->loop() && time_ >= clip_->length();
+  if (!playing_ || finished) time_ = 0;
+  playing_ = true;
 }
 
-void AnimationPlayer::stop(AnimationState& state) {
-  state.playing_ = false;
-  state.fading_ = false;
-  state.weight_ = 0;
-  state.time_ = 0;
+void AnimationPlayer::Track::stop() {
+  playing_ = false;
+  fading = false;
+  weight_ = 0;
+  time_ = 0;
+}
+
+void AnimationPlayer::Track::show() {
+  weight_ = 1;
+  fading = false;
+}
+
+void AnimationPlayer::Track::fadeTo(float goal, float rate) {
+  fadeTarget = goal;
+  fadeRate = rate;
+  fading = true;
+}
+
+void AnimationPlayer::Track::advance(float deltaTime) {
+  if (!playing_) return;
+  // Kept within the clip so a long-running loop does not lose float precision.
+  time_ = clip_->localTime(time_ + deltaTime * speed_);
+  if (!fading) return;
+  const float step = fadeRate * deltaTime;
+  weight_ = weight_ < fadeTarget ? std::min(fadeTarget, weight_ + step)
+                                 : std::max(fadeTarget, weight_ - step);
+  if (weight_ != fadeTarget) return;
+  fading = false;
+  if (weight_ <= 0) stop();
 }
 
 void AnimationPlayer::advance(float deltaTime) {
-  for (auto& ptr : states_) {
-    AnimationState& s = *ptr;
-    if (!s.playing_) continue;
-    // Kept within the clip so a long-running loop does not lose float precision.
-    s.time_ = s.clip_->localTime(s.time_ + deltaTime * s.speed_);
-    if (!s.fading_) continue;
-    const float step = s.fadeRate_ * deltaTime;
-    s.weight_ = s.weight_ < s.fadeTarget_ ? std::min(s.fadeTarget_, s.weight_ + step)
-                                          : std::max(s.fadeTarget_, s.weight_ - step);
-    if (s.weight_ != s.fadeTarget_) continue;
-    s.fading_ = false;
-    if (s.weight_ <= 0) stop(s);
-  }
+  for (auto& s : states_) s->advance(deltaTime);
 }
 
 void AnimationPlayer::writePose() {
@@ -142,13 +153,13 @@ void AnimationPlayer::writePose() {
     t.weight = 0;
   }
   for (const auto& ptr : states_) {
-    AnimationState& s = *ptr;
-    if (!s.playing_ || !(s.weight_ > 0)) continue;
+    Track& s = *ptr;
+    if (!s.playing() || !(s.weight() > 0)) continue;
     any = true;
-    const float w = s.weight_;
-    const float at = s.clip_->localTime(s.time_);
-    const std::vector<AnimationCurve>& curves = s.clip_->curves();
-    for (AnimationState::Binding& b : s.bindings_) {
+    const float w = s.weight();
+    const float at = s.clip().localTime(s.time());
+    const std::vector<AnimationCurve>& curves = s.clip().curves();
+    for (Binding& b : s.bindings) {
       const Vec3 v = curves[b.curve].Evaluate(at, b.cursor);
       Target& t = targets_[b.target];
       if (t.property == CurveProperty::Rotation) {

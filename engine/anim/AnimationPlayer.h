@@ -21,6 +21,7 @@
 // Content: {"type": "AnimationPlayer", "clips": ["PassengerIdle"], "playAutomatically":
 // "PassengerIdle"}; the automatic clip starts when the object wakes, unless code has
 // already played one.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -72,17 +73,42 @@ class AnimationPlayer : public Component {
     float weight = 0;
   };
 
-  AnimationState& stateFor(const std::shared_ptr<AnimationClip>& clip);
-  void bind(AnimationState& state);
-  // Begins (or continues) play of `state`: rewinds it when it was stopped or has finished.
-  static void start(AnimationState& state);
-  static void stop(AnimationState& state);
+  // One curve of a clip bound to one of the targets.
+  struct Binding {
+    uint32_t curve = 0;
+    uint32_t target = 0;
+    uint32_t cursor = 0;  // last key segment, so forward play does not search
+  };
+  // A clip's state as the player keeps it: the public state and what only the player uses.
+  struct Track final : AnimationState {
+    explicit Track(std::shared_ptr<AnimationClip> clip) : AnimationState(std::move(clip)) {}
+    // Begins (or continues) play: rewinds when stopped or finished.
+    void start();
+    void stop();
+    // Full weight at once, no fade.
+    void show();
+    // Moves the weight towards `goal` at `rate` per second.
+    void fadeTo(float goal, float rate);
+    // Ends a fade where the weight is now.
+    void holdWeight() { fading = false; }
+    // `deltaTime` of scaled time at the state's speed; a fade down to nothing stops it.
+    void advance(float deltaTime);
+
+    std::vector<Binding> bindings;
+    bool fading = false;
+    float fadeTarget = 0;
+    float fadeRate = 0;  // weight per second
+  };
+
+  Track& stateFor(const std::shared_ptr<AnimationClip>& clip);
+  Track* track(const AnimationClip& clip);
+  void bind(Track& state);
   void advance(float deltaTime);
   void writePose();
 
   std::vector<std::shared_ptr<AnimationClip>> clips_;
   std::shared_ptr<AnimationClip> playAutomatically_;
-  std::vector<std::unique_ptr<AnimationState>> states_;
+  std::vector<std::unique_ptr<Track>> states_;
   std::vector<Target> targets_;
   AnimationState* current_ = nullptr;
 };

@@ -1,10 +1,10 @@
 #pragma once
 // The play state of one clip on one AnimationPlayer: time, speed and blend weight. The
 // player owns it and keeps it at the same address for its own lifetime, so a reference
-// returned by Play stays valid. A stopped state has weight 0 and time 0.
-#include <cstdint>
+// returned by Play stays valid. A stopped state has weight 0 and time 0. What only the
+// player needs (its curves' bindings, a fade under way) lives in the player's record, which
+// extends this one.
 #include <memory>
-#include <vector>
 
 #include "engine/anim/AnimationClip.h"
 
@@ -24,27 +24,15 @@ class AnimationState {
   // Playing: contributes to the pose now or is fading in.
   bool playing() const { return playing_; }
 
- private:
-  friend class AnimationPlayer;
-
+ protected:
   explicit AnimationState(std::shared_ptr<AnimationClip> clip) : clip_(std::move(clip)) {}
-
-  // One curve of the clip bound to one of the player's targets.
-  struct Binding {
-    uint32_t curve = 0;
-    uint32_t target = 0;
-    uint32_t cursor = 0;  // last key segment, so forward play does not search
-  };
+  ~AnimationState() = default;
 
   std::shared_ptr<AnimationClip> clip_;
-  std::vector<Binding> bindings_;
   float time_ = 0;
   float weight_ = 0;
   float speed_ = 1;
   bool playing_ = false;
-  bool fading_ = false;
-  float fadeTarget_ = 0;
-  float fadeRate_ = 0;  // weight per second
 };
 
 }  // namespace engine::anim

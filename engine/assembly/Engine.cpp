@@ -26,7 +26,7 @@ Engine::Engine(const EngineOptions& options)
       ui_(std::make_unique<ui::UiSystem>(*loop_)),
       tweens_(std::make_unique<tween::TweenManager>(*loop_)),
       audio_(std::make_unique<audio::AudioSystem>(*loop_, options.audioDevice)),
-      physics_(std::make_unique<physics::PhysicsSystem>(*loop_)) {
+      physics_(std::make_unique<physics::PhysicsSystem>(*loop_, runtime_->scenes())) {
   EngineContext& context = runtime_->context();
   context.setLoop(loop_.get());
   context.setFrameStreams(frameStreams_.get());

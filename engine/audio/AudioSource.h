@@ -5,6 +5,7 @@
 // isPlaying is true while the main clip or any one-shot plays and the source is not
 // paused. Its state is exact in silent runs as well (see AudioSystem). A source plays only
 // while it is active and enabled; disabling it stops it.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -17,7 +18,21 @@ namespace engine::audio {
 class AudioClip;
 class AudioSystem;
 
-class AudioSource : public Component {
+// What the audio system needs from a source it mixes.
+class SourceLink {
+ public:
+  // Volume, mute, the master volume or the listeners changed: tell the mixer.
+  virtual void refresh() = 0;
+  // The LateUpdate step: `seconds` of unscaled time have passed; `frame` is this frame.
+  virtual void advance(double seconds, int64_t frame) = 0;
+  // The system is going away while the source is still in it.
+  virtual void leftSystem() = 0;
+
+ protected:
+  ~SourceLink() = default;
+};
+
+class AudioSource : public Component, private SourceLink {
  public:
   const std::shared_ptr<AudioClip>& clip() const { return clip_; }
   // A new clip stops the main clip (one-shots go on).
@@ -53,7 +68,6 @@ class AudioSource : public Component {
   void OnDisable() override;
 
  private:
-  friend class AudioSystem;
   struct Voice {
     std::shared_ptr<AudioClip> clip;
     double time;
@@ -65,10 +79,9 @@ class AudioSource : public Component {
   Voice start(std::shared_ptr<AudioClip> clip, float scale, bool loop);
   void halt(Voice& voice);
   float gainOf(const Voice& voice) const;
-  // Volume, mute or listener changed: tell the mixer.
-  void refresh();
-  // The LateUpdate step of the audio system.
-  void advance(double seconds, int64_t frame);
+  void refresh() override;
+  void advance(double seconds, int64_t frame) override;
+  void leftSystem() override { system_ = nullptr; }
   bool live() const;
 
   std::shared_ptr<AudioClip> clip_;

@@ -47,7 +47,7 @@ AudioSystem::AudioSystem(FrameLoop& loop, bool openDevice) : loop_(loop) {
 
 AudioSystem::~AudioSystem() {
   loop_.removeHook(hook_);
-  for (AudioSource* source : sources_) source->system_ = nullptr;
+  for (SourceLink* source : sources_) source->leftSystem();
   if (device_) {
     Mix_HaltChannel(-1);
     for (const Chunk& c : chunks_)
@@ -71,12 +71,12 @@ void AudioSystem::setMasterVolume(float volume) {
   refreshAll();
 }
 
-void AudioSystem::add(AudioSource& source) {
+void AudioSystem::add(SourceLink& source) {
   if (std::find(sources_.begin(), sources_.end(), &source) == sources_.end())
     sources_.push_back(&source);
 }
 
-void AudioSystem::remove(AudioSource& source) { std::erase(sources_, &source); }
+void AudioSystem::remove(SourceLink& source) { std::erase(sources_, &source); }
 
 void AudioSystem::add(AudioListener& listener) {
   if (std::find(listeners_.begin(), listeners_.end(), &listener) != listeners_.end()) return;
@@ -94,7 +94,7 @@ float AudioSystem::outputGain(float loudness) const {
 }
 
 void AudioSystem::refreshAll() {
-  for (AudioSource* source : sources_) source->refresh();
+  for (SourceLink* source : sources_) source->refresh();
 }
 
 Mix_Chunk* AudioSystem::chunkFor(const AudioClip& clip) {
@@ -156,7 +156,7 @@ void AudioSystem::stopChannel(int channel, const AudioClip& clip) {
 
 void AudioSystem::update() {
   const Time& time = loop_.context().time();
-  for (AudioSource* source : sources_) source->advance(time.unscaledDeltaTime(), time.frameCount());
+  for (SourceLink* source : sources_) source->advance(time.unscaledDeltaTime(), time.frameCount());
 }
 
 }  // namespace engine::audio

@@ -20,7 +20,7 @@ namespace engine::audio {
 
 class AudioClip;
 class AudioListener;
-class AudioSource;
+class SourceLink;
 
 class AudioSystem {
  public:
@@ -40,8 +40,8 @@ class AudioSystem {
   int listenerCount() const { return static_cast<int>(listeners_.size()); }
 
   // For sources and listeners.
-  void add(AudioSource& source);
-  void remove(AudioSource& source);
+  void add(SourceLink& source);
+  void remove(SourceLink& source);
   void add(AudioListener& listener);
   void remove(AudioListener& listener);
   // Output gain for a voice of this loudness: master volume, and silence with no listener.
@@ -71,7 +71,7 @@ class AudioSystem {
   bool device_ = false;
   float masterVolume_ = 1;
   bool warnedNoListener_ = false;
-  std::vector<AudioSource*> sources_;
+  std::vector<SourceLink*> sources_;
   std::vector<AudioListener*> listeners_;
   std::vector<Chunk> chunks_;
 };

@@ -66,8 +66,6 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend class Runtime;
-  friend class Collider;
-  friend void DispatchTriggerEnter(GameObject&, Collider&);
 
   GameObject* gameObject_ = nullptr;
   bool enabled_ = true;

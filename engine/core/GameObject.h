@@ -10,9 +10,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/ErrorBoundary.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
@@ -112,6 +114,12 @@ class GameObject final : public Object {
   // Returns false, keeping nothing, when the component is destroyed already.
   bool atComponentEnd(const Component& component, std::function<void()> action);
 
+  // Sends OnTriggerEnter(other) to every enabled component of this object while it is live
+  // (the physics system's delivery). Stops when this object or `other` is destroyed by one
+  // of the calls. A template only because colliders are defined above the core.
+  template <class ColliderType>
+  void sendTriggerEnter(ColliderType& other);
+
  private:
   friend class Transform;
   friend class Runtime;
@@ -148,5 +156,18 @@ class GameObject final : public Object {
   };
   std::vector<EndAction> endActions_;
 };
+
+template <class ColliderType>
+void GameObject::sendTriggerEnter(ColliderType& other) {
+  static_assert(std::is_same_v<ColliderType, Collider>);
+  const Handle<GameObject> self(this);
+  const Handle<ColliderType> with(&other);
+  // Index loop: a callback may add components.
+  for (size_t i = 0; self && with && i < components_.size(); ++i) {
+    Component& c = *components_[i];
+    if (c.destroyed_ || !c.enabled_ || !isLive()) continue;
+    GuardComponentCallback(c, "OnTriggerEnter", [&] { c.OnTriggerEnter(other); });
+  }
+}
 
 }  // namespace engine

@@ -17,6 +17,7 @@ namespace engine {
 class GameObject;
 class EngineContext;
 class SceneManager;
+class Transform;
 
 class Scene final : public Object {
  public:
@@ -118,6 +119,11 @@ class SceneManager {
   // and releases it in the second, so neither side outlives what it uses.
   std::function<void(Scene&)> onSceneUnloading;
   std::function<void(Scene&)> onSceneUnloaded;
+  // Called when a transform of one of this manager's scenes has been re-parented (the
+  // object and everything below it moved), before anything on it wakes or sleeps for the
+  // move. For facilities that derive something from the hierarchy: physics re-checks which
+  // rigid body the colliders of that subtree belong to.
+  std::function<void(Transform&)> onReparented;
 
   // Unloads every scene and destroys the persistent and staging objects. Reached from an
   // unload callback, it leaves the scenes already unloading to their own unload, which

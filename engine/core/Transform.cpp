@@ -74,7 +74,6 @@ bool Transform::setParent(Transform* newParent, bool worldPositionStays) {
     scene->removeRoot(go);
   }
   parent_ = newParent;
-  ++hierarchyVersion_;
   if (newParent) {
     newParent->children_.push_back(this);
     // A child lives in its parent's scene.
@@ -90,6 +89,8 @@ bool Transform::setParent(Transform* newParent, bool worldPositionStays) {
                        parentScale.y != 0 ? worldScale.y / parentScale.y : worldScale.y,
                        parentScale.z != 0 ? worldScale.z / parentScale.z : worldScale.z);
   }
+  if (Scene* now = go.scene() ? go.scene() : scene)
+    if (const auto& reparented = now->manager_->onReparented) reparented(*this);
   go.onHierarchyActiveChanged(wasLive);
   return true;
 }

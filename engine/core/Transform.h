@@ -51,11 +51,9 @@ class Transform final : public Object {
   Transform* parent() const { return parent_; }
   // Attach under `parent` (nullptr: scene root). With worldPositionStays the object keeps
   // its world pose; otherwise its local values are kept and it moves with the new parent.
-  // A parent inside this transform's own subtree is refused (returns false).
+  // A parent inside this transform's own subtree is refused (returns false). The scene
+  // manager's onReparented hears of each re-parenting.
   bool setParent(Transform* parent, bool worldPositionStays = true);
-  // Counts every re-parenting in the process, so facilities that derive something from the
-  // hierarchy (which rigid body a collider belongs to) notice a change cheaply.
-  static uint64_t hierarchyVersion() { return hierarchyVersion_; }
   const std::vector<Transform*>& children() const { return children_; }
   int childCount() const { return static_cast<int>(children_.size()); }
   Transform* child(int index) const { return children_.at(static_cast<size_t>(index)); }
@@ -71,7 +69,6 @@ class Transform final : public Object {
   void detachFromParent();
 
   GameObject* gameObject_;
-  static inline uint64_t hierarchyVersion_ = 0;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   Vec3 localPosition_{0, 0, 0};

@@ -77,7 +77,7 @@ void Input::setReplaying(bool replaying) {
 }
 
 void Input::poll() {
-  scripted_->drive();
+  if (scriptedDriver_) scriptedDriver_(*scripted_);
   if (replaying_) {
     pending_.clear();
     if (!replayQueued_) {

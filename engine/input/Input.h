@@ -15,6 +15,7 @@
 // pointer that tests, autoplay and replays drive.
 // Main thread only.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -82,6 +83,11 @@ class Input {
   void push(const PointerEvent& event) { pending_.push_back(event); }
 
   ScriptedPointer& scripted() { return *scripted_; }
+  // Called with the scripted pointer at the start of every Input phase, before the queued
+  // events apply, so it may queue that frame's events itself (empty: none).
+  void setScriptedDriver(std::function<void(ScriptedPointer&)> driver) {
+    scriptedDriver_ = std::move(driver);
+  }
 
   // This frame's pointer, as every reader above sees it.
   PointerFrame frame() const;
@@ -110,6 +116,7 @@ class Input {
   FrameLoop& loop_;
   FrameLoop::HookId hook_ = 0;
   std::unique_ptr<ScriptedPointer> scripted_;
+  std::function<void(ScriptedPointer&)> scriptedDriver_;
   std::vector<PointerEvent> pending_;
   std::vector<PointerEvent> applying_;  // swapped with pending_, so polling never allocates
   std::vector<Touch> touches_;          // in the order they went down

@@ -2,10 +2,8 @@
 // A pointer driven by code instead of a device: tests, the built-in autoplay and replays
 // press, move and release it. Each call queues one event that takes effect in the next
 // Input phase, so a call made before runFrame() (or during any frame callback) is seen by
-// the whole next frame. A driver, when set, is called at the start of every Input phase
-// and may queue that frame's events itself.
-#include <functional>
-
+// the whole next frame. Input's scripted driver, when set, is called at the start of every
+// Input phase and may queue that frame's events itself.
 #include "engine/core/Math.h"
 
 namespace engine::input {
@@ -29,16 +27,8 @@ class ScriptedPointer {
   bool pressed() const { return pressed_; }
   Vec2 position() const { return position_; }
 
-  void setDriver(std::function<void(ScriptedPointer&)> driver) { driver_ = std::move(driver); }
-
  private:
-  friend class Input;
-  void drive() {
-    if (driver_) driver_(*this);
-  }
-
   Input& input_;
-  std::function<void(ScriptedPointer&)> driver_;
   Vec2 position_{0, 0};
   bool pressed_ = false;
 };

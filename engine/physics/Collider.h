@@ -73,7 +73,4 @@ class Collider : public Component, private physics::ColliderLink {
   rx::Subject<Collider*> triggerEnter_;
 };
 
-// Sends OnTriggerEnter(other) to every enabled component of a live `object`.
-void DispatchTriggerEnter(GameObject& object, Collider& other);
-
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include "engine/core/EngineContext.h"
 #include "engine/core/ErrorBoundary.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/Physics.h"
@@ -83,8 +84,9 @@ struct PhysicsSystem::PairFilter final : btOverlapFilterCallback {
   const PhysicsSystem& system;
 };
 
-PhysicsSystem::PhysicsSystem(FrameLoop& loop)
+PhysicsSystem::PhysicsSystem(FrameLoop& loop, SceneManager& scenes)
     : loop_(loop),
+      scenes_(scenes),
       filter_(std::make_unique<PairFilter>(*this)),
       configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
@@ -98,11 +100,14 @@ PhysicsSystem::PhysicsSystem(FrameLoop& loop)
   world_->setForceUpdateAllAabbs(true);
   hook_ = loop_.addHook(FrameLoop::Phase::PhysicsStep,
                         [this] { step(static_cast<float>(loop_.context().time().fixedDeltaTime())); });
+  if (scenes_.onReparented) throw std::logic_error("re-parenting is watched by another world");
+  scenes_.onReparented = [this](Transform& moved) { moved_.emplace_back(&moved); };
   g_current = this;
 }
 
 PhysicsSystem::~PhysicsSystem() {
   loop_.removeHook(hook_);
+  scenes_.onReparented = nullptr;
   if (g_current == this) g_current = nullptr;
   // Normally empty: the engine destroys its scenes first. Whatever is left leaves cleanly,
   // colliders first so their bodies hear their last motion.
@@ -147,10 +152,6 @@ BodyId PhysicsSystem::findBody(const Transform& from) const {
   return {};
 }
 
-bool PhysicsSystem::hierarchyChanged() const {
-  return seenHierarchy_ != Transform::hierarchyVersion();
-}
-
 // --- Colliders ---------------------------------------------------------------------------
 
 ColliderId PhysicsSystem::addCollider(Collider& collider, ColliderLink& link) {
@@ -186,11 +187,18 @@ void PhysicsSystem::removeCollider(ColliderId id) {
 }
 
 void PhysicsSystem::handOver(BodyId body) {
+  const BodyEntry* b = bodies_.find(body);
   if (hierarchyChanged()) {
-    reattachAll();
+    // Moved colliders and the body's own ones together, so the first of its object's
+    // colliders in joining order takes over, as it would with nothing moved.
+    std::vector<ColliderId> own;
+    for (const ColliderId id : order_) {
+      const ColliderEntry& entry = colliders_.at(id);
+      if (b && entry.body == body && SameObject(*b->owner, *entry.owner)) own.push_back(id);
+    }
+    reattachMoved(std::move(own));
     return;
   }
-  const BodyEntry* b = bodies_.find(body);
   if (!b) return;
   for (const ColliderId id : order_) {
     const ColliderEntry& entry = colliders_.at(id);
@@ -208,6 +216,7 @@ Rigidbody* PhysicsSystem::attachedBody(ColliderId id) const {
 }
 
 void PhysicsSystem::reattach(ColliderId id) {
+  ++rechecks_;
   const ColliderEntry& entry = colliders_.at(id);
   const BodyId body = findBody(entry.owner->transform());
   const BodyEntry* b = bodies_.find(body);
@@ -216,10 +225,27 @@ void PhysicsSystem::reattach(ColliderId id) {
   if (body != entry.body || drives != entry.drives) build(id, body, drives);
 }
 
-void PhysicsSystem::reattachAll() {
-  seenHierarchy_ = Transform::hierarchyVersion();
-  // Index loop over a list build() never changes.
-  for (size_t i = 0; i < order_.size(); ++i) reattach(order_[i]);
+void PhysicsSystem::reattachMoved(std::vector<ColliderId> also) {
+  // Only a collider on or below a re-parented transform can have a new body above it: for
+  // any other, every link of its chain up is as it was. A transform below another moved
+  // one is covered by that one's walk.
+  std::vector<const Transform*> roots;
+  for (const Handle<Transform>& moved : moved_)
+    if (const Transform* t = moved.get()) roots.push_back(t);
+  moved_.clear();
+  std::sort(roots.begin(), roots.end());
+  roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
+  for (const Transform* root : roots) {
+    bool covered = false;
+    for (const Transform* up = root->parent(); up && !covered; up = up->parent())
+      covered = std::binary_search(roots.begin(), roots.end(), up);
+    if (!covered) collectColliders(*root, also);
+  }
+  std::sort(also.begin(), also.end(), [this](ColliderId a, ColliderId b) {
+    return colliders_.at(a).order < colliders_.at(b).order;
+  });
+  also.erase(std::unique(also.begin(), also.end()), also.end());
+  for (const ColliderId id : also) reattach(id);
 }
 
 void PhysicsSystem::collectColliders(const Transform& root, std::vector<ColliderId>& out) const {
@@ -350,18 +376,11 @@ void PhysicsSystem::applyTriggerFlag(ColliderEntry& e) {
 BodyId PhysicsSystem::addBody(Rigidbody& body, BodyLink& link, const Motion& kept) {
   const BodyId id = bodies_.add(BodyEntry{&body, &link, {}, kept});
   bodyIds_[&body] = id;
-  if (hierarchyChanged()) {
-    reattachAll();
-    return id;
-  }
   // Only colliders on its object and below can belong to it now; they are rebuilt in
   // joining order, so the first of its own object's colliders becomes the primary.
   std::vector<ColliderId> affected;
   collectColliders(body.transform(), affected);
-  std::sort(affected.begin(), affected.end(), [this](ColliderId a, ColliderId b) {
-    return colliders_.at(a).order < colliders_.at(b).order;
-  });
-  for (const ColliderId c : affected) reattach(c);
+  reattachMoved(std::move(affected));
   return id;
 }
 
@@ -369,13 +388,11 @@ void PhysicsSystem::removeBody(BodyId id, Motion& kept) {
   BodyEntry* b = bodies_.find(id);
   if (!b) return;
   bodyIds_.erase(b->owner);
-  if (hierarchyChanged()) {
-    reattachAll();
-  } else {
-    // Its colliders pass to the next body up, or to none.
-    for (size_t i = 0; i < order_.size(); ++i)
-      if (colliders_.at(order_[i]).body == id) reattach(order_[i]);
-  }
+  // Its colliders pass to the next body up, or to none.
+  std::vector<ColliderId> affected;
+  for (const ColliderId c : order_)
+    if (colliders_.at(c).body == id) affected.push_back(c);
+  reattachMoved(std::move(affected));
   kept = bodies_.at(id).kept;
   bodies_.remove(id);
 }
@@ -425,7 +442,7 @@ bool PhysicsSystem::isDynamic(const ColliderEntry& e) const {
 
 void PhysicsSystem::syncPoses(bool aabbs) {
   // A collider moved under another rigid body (or out from under one) belongs to it now.
-  if (hierarchyChanged()) reattachAll();
+  if (hierarchyChanged()) reattachMoved();
   for (size_t i = 0; i < order_.size(); ++i) {
     const ColliderId id = order_[i];
     ColliderEntry& e = colliders_.at(id);
@@ -523,8 +540,8 @@ void PhysicsSystem::deliver() {
   for (const Begin& e : begins) {
     if (receives(e.a, e.b)) stream(*e.a, *e.b);
     if (receives(e.b, e.a)) stream(*e.b, *e.a);
-    if (receives(e.a, e.b)) DispatchTriggerEnter(e.a->gameObject(), *e.b);
-    if (receives(e.b, e.a)) DispatchTriggerEnter(e.b->gameObject(), *e.a);
+    if (receives(e.a, e.b)) e.a->gameObject().sendTriggerEnter(*e.b);
+    if (receives(e.b, e.a)) e.b->gameObject().sendTriggerEnter(*e.a);
   }
   begins.clear();
   if (begins_.empty()) begins_.swap(begins);  // keep the capacity
@@ -549,18 +566,3 @@ bool PhysicsSystem::raycast(const Ray& ray, RaycastHit& hit, float maxDistance, 
 }
 
 }  // namespace engine::physics
-
-namespace engine {
-
-void DispatchTriggerEnter(GameObject& object, Collider& other) {
-  const Handle<GameObject> self(&object);
-  const Handle<Collider> with(&other);
-  // Index loop: a callback may add components.
-  for (size_t i = 0; self && with && i < object.components().size(); ++i) {
-    Component& c = *object.components()[i];
-    if (c.destroyed_ || !c.enabled_ || !object.isLive()) continue;
-    GuardComponentCallback(c, "OnTriggerEnter", [&] { c.OnTriggerEnter(other); });
-  }
-}
-
-}  // namespace engine

@@ -5,7 +5,9 @@
 // shape and body in its own tables, together with which rigid body each collider belongs
 // to. Collider and Rigidbody components hold the ids of their entries (PhysicsIds.h) and
 // ask. Attachments are recorded when something changes (a collider joins or leaves, a body
-// starts or stops, the hierarchy is re-parented), never derived again on a query.
+// starts or stops, the hierarchy is re-parented), never derived again on a query. The scene
+// manager tells the system which transforms were re-parented; only the colliders on and
+// below those are checked again, at the next body or collider change or fixed step.
 //
 // Each fixed step (the frame loop's PhysicsStep phase) it
 //   1. moves static colliders, kinematic bodies and attached colliders to their transforms,
@@ -47,6 +49,7 @@ struct btOverlapFilterCallback;
 namespace engine {
 class Collider;
 class Rigidbody;
+class SceneManager;
 class Transform;
 struct RaycastHit;
 }  // namespace engine
@@ -62,7 +65,8 @@ void ConfigureBody(btRigidBody& simulated, const Rigidbody& settings, const Vec3
 
 class PhysicsSystem {
  public:
-  explicit PhysicsSystem(FrameLoop& loop);
+  // Hears of re-parenting from `scenes` for its lifetime.
+  PhysicsSystem(FrameLoop& loop, SceneManager& scenes);
   ~PhysicsSystem();
   PhysicsSystem(const PhysicsSystem&) = delete;
   PhysicsSystem& operator=(const PhysicsSystem&) = delete;
@@ -85,6 +89,9 @@ class PhysicsSystem {
   size_t bodyCount() const { return bodies_.size(); }
   // Trigger overlaps currently known (pairs that began and have not ended).
   size_t overlapCount() const { return overlaps_.size(); }
+  // Times a collider already in the world had its attachment derived again (after a body
+  // came or went above it, or its subtree was re-parented): the cost re-parenting adds.
+  uint64_t attachmentRechecks() const { return rechecks_; }
 
   // For Collider: joins in OnEnable, leaves in OnDisable.
   ColliderId addCollider(Collider& collider, ColliderLink& link);
@@ -145,10 +152,12 @@ class PhysicsSystem {
   const ColliderEntry* entryOf(const btCollisionObject* object) const;
   // The body a collider on `from` belongs to now: the nearest enabled one up the hierarchy.
   BodyId findBody(const Transform& from) const;
-  bool hierarchyChanged() const;
-  // Re-derives the attachment of one collider / of every collider (after re-parenting).
+  bool hierarchyChanged() const { return !moved_.empty(); }
+  // Re-derives the attachment of one collider.
   void reattach(ColliderId id);
-  void reattachAll();
+  // Re-derives the attachments of `also` and of the colliders below every transform
+  // re-parented since the last call, each once, in joining order.
+  void reattachMoved(std::vector<ColliderId> also = {});
   // Colliders in the world on `root` and below.
   void collectColliders(const Transform& root, std::vector<ColliderId>& out) const;
   // A body's primary collider left: the next of its object's colliders takes over.
@@ -171,6 +180,7 @@ class PhysicsSystem {
   void deliver();
 
   FrameLoop& loop_;
+  SceneManager& scenes_;
   FrameLoop::HookId hook_ = 0;
   Vec3 gravity_{0, -9.81f, 0};
   // Declared in construction order; destroyed in reverse, the world first.
@@ -185,7 +195,8 @@ class PhysicsSystem {
   IdTable<BodyEntry, BodyTag> bodies_;
   std::unordered_map<const Rigidbody*, BodyId> bodyIds_;
   std::vector<ColliderId> order_;  // colliders in the world, in joining order
-  uint64_t seenHierarchy_ = 0;     // Transform::hierarchyVersion() attachments reflect
+  std::vector<Handle<Transform>> moved_;  // re-parented since attachments were last checked
+  uint64_t rechecks_ = 0;
   std::vector<PairKey> overlaps_;  // sorted: trigger overlaps begun and not ended
   std::vector<PairKey> current_;   // scratch: this step's overlaps
   std::vector<Begin> begins_;      // scratch: this step's new overlaps, in contact order

@@ -15,15 +15,15 @@ class Button : public Component {
   rx::Observable<rx::Unit> OnClick() const { return clicked_.AsObservable(); }
   bool interactable() const { return interactable_; }
   void setInteractable(bool interactable) { interactable_ = interactable; }
+  // Notifies OnClick now, as a completed click does: the UI system calls it when a press
+  // and release over the button end; code may click a button the same way.
+  void Click() { clicked_.OnNext(rx::Unit{}); }
 
   static void Reflect(content::Fields<Button>& f) {
     f.optional("interactable", &Button::interactable_);
   }
 
  private:
-  friend class UiSystem;
-  void click() { clicked_.OnNext(rx::Unit{}); }
-
   rx::Subject<rx::Unit> clicked_;
   bool interactable_ = true;
 };

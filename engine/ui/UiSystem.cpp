@@ -90,7 +90,7 @@ void UiSystem::processPointer() {
   if (!input.GetMouseButtonUp(0)) return;
   Button* button = pressed_.get();
   pressed_.reset();
-  if (button && buttonAt(input.releasePosition()) == button) button->click();
+  if (button && buttonAt(input.releasePosition()) == button) button->Click();
 }
 
 }  // namespace engine::ui

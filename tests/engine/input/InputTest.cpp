@@ -98,7 +98,7 @@ TEST_F(InputTest, ScriptedPointerMovesThePositionAndCountsAsOneTouch) {
 
 TEST_F(InputTest, DriverQueuesEachFramesEventsBeforeThatFrameIsPolled) {
   int calls = 0;
-  pointer().setDriver([&](ScriptedPointer& p) {
+  input().setScriptedDriver([&](ScriptedPointer& p) {
     ++calls;
     if (calls == 2) p.pressAt({5, 5});
     if (calls == 4) p.release();

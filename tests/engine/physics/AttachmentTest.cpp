@@ -3,7 +3,10 @@
 // tables left consistent whatever order things are destroyed in.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "tests/engine/physics/PhysicsFixture.h"
 
@@ -174,6 +177,75 @@ TEST_F(AttachmentTest, AColliderBelongsToTheNearestEnabledBodyAbove) {
   EXPECT_EQ(pennantCollider.attachedRigidbody(), &carBody);
   EXPECT_EQ(c.flagCollider->attachedRigidbody(), &flagBody);
   EXPECT_EQ(engine_.physics().bodyCount(), 2u);
+}
+
+TEST_F(AttachmentTest, ReparentingReChecksOnlyTheMovedSubtree) {
+  // Bystanders that no move touches: static boxes and the car's own colliders.
+  for (int i = 0; i < 8; ++i) box("Post", {i * 3.0f, 50, 0}, {1, 1, 1}, false, Body::None);
+  Car c = makeCar({0, 0, 0});
+  GameObject& crate = box("Crate", {5, 0, 0}, {1, 1, 1}, false, Body::None);
+  GameObject& label = GameObject::Create("Label", crate.transform());
+  label.addComponent<SphereCollider>();
+  GameObject& marker = GameObject::Create("Marker");
+  GameObject& pole = GameObject::Create("Pole");  // no collider anywhere below it
+  steps(1);
+
+  Rigidbody* car = c.body.get();
+  Collider* crateCollider = crate.getComponent<Collider>();
+  Collider* labelCollider = label.getComponent<Collider>();
+  using Attached = std::vector<std::pair<Collider*, Rigidbody*>>;
+  struct Case {
+    const char* what;
+    std::function<void()> move;
+    uint64_t checks;  // colliders whose attachment is derived again
+    Attached attached;
+  };
+  const Case cases[] = {
+      {"a collider moved under a body attaches to it, its child's with it",
+       [&] { crate.transform().setParent(&c.car->transform()); }, 2,
+       {{crateCollider, car}, {labelCollider, car}}},
+      {"moved out again, both detach", [&] { crate.transform().setParent(nullptr); }, 2,
+       {{crateCollider, nullptr}, {labelCollider, nullptr}}},
+      {"a child collider taken off the body detaches alone",
+       [&] { c.flag->transform().setParent(&crate.transform()); }, 1,
+       {{c.flagCollider.get(), nullptr}, {crateCollider, nullptr}}},
+      {"the body's whole object moved keeps its colliders",
+       [&] { c.car->transform().setParent(&marker.transform()); }, 2,
+       {{c.front.get(), car}, {c.back.get(), car}}},
+      {"moved twice before the step, checked once",
+       [&] {
+         crate.transform().setParent(&c.car->transform());
+         crate.transform().setParent(&marker.transform());
+       },
+       3, {{crateCollider, nullptr}, {c.flagCollider.get(), nullptr}, {labelCollider, nullptr}}},
+      {"a subtree and one of its own children moved, each collider checked once",
+       [&] {
+         crate.transform().setParent(&c.car->transform());
+         label.transform().setParent(&c.flag->transform());
+       },
+       3, {{crateCollider, car}, {c.flagCollider.get(), car}, {labelCollider, car}}},
+      {"an object with no collider below it", [&] { pole.transform().setParent(&c.car->transform()); },
+       0, {{c.front.get(), car}}},
+      {"a moved object destroyed before the step",
+       [&] {
+         GameObject& gone = GameObject::Create("Gone");
+         gone.addComponent<BoxCollider>();
+         gone.transform().setParent(&c.car->transform());
+         GameObject::DestroyImmediate(&gone);
+       },
+       0, {{c.back.get(), car}}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    const uint64_t before = engine_.physics().attachmentRechecks();
+    test.move();
+    steps(1);
+    EXPECT_EQ(engine_.physics().attachmentRechecks() - before, test.checks);
+    for (const auto& [collider, body] : test.attached) {
+      EXPECT_EQ(collider->attachedRigidbody(), body) << collider->gameObject().path();
+    }
+  }
+  EXPECT_EQ(car->primaryCollider(), c.front.get()) << "no move handed the body to another";
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ void GameSystem::SetupStateMachine() {
       if (_stateMachine.CurrentState() != &state) return;
       if (functions.update) UpdateWhileInState(functions.update);
       if (functions.fixedUpdate)
-        engine::rx::EveryFixedUpdate()
+        engine::rx::EveryFixedUpdate(context())
             .Subscribe([this, fixedUpdate = functions.fixedUpdate](const int64_t&) {
               (this->*fixedUpdate)();
             })
@@ -105,7 +105,7 @@ void GameSystem::SetupStateMachine() {
 }
 
 void GameSystem::UpdateWhileInState(void (GameSystem::*update)()) {
-  engine::rx::EveryUpdate()
+  engine::rx::EveryUpdate(context())
       .Subscribe([this, update](const int64_t&) { (this->*update)(); })
       .AddTo(_stateSubscriptions);
 }

@@ -126,7 +126,7 @@ void TrainSystem::AutoMoveToEnd() {
   const double speed = std::max(_autoMoveVelocity, _velocity);
   // One final run at a time.
   _autoMoveDisposable.Dispose();
-  _autoMoveDisposable = engine::rx::EveryFixedUpdate().Subscribe([this, speed](int64_t) {
+  _autoMoveDisposable = engine::rx::EveryFixedUpdate(context()).Subscribe([this, speed](int64_t) {
     _position += speed;
     if (_position > _completeDistance) {
       _complete = true;

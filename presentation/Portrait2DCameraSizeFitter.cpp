@@ -29,7 +29,7 @@ void Portrait2DCameraSizeFitter::Start() {
   // Held by the component, so it ends with the object (which destroys its components) and
   // never outlives this fitter.
   fitting_ =
-      engine::rx::EveryUpdate()
+      engine::rx::EveryUpdate(context())
           .Where([this](int64_t) {
             return context().time().realtimeSinceStartup() - startTime_ < kFitDuration;
           })

@@ -103,7 +103,7 @@ void UISystem::HideResetButton() {
 }
 
 engine::rx::Observable<Unit> UISystem::TapScreen() const {
-  return engine::rx::EveryUpdate()
+  return engine::rx::EveryUpdate(*_engine)
       .Where([input = &_engine->input()](int64_t) {
         // Only the panels listen for taps, so every tap seen here is a tap on one of them.
         const bool down = input->GetMouseButtonDown(0);

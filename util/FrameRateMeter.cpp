@@ -60,7 +60,7 @@ void FrameRateMeter::OnEnable() {
   _minFps = static_cast<float>(time.targetFrameRate());
   if (counting_) return;
   counting_ = true;
-  engine::rx::EveryUpdate().Subscribe([this](int64_t) { Tick(); }).AddTo(gameObject());
+  engine::rx::EveryUpdate(context()).Subscribe([this](int64_t) { Tick(); }).AddTo(gameObject());
 }
 
 void FrameRateMeter::Tick() {

@@ -5,13 +5,17 @@
 // (after the components' own Update);
 // EveryFixedUpdate() emits the fixed step count once per fixed step, in the FixedUpdate
 // phase. They are subjects underneath, so an observer subscribed from inside a frame
-// callback starts with the next firing. The free functions find the running engine's
+// callback starts with the next firing. The free functions find the given engine's
 // streams when they are subscribed to, not when they are called.
 #include <cstdint>
 
 #include "engine/loop/FrameLoop.h"
 #include "engine/rx/Observable.h"
 #include "engine/rx/Subject.h"
+
+namespace engine {
+class EngineContext;
+}
 
 namespace engine::rx {
 
@@ -21,9 +25,6 @@ class FrameStreams {
   ~FrameStreams();
   FrameStreams(const FrameStreams&) = delete;
   FrameStreams& operator=(const FrameStreams&) = delete;
-
-  // The running engine's streams; throws std::logic_error when no engine exists.
-  static FrameStreams& current();
 
   Observable<int64_t> updates() const { return update_.AsObservable(); }
   Observable<int64_t> fixedUpdates() const { return fixedUpdate_.AsObservable(); }
@@ -35,7 +36,9 @@ class FrameStreams {
   FrameLoop::HookId hooks_[2] = {};
 };
 
-Observable<int64_t> EveryUpdate();
-Observable<int64_t> EveryFixedUpdate();
+// Subscribing throws std::logic_error when `context` has no frame streams (an engine
+// assembled without them, or torn down).
+Observable<int64_t> EveryUpdate(const EngineContext& context);
+Observable<int64_t> EveryFixedUpdate(const EngineContext& context);
 
 }  // namespace engine::rx

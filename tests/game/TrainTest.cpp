@@ -75,7 +75,7 @@ TEST_F(TrainTest, AnExplosionDuringAPhysicsStepThrowsTheCarOnTheFollowingFrame) 
   engine_.runFrame();
   const Vec3 point = car_->transform().position() + Vec3(-5, 0, 0);
   engine::task::Task<> explosion;
-  engine::rx::EveryFixedUpdate().First().Subscribe(
+  engine::rx::EveryFixedUpdate(engine_.context()).First().Subscribe(
       [&](int64_t) { explosion = car_->ExplodeAsync(point); });
   RunFixedSteps(1);
   ASSERT_TRUE(explosion.IsDone());

@@ -69,7 +69,7 @@ Task<> RecordPhaseAfterDelay(const PhaseSeen& counts, PhaseSeen& seen) {
 TEST(Delay, ResumesInTheTasksPhaseBetweenUpdateAndLateUpdate) {
   Engine engine;
   PhaseSeen counts, seen;
-  rx::EveryUpdate().Subscribe([&](int64_t) { ++counts.updates; });
+  rx::EveryUpdate(engine.context()).Subscribe([&](int64_t) { ++counts.updates; });
   engine.loop().addHook(FrameLoop::Phase::LateUpdate, [&] { ++counts.lates; });
   Task<> task = RecordPhaseAfterDelay(counts, seen);
   engine.runFrames(3);
@@ -96,7 +96,7 @@ TEST(NextFrame, WaitsMadeWhileResumingOrDuringUpdateTakeTheNextFrame) {
     std::vector<int64_t> fromOutside, fromUpdate;
     Task<> outside = RecordEachFrame(3, zeroDelay, fromOutside);
     Task<> inUpdate;
-    rx::EveryUpdate().First().Subscribe(
+    rx::EveryUpdate(engine.context()).First().Subscribe(
         [&](int64_t) { inUpdate = RecordEachFrame(2, zeroDelay, fromUpdate); });
     engine.runFrames(4);
     EXPECT_EQ(fromOutside, (std::vector<int64_t>{1, 2, 3}));

@@ -225,7 +225,7 @@ TEST(Task, WaitingTasksAllocateNothingPerFrame) {
   Engine engine;
   int frames = 0;
   const bool never = false;
-  rx::EveryUpdate().Subscribe([&](int64_t) { ++frames; });
+  rx::EveryUpdate(engine.context()).Subscribe([&](int64_t) { ++frames; });
   NextFrameForever().Forget();
   Task<> delayed = WaitSeconds(100);
   Task<> waiting = WaitFlag(never);

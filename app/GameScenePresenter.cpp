@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/FatalError.h"
+#include "engine/core/EngineContext.h"
 #include "engine/di/Container.h"
 #include "engine/task/Awaitables.h"
 #include "engine/ui/Text.h"
@@ -52,6 +53,7 @@ void GameScenePresenter::Inject(engine::di::Container& container) {
   _hapticFeedbackService = container.Resolve<HapticFeedbackService>();
   _gameCamera = container.Resolve<IGameCamera>();
   _fadeEffect = container.Resolve<FadeEffect>();
+  _engine = container.Resolve<engine::EngineContext>();
   _debugStageIndex = container.Resolve<engine::ui::Text>("DebugStageIndex");
 }
 
@@ -122,7 +124,7 @@ void GameScenePresenter::ResultEnter() {
 }
 
 engine::task::Task<> GameScenePresenter::FailProcedure() {
-  co_await engine::task::Delay(kFailPanelDelay, engine::task::TimeKind::Scaled);
+  co_await engine::task::Delay(*_engine, kFailPanelDelay, engine::task::TimeKind::Scaled);
   _uiSystem->ShowFail();
   _compositeDisposable.Add(_uiSystem->TapScreen().First().Subscribe([this](const auto&) {
     _adService->ShowInterstitial([this](bool) { _stateMachine.ChangeState(_retry); });

@@ -26,6 +26,9 @@ class StageInfo;
 class StageService;
 class UISystem;
 
+namespace engine {
+class EngineContext;
+}
 namespace engine::ui {
 class Text;
 }
@@ -77,6 +80,7 @@ class GameScenePresenter final : public engine::di::IInitializable,
   HapticFeedbackService* _hapticFeedbackService = nullptr;
   IGameCamera* _gameCamera = nullptr;
   FadeEffect* _fadeEffect = nullptr;
+  engine::EngineContext* _engine = nullptr;
   engine::ui::Text* _debugStageIndex = nullptr;
   FiniteStateMachine::StateMachine _stateMachine;
   FiniteStateMachine::State _init{"init"}, _play{"play"}, _success{"success"}, _result{"result"},

@@ -62,7 +62,7 @@ engine::task::Task<> Car::ProcessExplodeAsync(engine::Vec3 explosionPoint) {
   body.setAngularDrag(kExplosionAngularDrag);
   const engine::Handle<engine::Rigidbody> bodyHandle(&body);
 
-  co_await engine::task::NextFrame();
+  co_await engine::task::NextFrame(context());
 
   if (engine::Rigidbody* b = bodyHandle.get())
     b->AddExplosionForce(kExplosionForce, explosionPoint, kExplosionRadius,

@@ -295,7 +295,7 @@ void GameSystem::EnterMoveTutorial() {
 // A press held from the move tutorial's first frame starts the move only once the wait is
 // over.
 engine::task::Task<> GameSystem::WaitBeforeMoveTutorialTakesPresses() {
-  co_await engine::task::Delay(kMoveTutorialWait);
+  co_await engine::task::Delay(context(), kMoveTutorialWait);
   UpdateWhileInState(&GameSystem::UpdateMoveTutorial);
 }
 
@@ -309,7 +309,7 @@ void GameSystem::ExitMoveTutorial() {
   // Leaving the state before the wait is over cancels the wait (destroying an unfinished
   // task); a finished one is let go, which logs a failure it may have ended with.
   engine::task::Task<> task = std::move(_moveTutorialTask);
-  if (task.IsDone()) task.Forget();
+  if (task.IsDone()) task.Forget(context());
 }
 
 // --- Move --------------------------------------------------------------------------------
@@ -362,7 +362,7 @@ void GameSystem::OnTrainContact(engine::Collider* collider) {
     for (Train* car : _trainSystem->Trains())
       if (car) wreck.emplace_back(&car->gameObject());
     _uiSystem->SetFailFocus(std::move(wreck));
-    _trainSystem->ProcessExplodeAsync(point).Forget();
+    _trainSystem->ProcessExplodeAsync(point).Forget(context());
     _effectSystem->PlayExplosionEffect(point);
     SoundService::Play(SoundService::Cue::Crash);
     _hapticFeedbackService->PlayError();

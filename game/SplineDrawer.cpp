@@ -140,7 +140,7 @@ void SplineDrawer::UpdateSpline() {
 // going and a drawing step allocates nothing for its rebuild.
 engine::task::Task<> SplineDrawer::RebuildOnTheNextFrames() {
   while (!pendingRebuilds_.empty()) {
-    co_await engine::task::NextFrame();
+    co_await engine::task::NextFrame(context());
     RunDueRebuilds();
   }
 }

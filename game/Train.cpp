@@ -98,7 +98,7 @@ engine::task::Task<> Train::ExplodeAsync(engine::Vec3 explosionPoint) {
 
 engine::task::Task<> Train::ThrowNextFrame(engine::Vec3 explosionPoint) {
   const engine::Handle<engine::Rigidbody> body = _rigidbody;
-  co_await engine::task::NextFrame();
+  co_await engine::task::NextFrame(context());
   if (engine::Rigidbody* rb = body.get())
     rb->AddExplosionForce(kExplosionForce, explosionPoint, kExplosionRadius,
                           kExplosionUpwardsModifier, engine::ForceMode::Impulse);

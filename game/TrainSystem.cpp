@@ -74,7 +74,7 @@ void TrainSystem::Clear() {
 
 engine::task::Task<> TrainSystem::PlaceHeadOnRouteNextFrame() {
   // The route gets its points on this frame's drawing set-up; measure it on the next one.
-  co_await engine::task::NextFrame();
+  co_await engine::task::NextFrame(context());
   const engine::spline::SplineComputer* route = spline();
   _startPosition = route && route->pointCount() > 1
                        ? route->GetPointPercent(1) * route->CalculateLength()

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/content/Resources.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/di/Container.h"
@@ -18,6 +19,7 @@ class StageSceneLoader {
  public:
   void Inject(engine::di::Container& container) {
     _sceneLoader = container.Resolve<engine::di::SceneLoader>();
+    _context = container.Resolve<engine::EngineContext>();
   }
 
   // Completes once the scene is loaded and composed; yields the T of its first root object
@@ -26,7 +28,7 @@ class StageSceneLoader {
   engine::task::Task<T*> LoadStageSceneAsync(std::string sceneName, std::string stageTag,
                                              bool useSubSceneSettings) {
     auto op = _sceneLoader->LoadSceneAsync(sceneName, engine::di::LoadSceneRelationship::None);
-    co_await engine::task::Await(op);
+    co_await engine::task::Await(*_context, op);
     engine::Scene* scene = engine::SceneManager::current().sceneByName(sceneName);
     if (!scene) throw std::runtime_error("scene '" + sceneName + "' is not loaded after its load");
     if (useSubSceneSettings) ApplySubSceneFog(*scene);
@@ -38,7 +40,7 @@ class StageSceneLoader {
 
   // Completes once the scene is gone and the assets nobody uses any more are released.
   engine::task::Task<> UnLoadCourseSceneAsync(std::string sceneName) {
-    co_await engine::task::Await(_sceneLoader->UnloadSceneAsync(sceneName));
+    co_await engine::task::Await(*_context, _sceneLoader->UnloadSceneAsync(sceneName));
     engine::Resources::UnloadUnusedAssets();
   }
 
@@ -49,4 +51,5 @@ class StageSceneLoader {
 
  private:
   engine::di::SceneLoader* _sceneLoader = nullptr;
+  engine::EngineContext* _context = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "Managers/Config/AudioConfig.h"
 #include "engine/audio/AudioListener.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/task/Awaitables.h"
@@ -11,6 +12,8 @@ namespace {
 // The step between two volume updates of a fade, in real seconds (1/30 s as a float).
 constexpr float kFadeStep = 1.0f / 30.0f;
 double GameClock() { return engine::Runtime::current().time().time(); }
+// The kit's managers are made before any scene, so they reach the running engine's context.
+engine::EngineContext& Engine() { return engine::Runtime::current().context(); }
 }  // namespace
 
 void AudioManager::OnInitialize() {
@@ -113,14 +116,14 @@ void AudioManager::PlayBGMWithFade(Audio::BGM bgm, float fadeTime, std::function
   SetVolume(0);
   auto fade = std::make_shared<Fade>();
   executingRoutine = fade;
-  fadeInBGM(fade, fadeTime, std::move(onCompleted)).Forget();
+  fadeInBGM(fade, fadeTime, std::move(onCompleted)).Forget(Engine());
 }
 
 void AudioManager::StopBGMWithFade(float fadeTime, std::function<void()> onCompleted) {
   cancelRoutine();
   auto fade = std::make_shared<Fade>();
   executingRoutine = fade;
-  fadeOutBGM(fade, fadeTime, std::move(onCompleted)).Forget();
+  fadeOutBGM(fade, fadeTime, std::move(onCompleted)).Forget(Engine());
 }
 
 void AudioManager::ChangeBGMWithFade(Audio::BGM bgm, float fadeTime, std::function<void()> onCompleted) {
@@ -150,7 +153,7 @@ engine::task::Task<> AudioManager::fadeInBGM(std::shared_ptr<Fade> fade, float f
   const double start = GameClock();
   while (GameClock() < start + fadeTime) {
     SetVolume(static_cast<float>((GameClock() - start) / fadeTime));
-    co_await engine::task::Delay(kFadeStep, engine::task::TimeKind::Realtime);
+    co_await engine::task::Delay(Engine(), kFadeStep, engine::task::TimeKind::Realtime);
     if (fade->cancelled) co_return;
   }
   SetVolume(1);
@@ -164,7 +167,7 @@ engine::task::Task<> AudioManager::fadeOutBGM(std::shared_ptr<Fade> fade, float 
   const float startVolume = GetVolume();
   while (GameClock() < start + fadeTime) {
     SetVolume(startVolume * static_cast<float>(1.0 - (GameClock() - start) / fadeTime));
-    co_await engine::task::Delay(kFadeStep, engine::task::TimeKind::Realtime);
+    co_await engine::task::Delay(Engine(), kFadeStep, engine::task::TimeKind::Realtime);
     if (fade->cancelled) co_return;
   }
   currentBGMIndex = -1;

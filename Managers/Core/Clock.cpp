@@ -4,6 +4,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/Runtime.h"
 
 namespace Velunor {
@@ -81,6 +82,7 @@ bool Clock::IsFake() {
 engine::task::WaitUntilAwaiter RealtimeDelay(double seconds) {
   const double start = Clock::RealtimeSeconds();
   return engine::task::WaitUntil(
+      engine::Runtime::current().context(),
       [start, seconds] { return Clock::RealtimeSeconds() - start >= seconds; });
 }
 

@@ -6,6 +6,8 @@
 
 #include "Managers/Core/Clock.h"
 #include "Managers/RemoteConfig/RemoteConfigText.h"
+#include "engine/core/EngineContext.h"
+#include "engine/core/Runtime.h"
 #include "engine/task/Scheduler.h"
 
 namespace Velunor {
@@ -26,7 +28,7 @@ T Checked(const TextParse<T>& parsed, const std::string& key, const std::string&
 
 void FirebaseRemoteConfigPlugin_Stub::Initialize(const RemoteConfigDefaults& defaults) {
   defaultValues = defaults;
-  if (!engine::task::Scheduler::exists()) {
+  if (!engine::Runtime::exists() || !engine::Runtime::current().context().hasScheduler()) {
     spdlog::warn("FirebaseRemoteConfig (stub): no engine runs; no fetch will complete");
     return;
   }

@@ -3,12 +3,14 @@
 #include <spdlog/spdlog.h>
 
 #include "Managers/Core/Clock.h"
+#include "engine/core/EngineContext.h"
+#include "engine/core/Runtime.h"
 #include "engine/task/Scheduler.h"
 
 namespace Velunor {
 
 void MAXRemoteConfigPlugin_Stub::LoadVariables() {
-  if (!engine::task::Scheduler::exists()) {
+  if (!engine::Runtime::exists() || !engine::Runtime::current().context().hasScheduler()) {
     spdlog::warn("MAXRemoteConfig (stub): no engine runs; no variables update will come");
     return;
   }

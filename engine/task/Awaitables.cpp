@@ -1,6 +1,6 @@
 #include "engine/task/Awaitables.h"
 
-#include "engine/core/Runtime.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/Time.h"
 
 namespace engine::task {
@@ -10,8 +10,8 @@ namespace {
 constexpr double kClockTolerance = 1e-9;
 }  // namespace
 
-DelayAwaiter::DelayAwaiter(double seconds, TimeKind kind)
-    : seconds_(seconds), kind_(kind), start_(clock(Runtime::current().time())) {}
+DelayAwaiter::DelayAwaiter(const EngineContext& context, double seconds, TimeKind kind)
+    : Wait(context), seconds_(seconds), kind_(kind), start_(clock(context.time())) {}
 
 double DelayAwaiter::clock(const Time& time) const {
   switch (kind_) {
@@ -33,8 +33,9 @@ bool NextFrameAwaiter::isReady(const Time& time) { return time.frameCount() > st
 
 bool WaitUntilAwaiter::isReady(const Time& /*time*/) { return predicate_(); }
 
-SceneOperationAwaiter::SceneOperationAwaiter(std::shared_ptr<SceneOperation> operation)
-    : operation_(std::move(operation)) {}
+SceneOperationAwaiter::SceneOperationAwaiter(const EngineContext& context,
+                                             std::shared_ptr<SceneOperation> operation)
+    : Wait(context), operation_(std::move(operation)) {}
 
 bool SceneOperationAwaiter::isReady(const Time& /*time*/) { return operation_->done; }
 
@@ -43,17 +44,20 @@ void SceneOperationAwaiter::await_resume() const {
   if (!operation_->error.empty()) throw std::runtime_error(operation_->error);
 }
 
-DelayAwaiter Delay(double seconds, TimeKind kind) { return DelayAwaiter(seconds, kind); }
-
-NextFrameAwaiter NextFrame() { return NextFrameAwaiter(); }
-
-WaitUntilAwaiter WaitUntil(std::function<bool()> predicate) {
-  return WaitUntilAwaiter(std::move(predicate));
+DelayAwaiter Delay(const EngineContext& context, double seconds, TimeKind kind) {
+  return DelayAwaiter(context, seconds, kind);
 }
 
-SceneOperationAwaiter Await(std::shared_ptr<SceneOperation> operation) {
+NextFrameAwaiter NextFrame(const EngineContext& context) { return NextFrameAwaiter(context); }
+
+WaitUntilAwaiter WaitUntil(const EngineContext& context, std::function<bool()> predicate) {
+  return WaitUntilAwaiter(context, std::move(predicate));
+}
+
+SceneOperationAwaiter Await(const EngineContext& context,
+                            std::shared_ptr<SceneOperation> operation) {
   if (!operation) throw std::invalid_argument("Await: the scene operation is null");
-  return SceneOperationAwaiter(std::move(operation));
+  return SceneOperationAwaiter(context, std::move(operation));
 }
 
 }  // namespace engine::task

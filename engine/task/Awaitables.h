@@ -2,6 +2,7 @@
 // What a task can wait for. Each function returns an awaitable to `co_await` at once; it
 // lives in the waiting coroutine's frame, so cancelling the task withdraws the wait.
 //
+// Each takes the engine context whose clock and scheduler it waits on.
 //   Delay(seconds, kind)  resumes in the Tasks phase of the first frame in which the chosen
 //                         clock has advanced by at least `seconds` since the call; never
 //                         inside the call, so `seconds <= 0` means the next frame. The
@@ -33,7 +34,7 @@ enum class TimeKind { Scaled, Unscaled, Realtime };
 
 class DelayAwaiter final : public detail::Wait {
  public:
-  DelayAwaiter(double seconds, TimeKind kind);
+  DelayAwaiter(const EngineContext& context, double seconds, TimeKind kind);
 
  private:
   bool isReady(const Time& time) override;
@@ -45,13 +46,17 @@ class DelayAwaiter final : public detail::Wait {
 };
 
 class NextFrameAwaiter final : public detail::Wait {
+ public:
+  explicit NextFrameAwaiter(const EngineContext& context) : Wait(context) {}
+
  private:
   bool isReady(const Time& time) override;
 };
 
 class WaitUntilAwaiter final : public detail::Wait {
  public:
-  explicit WaitUntilAwaiter(std::function<bool()> predicate) : predicate_(std::move(predicate)) {}
+  WaitUntilAwaiter(const EngineContext& context, std::function<bool()> predicate)
+      : Wait(context), predicate_(std::move(predicate)) {}
 
  private:
   bool isReady(const Time& time) override;
@@ -60,7 +65,7 @@ class WaitUntilAwaiter final : public detail::Wait {
 
 class SceneOperationAwaiter final : public detail::Wait {
  public:
-  explicit SceneOperationAwaiter(std::shared_ptr<SceneOperation> operation);
+  SceneOperationAwaiter(const EngineContext& context, std::shared_ptr<SceneOperation> operation);
   void await_resume() const;
 
  private:
@@ -124,11 +129,13 @@ class FirstValueAwaiter {
   bool finished_ = false;
 };
 
-DelayAwaiter Delay(double seconds, TimeKind kind = TimeKind::Scaled);
-NextFrameAwaiter NextFrame();
-WaitUntilAwaiter WaitUntil(std::function<bool()> predicate);
+DelayAwaiter Delay(const EngineContext& context, double seconds,
+                   TimeKind kind = TimeKind::Scaled);
+NextFrameAwaiter NextFrame(const EngineContext& context);
+WaitUntilAwaiter WaitUntil(const EngineContext& context, std::function<bool()> predicate);
 // Throws std::invalid_argument for a null operation.
-SceneOperationAwaiter Await(std::shared_ptr<SceneOperation> operation);
+SceneOperationAwaiter Await(const EngineContext& context,
+                            std::shared_ptr<SceneOperation> operation);
 
 template <class T>
 FirstValueAwaiter<T> FirstValue(rx::Observable<T> source) {

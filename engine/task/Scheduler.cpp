@@ -3,21 +3,14 @@
 #include <stdexcept>
 
 #include "engine/core/EngineContext.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/task/Task.h"
 
 namespace engine::task {
-namespace {
-Scheduler* g_current = nullptr;
-}
-
 namespace detail {
 
-Wait::Wait() {
-  if (!Runtime::exists()) throw std::logic_error("task waits need a running engine::Engine");
-  startFrame_ = Runtime::current().time().frameCount();
-}
+Wait::Wait(const EngineContext& context)
+    : startFrame_(context.time().frameCount()), context_(&context) {}
 
 Wait::~Wait() {
   if (scheduler_) scheduler_->withdraw(*this);
@@ -25,7 +18,9 @@ Wait::~Wait() {
 
 void Wait::await_suspend(std::coroutine_handle<> handle) {
   handle_ = handle;
-  Scheduler::current().add(*this);
+  if (!context_->hasScheduler())
+    throw std::logic_error("tasks need a running engine::Engine (no scheduler)");
+  context_->scheduler().add(*this);
 }
 
 bool Wait::poll(const Time& time) noexcept {
@@ -40,9 +35,7 @@ bool Wait::poll(const Time& time) noexcept {
 }  // namespace detail
 
 Scheduler::Scheduler(FrameLoop& loop) : loop_(loop) {
-  if (g_current) throw std::logic_error("a task Scheduler already exists for this run");
   hook_ = loop_.addHook(FrameLoop::Phase::Tasks, [this] { resumeReady(); });
-  g_current = this;
 }
 
 Scheduler::~Scheduler() {
@@ -55,15 +48,7 @@ Scheduler::~Scheduler() {
   for (detail::Wait* wait : waits_)
     if (wait) wait->scheduler_ = nullptr;
   waits_.clear();
-  if (g_current == this) g_current = nullptr;
 }
-
-Scheduler& Scheduler::current() {
-  if (!g_current) throw std::logic_error("tasks need a running engine::Engine (no scheduler)");
-  return *g_current;
-}
-
-bool Scheduler::exists() { return g_current != nullptr; }
 
 void Scheduler::resumeReady() {
   const Time& time = loop_.context().time();

@@ -1,9 +1,9 @@
 #pragma once
-// The per-run waiting list of tasks, owned by engine::Engine and reached through
-// Scheduler::current(). In the frame loop's Tasks phase it resumes, in registration order,
-// every task whose wait is over. Waits registered while it is resuming (a resumed task
-// awaiting again) are first checked in the next frame. The list lives in one vector whose
-// storage is reused, so waiting costs no allocation per frame.
+// The per-run waiting list of tasks, owned by engine::Engine and reached through its
+// context (EngineContext::scheduler()). In the frame loop's Tasks phase it resumes, in
+// registration order, every task whose wait is over. Waits registered while it is resuming
+// (a resumed task awaiting again) are first checked in the next frame. The list lives in one
+// vector whose storage is reused, so waiting costs no allocation per frame.
 //
 // It also keeps the detached (forgotten) tasks that are still running. When the engine is
 // destroyed they are destroyed without being resumed; tasks that still have an owner are
@@ -17,6 +17,7 @@
 #include "engine/loop/FrameLoop.h"
 
 namespace engine {
+class EngineContext;
 class Time;
 }
 
@@ -44,8 +45,8 @@ class Wait {
   }
 
  protected:
-  // Needs a running engine (std::logic_error otherwise).
-  Wait();
+  // Registers with `context`'s scheduler when awaited (std::logic_error if it has none).
+  explicit Wait(const EngineContext& context);
   // Whether the wait is over; called in Tasks phases only. An exception thrown here is
   // rethrown in the waiting task.
   virtual bool isReady(const Time& time) = 0;
@@ -56,6 +57,7 @@ class Wait {
   friend class engine::task::Scheduler;
   bool poll(const Time& time) noexcept;
 
+  const EngineContext* context_;
   Scheduler* scheduler_ = nullptr;
   size_t index_ = 0;
   std::coroutine_handle<> handle_;
@@ -70,10 +72,6 @@ class Scheduler {
   ~Scheduler();
   Scheduler(const Scheduler&) = delete;
   Scheduler& operator=(const Scheduler&) = delete;
-
-  // The running engine's scheduler; throws std::logic_error when no engine exists.
-  static Scheduler& current();
-  static bool exists();
 
   // Registered waits not yet over or withdrawn.
   size_t waitingCount() const { return waits_.size() - holes_; }

@@ -1,5 +1,6 @@
 #include "engine/task/Task.h"
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/ErrorBoundary.h"
 #include "engine/task/Scheduler.h"
 
@@ -28,16 +29,16 @@ std::coroutine_handle<> PromiseBase::finished(std::coroutine_handle<> self) noex
   return std::noop_coroutine();
 }
 
-void PromiseBase::detach(std::coroutine_handle<> self) {
+void PromiseBase::detach(std::coroutine_handle<> self, const EngineContext& context) {
   if (self.done()) {
     if (exception_) LogDetachedFailure(exception_);
     self.destroy();
     return;
   }
   detached_ = true;
-  // Without an engine there is nobody to free it at shutdown; it still frees itself
+  // Without a scheduler there is nobody to free it at shutdown; it still frees itself
   // when it finishes.
-  if (Scheduler::exists()) Scheduler::current().adoptDetached(*this);
+  if (context.hasScheduler()) context.scheduler().adoptDetached(*this);
 }
 
 TaskAwaiterBase::~TaskAwaiterBase() {

@@ -7,10 +7,10 @@
 //   - destroying a task that is neither finished nor detached cancels it: its frame is
 //     destroyed at the point where it is suspended (locals, and tasks it is awaiting, go
 //     with it) and every wait it registered withdraws itself, so it never resumes;
-//   - Forget() detaches it: it runs to completion on its own and frees itself; an
+//   - Forget(context) detaches it: it runs to completion on its own and frees itself; an
 //     exception escaping it ends it and goes to the error boundary's log
-//     (engine/core/ErrorBoundary.h). Detached tasks still pending when the engine shuts
-//     down are destroyed without being resumed.
+//     (engine/core/ErrorBoundary.h). Detached tasks still pending when the context's
+//     engine shuts down are destroyed without being resumed.
 // A task can be awaited by one awaiter at a time. When an awaited task is destroyed by
 // someone else (it was awaited as an lvalue), its awaiter stays pending until it is itself
 // destroyed. Never destroy a task from inside its own body.
@@ -20,6 +20,10 @@
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
+
+namespace engine {
+class EngineContext;
+}
 
 namespace engine::task {
 
@@ -57,8 +61,9 @@ class PromiseBase {
   }
   // Runs at the final suspension: what to resume next. A detached task frees itself here.
   std::coroutine_handle<> finished(std::coroutine_handle<> self) noexcept;
-  // Task::Forget: frees a finished task (logging its failure) or lets a running one go.
-  void detach(std::coroutine_handle<> self);
+  // Task::Forget: frees a finished task (logging its failure) or hands a running one to
+  // `context`'s scheduler, which frees it at shutdown.
+  void detach(std::coroutine_handle<> self, const EngineContext& context);
 
  protected:
   std::coroutine_handle<> self_;  // set by get_return_object
@@ -164,11 +169,12 @@ class [[nodiscard]] Task {
     if constexpr (!std::is_void_v<T>) return static_cast<const T&>(*handle_.promise().value_);
   }
 
-  // Detaches the task: it finishes on its own; this object becomes empty.
-  void Forget() {
+  // Detaches the task: it finishes on its own, or is destroyed when the engine of
+  // `context` shuts down; this object becomes empty.
+  void Forget(const EngineContext& context) {
     if (!handle_) return;
     const auto handle = std::exchange(handle_, {});
-    handle.promise().detach(handle);
+    handle.promise().detach(handle, context);
   }
 
   // Destroys the coroutine now (see the header comment); the task becomes empty.

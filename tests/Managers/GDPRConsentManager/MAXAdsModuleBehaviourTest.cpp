@@ -16,9 +16,10 @@ namespace {
 using Velunor::MAXAdsInitializer;
 using Velunor::MAXAdsModuleBehaviour;
 
-engine::task::Task<> CountFrames(int& frames, bool& onMainThread) {
+engine::task::Task<> CountFrames(const engine::EngineContext& context, int& frames,
+                                 bool& onMainThread) {
   for (;;) {
-    co_await engine::task::NextFrame();
+    co_await engine::task::NextFrame(context);
     ++frames;
     onMainThread = onMainThread && engine::IsMainThread();
   }
@@ -55,8 +56,10 @@ TEST_F(MAXAdsModuleBehaviourTest, ActionsFromOtherThreadsRunInTheNextFrameInPost
 TEST_F(MAXAdsModuleBehaviourTest, RoutinesStartOnTheMainThreadAndEndWithTheObject) {
   int frames = 0;
   bool onMain = true;
+  const engine::EngineContext& context = env.engine().context();
   std::thread sdk([&] {
-    MAXAdsModuleBehaviour::StartRoutineOnMainThread([&] { return CountFrames(frames, onMain); });
+    MAXAdsModuleBehaviour::StartRoutineOnMainThread(
+        [&] { return CountFrames(context, frames, onMain); });
   });
   sdk.join();
   MAXAdsModuleBehaviour::Initialize();

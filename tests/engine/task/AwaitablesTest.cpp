@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/assembly/Engine.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/rx/FrameStreams.h"
 #include "engine/rx/Subject.h"
@@ -17,8 +18,9 @@ namespace {
 
 int64_t Frame() { return Runtime::current().time().frameCount(); }
 
-Task<> DelayThenRecord(double seconds, TimeKind kind, int64_t& resumedAt) {
-  co_await Delay(seconds, kind);
+Task<> DelayThenRecord(const EngineContext& context, double seconds, TimeKind kind,
+                       int64_t& resumedAt) {
+  co_await Delay(context, seconds, kind);
   resumedAt = Frame();
 }
 
@@ -44,7 +46,7 @@ TEST(Delay, ResumesOnTheFirstFrameTheChosenClockHasAdvancedEnough) {
     Engine engine;
     engine.time().setTimeScale(c.timeScale);
     int64_t resumedAt = -1;
-    Task<> task = DelayThenRecord(c.seconds, c.kind, resumedAt);
+    Task<> task = DelayThenRecord(engine.context(), c.seconds, c.kind, resumedAt);
     EXPECT_FALSE(task.IsDone()) << "never resumes inside the call";
     const int64_t last = c.expectedFrame < 0 ? 240 : c.expectedFrame - 1;
     engine.runFrames(static_cast<int>(last));
@@ -61,8 +63,9 @@ struct PhaseSeen {
   int64_t lates = 0;
 };
 
-Task<> RecordPhaseAfterDelay(const PhaseSeen& counts, PhaseSeen& seen) {
-  co_await Delay(0.05);
+Task<> RecordPhaseAfterDelay(const EngineContext& context, const PhaseSeen& counts,
+                             PhaseSeen& seen) {
+  co_await Delay(context, 0.05);
   seen = counts;
 }
 
@@ -71,19 +74,20 @@ TEST(Delay, ResumesInTheTasksPhaseBetweenUpdateAndLateUpdate) {
   PhaseSeen counts, seen;
   rx::EveryUpdate(engine.context()).Subscribe([&](int64_t) { ++counts.updates; });
   engine.loop().addHook(FrameLoop::Phase::LateUpdate, [&] { ++counts.lates; });
-  Task<> task = RecordPhaseAfterDelay(counts, seen);
+  Task<> task = RecordPhaseAfterDelay(engine.context(), counts, seen);
   engine.runFrames(3);
   ASSERT_TRUE(task.IsDone());
   EXPECT_EQ(seen.updates, 3);
   EXPECT_EQ(seen.lates, 2);
 }
 
-Task<> RecordEachFrame(int times, bool useZeroDelay, std::vector<int64_t>& frames) {
+Task<> RecordEachFrame(const EngineContext& context, int times, bool useZeroDelay,
+                       std::vector<int64_t>& frames) {
   for (int i = 0; i < times; ++i) {
     if (useZeroDelay) {
-      co_await Delay(0);
+      co_await Delay(context, 0);
     } else {
-      co_await NextFrame();
+      co_await NextFrame(context);
     }
     frames.push_back(Frame());
   }
@@ -94,20 +98,29 @@ TEST(NextFrame, WaitsMadeWhileResumingOrDuringUpdateTakeTheNextFrame) {
     SCOPED_TRACE(zeroDelay ? "Delay(0)" : "NextFrame()");
     Engine engine;
     std::vector<int64_t> fromOutside, fromUpdate;
-    Task<> outside = RecordEachFrame(3, zeroDelay, fromOutside);
+    Task<> outside = RecordEachFrame(engine.context(), 3, zeroDelay, fromOutside);
     Task<> inUpdate;
     rx::EveryUpdate(engine.context()).First().Subscribe(
-        [&](int64_t) { inUpdate = RecordEachFrame(2, zeroDelay, fromUpdate); });
+        [&](int64_t) { inUpdate = RecordEachFrame(engine.context(), 2, zeroDelay, fromUpdate); });
     engine.runFrames(4);
     EXPECT_EQ(fromOutside, (std::vector<int64_t>{1, 2, 3}));
     EXPECT_EQ(fromUpdate, (std::vector<int64_t>{2, 3})) << "started in frame 1's Update phase";
   }
 }
 
-Task<> WaitUntilThenRecord(std::function<bool()> predicate, int64_t& resumedAt,
-                           std::string& error) {
+TEST(NextFrame, AwaitingThroughAContextWithoutASchedulerFailsTheTask) {
+  Runtime runtime;  // core parts only: a clock to start from, nobody to resume the task
+  std::vector<int64_t> frames;
+  Task<> task = RecordEachFrame(runtime.context(), 1, false, frames);
+  ASSERT_TRUE(task.IsDone()) << "failed inside the call instead of waiting forever";
+  EXPECT_THROW(task.Result(), std::logic_error);
+  EXPECT_TRUE(frames.empty());
+}
+
+Task<> WaitUntilThenRecord(const EngineContext& context, std::function<bool()> predicate,
+                           int64_t& resumedAt, std::string& error) {
   try {
-    co_await WaitUntil(std::move(predicate));
+    co_await WaitUntil(context, std::move(predicate));
     resumedAt = Frame();
   } catch (const std::exception& e) {
     error = e.what();
@@ -121,7 +134,7 @@ TEST(WaitUntil, ChecksInEveryTasksPhaseAndPassesPredicateErrors) {
   int64_t resumedAt = -1;
   std::string error;
   Task<> task = WaitUntilThenRecord(
-      [&] {
+      engine.context(), [&] {
         ++calls;
         return flag && Frame() >= 3;
       },
@@ -132,7 +145,8 @@ TEST(WaitUntil, ChecksInEveryTasksPhaseAndPassesPredicateErrors) {
   EXPECT_EQ(calls, 3);
 
   Task<> failing = WaitUntilThenRecord(
-      []() -> bool { throw std::runtime_error("predicate broke"); }, resumedAt, error);
+      engine.context(), []() -> bool { throw std::runtime_error("predicate broke"); }, resumedAt,
+      error);
   engine.runFrame();
   EXPECT_TRUE(failing.IsDone());
   EXPECT_EQ(error, "predicate broke");
@@ -180,9 +194,10 @@ TEST(FirstValue, ResumesInlineAtTheFirstEmission) {
   EXPECT_FALSE(abandoned.HasObservers()) << "cancelling the task disposes its subscription";
 }
 
-Task<> AwaitScene(std::shared_ptr<SceneOperation> op, int64_t& resumedAt, std::string& error) {
+Task<> AwaitScene(const EngineContext& context, std::shared_ptr<SceneOperation> op,
+                  int64_t& resumedAt, std::string& error) {
   try {
-    co_await Await(std::move(op));
+    co_await Await(context, std::move(op));
     resumedAt = Frame();
   } catch (const std::runtime_error& e) {
     error = e.what();
@@ -205,7 +220,7 @@ TEST(Await, ResumesWhenTheSceneOperationIsDoneAndThrowsItsError) {
     int64_t resumedAt = -1;
     std::string error;
     const auto op = engine.scenes().loadSceneAsync("Stage9");
-    Task<> task = AwaitScene(op, resumedAt, error);
+    Task<> task = AwaitScene(engine.context(), op, resumedAt, error);
     EXPECT_FALSE(task.IsDone());
     engine.runFrame();
     ASSERT_TRUE(task.IsDone());

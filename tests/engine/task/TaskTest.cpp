@@ -4,12 +4,14 @@
 #include <spdlog/sinks/ostream_sink.h>
 #include <spdlog/spdlog.h>
 
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 
 #include "engine/assembly/Engine.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/ErrorBoundary.h"
 #include "engine/rx/FrameStreams.h"
 #include "engine/task/Awaitables.h"
@@ -44,37 +46,37 @@ struct Guard {
   ~Guard() { ++destroyed; }
 };
 
-Task<int> ValueAfter(int frames, int value) {
-  for (int i = 0; i < frames; ++i) co_await NextFrame();
+Task<int> ValueAfter(const EngineContext& context, int frames, int value) {
+  for (int i = 0; i < frames; ++i) co_await NextFrame(context);
   co_return value;
 }
 
-Task<int> ThrowAfterAFrame(std::string message) {
-  co_await NextFrame();
+Task<int> ThrowAfterAFrame(const EngineContext& context, std::string message) {
+  co_await NextFrame(context);
   throw std::runtime_error(message);
   co_return 0;
 }
 
-Task<int> AddOneToChild(Task<int> (*child)()) { co_return co_await child() + 1; }
+Task<int> AddOneToChild(std::function<Task<int>()> child) { co_return co_await child() + 1; }
 
-Task<std::string> CatchChild() {
+Task<std::string> CatchChild(const EngineContext& context) {
   try {
-    co_await ThrowAfterAFrame("child failed");
+    co_await ThrowAfterAFrame(context, "child failed");
   } catch (const std::runtime_error& e) {
     co_return std::string("caught: ") + e.what();
   }
   co_return std::string("nothing thrown");
 }
 
-Task<> SetThenWait(bool& flag) {
+Task<> SetThenWait(const EngineContext& context, bool& flag) {
   flag = true;
-  co_await NextFrame();
+  co_await NextFrame(context);
 }
 
 TEST(Task, IsEagerAndPassesChildResultsAndExceptions) {
   Engine engine;
-  Task<int> sum = AddOneToChild([] { return ValueAfter(2, 41); });
-  Task<std::string> caught = CatchChild();
+  Task<int> sum = AddOneToChild([&] { return ValueAfter(engine.context(), 2, 41); });
+  Task<std::string> caught = CatchChild(engine.context());
   EXPECT_FALSE(sum.IsDone());
   EXPECT_THROW(sum.Result(), std::logic_error) << "no result before it finishes";
   engine.runFrames(2);
@@ -83,24 +85,24 @@ TEST(Task, IsEagerAndPassesChildResultsAndExceptions) {
   ASSERT_TRUE(caught.IsDone());
   EXPECT_EQ(caught.Result(), "caught: child failed");
 
-  Task<int> failed = ThrowAfterAFrame("direct");
+  Task<int> failed = ThrowAfterAFrame(engine.context(), "direct");
   engine.runFrame();
   ASSERT_TRUE(failed.IsDone());
   EXPECT_THROW(failed.Result(), std::runtime_error);
 
   bool ranInline = false;
-  Task<> eager = SetThenWait(ranInline);
+  Task<> eager = SetThenWait(engine.context(), ranInline);
   EXPECT_TRUE(ranInline) << "the body runs up to its first suspension inside the call";
 }
 
-Task<> ThrowAfter(int frames, const char* message) {
-  for (int i = 0; i < frames; ++i) co_await NextFrame();
+Task<> ThrowAfter(const EngineContext& context, int frames, const char* message) {
+  for (int i = 0; i < frames; ++i) co_await NextFrame(context);
   throw std::runtime_error(message);
 }
 
-Task<> CountFrames(int frames, int& counted) {
+Task<> CountFrames(const EngineContext& context, int frames, int& counted) {
   for (int i = 0; i < frames; ++i) {
-    co_await NextFrame();
+    co_await NextFrame(context);
     ++counted;
   }
 }
@@ -110,9 +112,9 @@ TEST(Task, ExceptionInForgottenTaskIsLoggedAndOthersContinue) {
   Engine engine;
   const size_t caughtBefore = CaughtErrorCount();
   int counted = 0;
-  ThrowAfter(2, "boom while running").Forget();
-  ThrowAfter(0, "boom before suspending").Forget();
-  CountFrames(5, counted).Forget();
+  ThrowAfter(engine.context(), 2, "boom while running").Forget(engine.context());
+  ThrowAfter(engine.context(), 0, "boom before suspending").Forget(engine.context());
+  CountFrames(engine.context(), 5, counted).Forget(engine.context());
   EXPECT_NE(log.text().find("boom before suspending"), std::string::npos);
   EXPECT_EQ(engine.scheduler().detachedCount(), 2u);
   engine.runFrames(5);
@@ -126,15 +128,15 @@ TEST(Task, ExceptionInForgottenTaskIsLoggedAndOthersContinue) {
   EXPECT_EQ(engine.scheduler().detachedCount(), 0u) << "finished detached tasks free themselves";
 }
 
-Task<> WaitWithGuard(int& destroyed, bool& resumed) {
+Task<> WaitWithGuard(const EngineContext& context, int& destroyed, bool& resumed) {
   Guard guard{destroyed};
-  co_await Delay(0.1);
+  co_await Delay(context, 0.1);
   resumed = true;
 }
 
-Task<> AwaitChildWithGuard(int& destroyed, bool& resumed) {
+Task<> AwaitChildWithGuard(const EngineContext& context, int& destroyed, bool& resumed) {
   Guard guard{destroyed};
-  co_await WaitWithGuard(destroyed, resumed);
+  co_await WaitWithGuard(context, destroyed, resumed);
   resumed = true;
 }
 
@@ -142,8 +144,8 @@ TEST(Task, DestroyingAnUnfinishedTaskWithdrawsItsWait) {
   Engine engine;
   int destroyed = 0;
   bool resumed = false;
-  Task<> single = WaitWithGuard(destroyed, resumed);
-  Task<> parent = AwaitChildWithGuard(destroyed, resumed);
+  Task<> single = WaitWithGuard(engine.context(), destroyed, resumed);
+  Task<> parent = AwaitChildWithGuard(engine.context(), destroyed, resumed);
   EXPECT_EQ(engine.scheduler().waitingCount(), 2u);
   single = {};
   EXPECT_EQ(destroyed, 1);
@@ -163,7 +165,7 @@ Task<> AwaitLvalue(Task<int>& child, bool& resumed) {
 TEST(Task, AwaiterOfATaskDestroyedByItsOwnerStaysPendingSafely) {
   Engine engine;
   bool resumed = false;
-  Task<int> child = ValueAfter(3, 1);
+  Task<int> child = ValueAfter(engine.context(), 3, 1);
   Task<> parent = AwaitLvalue(child, resumed);
   child.reset();
   engine.runFrames(5);
@@ -179,11 +181,11 @@ Task<> WaitForever(int& destroyed, bool& resumed, TaskCompletionSource<>& never)
   resumed = true;
 }
 
-Task<> LoopForever(int& destroyed, bool& resumed) {
+Task<> LoopForever(const EngineContext& context, int& destroyed, bool& resumed) {
   Guard guard{destroyed};
   for (;;) {
-    co_await NextFrame();
-    co_await Delay(10.0);
+    co_await NextFrame(context);
+    co_await Delay(context, 10.0);
     resumed = true;
   }
 }
@@ -195,11 +197,11 @@ TEST(Task, EngineShutdownDestroysPendingTasksWithoutResumingThem) {
   Task<> outlivesEngine;
   {
     Engine engine;
-    WaitWithGuard(destroyed, resumed).Forget();
-    AwaitChildWithGuard(destroyed, resumed).Forget();
-    WaitForever(destroyed, resumed, never).Forget();
-    LoopForever(destroyed, resumed).Forget();
-    outlivesEngine = WaitWithGuard(destroyed, resumed);
+    WaitWithGuard(engine.context(), destroyed, resumed).Forget(engine.context());
+    AwaitChildWithGuard(engine.context(), destroyed, resumed).Forget(engine.context());
+    WaitForever(destroyed, resumed, never).Forget(engine.context());
+    LoopForever(engine.context(), destroyed, resumed).Forget(engine.context());
+    outlivesEngine = WaitWithGuard(engine.context(), destroyed, resumed);
     engine.runFrame();
     EXPECT_EQ(destroyed, 0);
   }
@@ -211,14 +213,16 @@ TEST(Task, EngineShutdownDestroysPendingTasksWithoutResumingThem) {
   EXPECT_FALSE(resumed);
 }
 
-Task<> NextFrameForever() {
-  for (;;) co_await NextFrame();
+Task<> NextFrameForever(const EngineContext& context) {
+  for (;;) co_await NextFrame(context);
 }
 
-Task<> WaitSeconds(double seconds) { co_await Delay(seconds); }
+Task<> WaitSeconds(const EngineContext& context, double seconds) {
+  co_await Delay(context, seconds);
+}
 
-Task<> WaitFlag(const bool& flag) {
-  co_await WaitUntil([&flag] { return flag; });
+Task<> WaitFlag(const EngineContext& context, const bool& flag) {
+  co_await WaitUntil(context, [&flag] { return flag; });
 }
 
 TEST(Task, WaitingTasksAllocateNothingPerFrame) {
@@ -226,9 +230,9 @@ TEST(Task, WaitingTasksAllocateNothingPerFrame) {
   int frames = 0;
   const bool never = false;
   rx::EveryUpdate(engine.context()).Subscribe([&](int64_t) { ++frames; });
-  NextFrameForever().Forget();
-  Task<> delayed = WaitSeconds(100);
-  Task<> waiting = WaitFlag(never);
+  NextFrameForever(engine.context()).Forget(engine.context());
+  Task<> delayed = WaitSeconds(engine.context(), 100);
+  Task<> waiting = WaitFlag(engine.context(), never);
   engine.runFrames(3);  // warm-up: the waiting list reaches its size
   size_t allocations = 0;
   {

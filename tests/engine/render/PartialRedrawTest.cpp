@@ -109,6 +109,10 @@ TEST_F(PartialRedrawTest, EveryKindOfChangeGivesThePictureOfAFullRedraw) {
          for (Vec3& p : bigger.positions) p *= 1.5f;
          mesh->swapData(bigger);
        }},
+      {"two objects far apart change at once", [](PartialRedrawTest& t) {
+         t.mover->transform().setPosition({-3.5f, 0.5f, -4});
+         t.marker->transform().setPosition({4, 1, 3.5f});
+       }},
   };
   frame();
   frame();

@@ -15,6 +15,7 @@ namespace engine::ui {
 
 void Canvas::Reflect(content::Fields<Canvas>& f) {
   f.optional("referenceResolution", &Canvas::referenceResolution)
+      .optional("screenMatchMode", &Canvas::screenMatchMode)
       .optional("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
       .optional("sortingOrder", &Canvas::sortingOrder);
 }
@@ -24,6 +25,7 @@ float Canvas::scaleFactor() const {
   const Screen& screen = Screen::current();
   const float byWidth = std::log2(static_cast<float>(screen.width()) / referenceResolution.x);
   const float byHeight = std::log2(static_cast<float>(screen.height()) / referenceResolution.y);
+  if (screenMatchMode == ScreenMatchMode::Expand) return std::exp2(std::min(byWidth, byHeight));
   const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
   return std::exp2(byWidth + (byHeight - byWidth) * match);
 }

@@ -3,7 +3,10 @@
 // canvas units: the screen in pixels divided by the scale factor, which fits the reference
 // resolution (1080 x 1920) to the screen by width, by height or in between
 // (matchWidthOrHeight 0 = width, 1 = height; the factor is blended in log space, so
-// halving the width and doubling the height at 0.5 keeps it at 1). Descendant objects with
+// halving the width and doubling the height at 0.5 keeps it at 1), or by whichever of the
+// two is smaller (Expand: the whole reference area stays on screen, so a tablet's wider
+// screen gets room at the sides instead of a layout blown up past its height; a phone taller
+// than the reference fits by width as before). Descendant objects with
 // a UIRect are laid out inside it; a descendant with its own Canvas starts a tree of its
 // own. Objects that are inactive (themselves or above) are neither drawn nor clickable.
 #include "engine/content/Registry.h"
@@ -16,9 +19,12 @@ class UiDrawList;
 
 namespace engine::ui {
 
+enum class ScreenMatchMode { MatchWidthOrHeight, Expand };
+
 class Canvas : public Component {
  public:
   Vec2 referenceResolution{1080, 1920};
+  ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
   float matchWidthOrHeight = 0;
   int sortingOrder = 0;
 

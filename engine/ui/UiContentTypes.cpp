@@ -21,6 +21,9 @@ void RegisterContentTypes() {
                                                         {"LowerLeft", A::LowerLeft},
                                                         {"LowerCenter", A::LowerCenter},
                                                         {"LowerRight", A::LowerRight}});
+  registry.enumeration<ScreenMatchMode>(
+      "ScreenMatchMode",
+      {{"MatchWidthOrHeight", ScreenMatchMode::MatchWidthOrHeight}, {"Expand", ScreenMatchMode::Expand}});
   registry.component<Canvas>("Canvas");
   registry.component<UIRect>("UIRect");
   registry.component<Image>("Image");

@@ -49,7 +49,8 @@ class ContentTypesTest : public ::testing::Test {
 TEST_F(ContentTypesTest, EveryComponentReadsItsFields) {
   scene(R"({"objects": [
     {"name": "Canvas", "id": "canvas", "components": [
-       {"type": "Canvas", "referenceResolution": [720, 1280], "matchWidthOrHeight": 1, "sortingOrder": 2}],
+       {"type": "Canvas", "referenceResolution": [720, 1280], "screenMatchMode": "Expand",
+        "matchWidthOrHeight": 1, "sortingOrder": 2}],
      "children": [
        {"name": "Safe", "id": "safe", "components": [
           {"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}],
@@ -73,6 +74,8 @@ TEST_F(ContentTypesTest, EveryComponentReadsItsFields) {
   const auto* canvas = canvasObject.getComponent<ui::Canvas>();
   ASSERT_TRUE(canvas);
   EXPECT_EQ(canvas->referenceResolution, Vec2(720, 1280));
+  EXPECT_EQ(canvas->screenMatchMode, ui::ScreenMatchMode::Expand);
+  EXPECT_EQ(canvas->matchWidthOrHeight, 1);
   EXPECT_EQ(canvas->sortingOrder, 2);
   Transform& safe = *canvasObject.transform().find("Safe");
   EXPECT_EQ(safe.gameObject().getComponent<ui::UIRect>()->anchorMax, Vec2(1, 1));

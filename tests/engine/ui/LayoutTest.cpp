@@ -84,25 +84,34 @@ TEST(UIRectLayout, AnchorsOffsetsAndPivotPlaceTheRectangleInItsParent) {
   }
 }
 
-TEST(CanvasScale, FitsTheReferenceResolutionByWidthHeightOrBetween) {
+TEST(CanvasScale, FitsTheReferenceResolutionByWidthHeightOrBetweenOrExpands) {
+  constexpr auto kBlend = ScreenMatchMode::MatchWidthOrHeight;
+  constexpr auto kExpand = ScreenMatchMode::Expand;
   struct Case {
     int width, height;
+    ScreenMatchMode mode;
     float match;
     float scale;
   };
   const Case cases[] = {
-      {1080, 1920, 0, 1},         {1080, 2340, 0, 1},      {1080, 2340, 1, 1.21875f},
-      {540, 960, 0.5f, 0.5f},     {2160, 960, 0.5f, 1.0f},  // twice as wide, half as high
-      {1536, 2048, 0, 1.422222f},
+      {1080, 1920, kBlend, 0, 1},        {1080, 2340, kBlend, 0, 1},
+      {1080, 2340, kBlend, 1, 1.21875f}, {540, 960, kBlend, 0.5f, 0.5f},
+      {2160, 960, kBlend, 0.5f, 1.0f},  // twice as wide, half as high
+      {1536, 2048, kBlend, 0, 1.422222f},
+      // Expand takes the smaller factor whatever the blend says: a tablet fits by height,
+      // a tall phone by width, the reference shape exactly.
+      {1536, 2048, kExpand, 0, 1.066667f}, {1080, 2340, kExpand, 1, 1},
+      {540, 960, kExpand, 0, 0.5f},        {2160, 960, kExpand, 0, 0.5f},
   };
   for (const Case& c : cases) {
     Engine engine;
     engine.scenes().createScene("Main");
     SetScreen(engine, c.width, c.height);
     auto& canvas = GameObject::Create("Canvas").addComponent<Canvas>();
+    canvas.screenMatchMode = c.mode;
     canvas.matchWidthOrHeight = c.match;
     EXPECT_NEAR(canvas.scaleFactor(), c.scale, 1e-5)
-        << c.width << "x" << c.height << " match " << c.match;
+        << c.width << "x" << c.height << (c.mode == kExpand ? " expand" : " match ") << c.match;
     ExpectRect(canvas.rect(), {0, 0, c.width / c.scale, c.height / c.scale});
   }
 }

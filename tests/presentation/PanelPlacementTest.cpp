@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/di/Container.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UIRect.h"
 #include "game/IStation.h"
 #include "game/People.h"
@@ -68,9 +69,10 @@ class PanelPlacementTest : public ::testing::TestWithParam<ScreenCase> {
   Rect Station(Game::IStation* station) {
     return Of(dynamic_cast<Game::Station*>(station)->gameObject());
   }
-  void ExpectClear(const Rect& card, const Rect& thing, const std::string& what) {
+  void ExpectClear(const Rect& card, const Rect& thing, const std::string& what,
+                   const std::string& cover = "the panel") {
     EXPECT_EQ(ScreenBounds::OverlapArea(card, thing), 0.0f)
-        << "the panel " << Describe(card) << " covers " << what << " " << Describe(thing);
+        << cover << " " << Describe(card) << " covers " << what << " " << Describe(thing);
   }
   void ExpectTrainClear(const Rect& card) {
     for (Game::Train* car : h().train().Trains())
@@ -95,14 +97,19 @@ TEST_P(PanelPlacementTest, TutorialsKeepOffTheStartStationAndTheTrain) {
   ExpectTrainClear(move);
 }
 
-TEST_P(PanelPlacementTest, TheDrawTutorialKeepsOffTheStartStationAndTheTrainOnEveryStage) {
+// The level label's whole box counts, not just its glyphs: a longer label must fit too.
+TEST_P(PanelPlacementTest, TheDrawTutorialAndTheLevelLabelKeepOffTheStationsOnEveryStage) {
   for (int stage = 1; stage <= 15; ++stage) {
     SCOPED_TRACE("Stage" + std::to_string(stage));
     Start("Stage" + std::to_string(stage));
     ASSERT_TRUE(h().Visible("DrawTutorial"));
     const Rect draw = Card("DrawTutorial");
-    ExpectClear(draw, Station(h().stage().StationStart()), "the start station");
+    const Rect start = Station(h().stage().StationStart());
+    ExpectClear(draw, start, "the start station");
     ExpectTrainClear(draw);
+    const Rect label = h().container().Resolve<engine::ui::Text>("DebugStageIndex")->gameObject().getComponent<engine::ui::UIRect>()->pixelRect();
+    ExpectClear(label, start, "the start station", "the level label");
+    ExpectClear(label, Station(h().stage().StationDest()), "the destination", "the level label");
   }
 }
 

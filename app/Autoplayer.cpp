@@ -626,7 +626,7 @@ float Autoplayer::DrawingSurfaceHeight(const engine::Camera& camera,
                                        const engine::Vec3& platformEnd) const {
   engine::RaycastHit hit{};
   const engine::Ray ray = camera.ScreenPointToRay(ScreenOf(Vec3(platformEnd.x, 0, platformEnd.z)));
-  if (engine::Physics::Raycast(ray, hit, Game::SplineDrawer::kRayDistance,
+  if (engine::Physics::Raycast(camera.context(), ray, hit, Game::SplineDrawer::kRayDistance,
                                LayerMaskConstant::SplineDrawer) &&
       hit.collider && hit.collider->gameObject().compareTag(TagsConstant::SplineDrawer))
     return hit.point.y;
@@ -652,7 +652,7 @@ void Autoplayer::MarkDrawableCells(autoplay::GroundGrid& grid, const engine::Cam
                       s.y < h - kScreenInset && !(buttonArea && buttonArea->contains(s));
       if (drawable) {
         engine::RaycastHit hit{};
-        drawable = engine::Physics::Raycast(camera.ScreenPointToRay(s), hit,
+        drawable = engine::Physics::Raycast(camera.context(), camera.ScreenPointToRay(s), hit,
                                             Game::SplineDrawer::kRayDistance,
                                             LayerMaskConstant::SplineDrawer) &&
                    hit.collider &&

@@ -74,7 +74,8 @@ void SplineDrawer::OnUpdate() {
   const engine::Ray ray = _gameCamera->Ray();
   if (!context().input().GetMouseButton(0)) return;
   engine::RaycastHit hit{};
-  if (!engine::Physics::Raycast(ray, hit, kRayDistance, LayerMaskConstant::SplineDrawer)) return;
+  if (!engine::Physics::Raycast(context(), ray, hit, kRayDistance, LayerMaskConstant::SplineDrawer))
+    return;
   if (!hit.collider || !hit.collider->gameObject().compareTag(TagsConstant::SplineDrawer)) return;
   const engine::Vec3 point = hit.point + _drawPointOffset;
   if (!AddPointIfNotTooClose(point)) return;
@@ -194,7 +195,7 @@ bool SplineDrawer::PressStartsDrag() const {
   if (!_gameCamera) return false;
   engine::RaycastHit hit{};
   const int mask = 1 << trigger->gameObject().layer();
-  return engine::Physics::Raycast(_gameCamera->Ray(), hit, kRayDistance, mask) &&
+  return engine::Physics::Raycast(context(), _gameCamera->Ray(), hit, kRayDistance, mask) &&
          hit.collider == trigger;
 }
 

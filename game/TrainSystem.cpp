@@ -140,7 +140,8 @@ void TrainSystem::AutoMoveToEnd() {
 void TrainSystem::PickUpPeople(std::vector<PeopleRef> peoples, std::function<void()> onComplete) {
   _pickupPeoples.insert(_pickupPeoples.end(), peoples.begin(), peoples.end());
   engine::Transform* target = _getOnTarget.get();
-  engine::tween::Sequence sequence = engine::tween::Sequence::Create();
+  engine::tween::TweenManager& tweens = context().tweens();
+  engine::tween::Sequence sequence = engine::tween::Sequence::Create(tweens);
   int order = 0;
   for (const PeopleRef& people : peoples) {
     IPeople* rider = people.get();
@@ -148,7 +149,8 @@ void TrainSystem::PickUpPeople(std::vector<PeopleRef> peoples, std::function<voi
     rider->SetParent(target);
     const float at = kBoardingStagger * static_cast<float>(order++);
     // A zero-length step whose completion marks the take-off of this rider's jump.
-    sequence.Insert(at, engine::tween::To([] { return 0.0f; }, [](float) {}, 1.0f, 0.0f)
+    sequence.Insert(at, engine::tween::To(
+                            tweens, [] { return 0.0f; }, [](float) {}, 1.0f, 0.0f)
                             .OnComplete([] { SoundService::Play(SoundService::Cue::Board); }));
     sequence.Insert(at, rider->GetOnAnimation(engine::Vec3(0, 0, 0)));
   }
@@ -180,7 +182,7 @@ void TrainSystem::DropOffPeople(IStation& station, std::function<void()> onCompl
                   locators.size(), _pickupPeoples.size());
   // The riders themselves get off; their seated figures go.
   ClearFigures();
-  engine::tween::Sequence sequence = engine::tween::Sequence::Create();
+  engine::tween::Sequence sequence = engine::tween::Sequence::Create(context().tweens());
   for (size_t i = 0; i < _pickupPeoples.size(); ++i) {
     IPeople* rider = _pickupPeoples[i].get();
     if (!rider) continue;

@@ -5,6 +5,7 @@
 #include "engine/content/ReadContext.h"
 #include "engine/content/Registry.h"
 #include "engine/content/Resources.h"
+#include "engine/core/EngineContext.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Graphic.h"
@@ -75,8 +76,9 @@ void EffectSystem::Flash() {
   graphic->color.a = kFlashPeak;
   SceneObjectExtensions::Show(*flash);
   engine::Handle<engine::GameObject> handle(flash);
-  engine::tween::To([graphic] { return graphic->color.a; },
-                    [graphic](float a) { graphic->color.a = a; }, 0.0f, kFlashDuration)
+  engine::tween::To(
+      graphic->context().tweens(), [graphic] { return graphic->color.a; },
+      [graphic](float a) { graphic->color.a = a; }, 0.0f, kFlashDuration)
       .SetTarget(graphic)
       .SetEase(engine::tween::Ease::OutQuad)
       .OnComplete([handle] {
@@ -123,14 +125,16 @@ void EffectSystem::PlayPickUpEffect(engine::Transform& passenger) {
   // The pop: a quick swell and back, on top of whatever scale the passenger has.
   const engine::Vec3 scale = passenger.localScale();
   engine::Transform* t = &passenger;
-  engine::tween::Sequence pop = engine::tween::Sequence::Create();
-  pop.Append(engine::tween::To([t] { return t->localScale(); },
-                               [t](const engine::Vec3& v) { t->setLocalScale(v); }, scale * 1.45f,
-                               0.09f)
+  engine::tween::TweenManager& tweens = passenger.gameObject().context().tweens();
+  engine::tween::Sequence pop = engine::tween::Sequence::Create(tweens);
+  pop.Append(engine::tween::To(
+                 tweens, [t] { return t->localScale(); },
+                 [t](const engine::Vec3& v) { t->setLocalScale(v); }, scale * 1.45f, 0.09f)
                  .SetEase(engine::tween::Ease::OutQuad)
                  .SetTarget(&passenger.gameObject()));
-  pop.Append(engine::tween::To([t] { return t->localScale(); },
-                               [t](const engine::Vec3& v) { t->setLocalScale(v); }, scale, 0.18f)
+  pop.Append(engine::tween::To(
+                 tweens, [t] { return t->localScale(); },
+                 [t](const engine::Vec3& v) { t->setLocalScale(v); }, scale, 0.18f)
                  .SetEase(engine::tween::Ease::OutBack)
                  .SetTarget(&passenger.gameObject()));
 }

@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Renderer.h"
 #include "engine/tween/Tweens.h"
@@ -66,7 +67,8 @@ void FadeEffect::Fade(float from, float to, float duration,
                       engine::rx::Subject<engine::rx::Unit>& done) {
   _value = from;
   // Linked to this component, so the tween and its callback never outlive it.
-  engine::tween::To([this] { return _value; }, [this](float v) { _value = v; }, to, duration)
+  engine::tween::To(
+      context().tweens(), [this] { return _value; }, [this](float v) { _value = v; }, to, duration)
       .SetTarget(this)
       .SetEase(_ease)
       .SetRecyclable(true)

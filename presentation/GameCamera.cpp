@@ -51,15 +51,16 @@ void GameCamera::PlayCompleteEffect(const engine::Transform& locator,
   const engine::Vec3 position = locator.position();
   const engine::Quat rotation = locator.rotation();
 
-  tw::Sequence flight = tw::Sequence::Create();
+  tw::Sequence flight = tw::Sequence::Create(context().tweens());
   flight.Join(
       tw::DOMove(*t, position, _move.Duration, false).SetEase(_move.Ease).SetDelay(_move.Delay));
   flight.Join(tw::DORotateQuaternion(*t, rotation, kTurnDuration)
                   .SetEase(_rotation.Ease)
                   .SetDelay(_rotation.Delay));
-  flight.Join(tw::To([camera] { return camera->orthographicSize(); },
-                     [camera](float size) { camera->setOrthographicSize(size); }, _zoom.Value,
-                     _zoom.Duration)
+  flight.Join(tw::To(
+                  context().tweens(), [camera] { return camera->orthographicSize(); },
+                  [camera](float size) { camera->setOrthographicSize(size); }, _zoom.Value,
+                  _zoom.Duration)
                   .SetTarget(camera)
                   .SetEase(_zoom.Ease)
                   .SetDelay(_zoom.Delay));

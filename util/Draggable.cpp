@@ -48,7 +48,8 @@ bool Draggable::IsUnderPointer(engine::Vec2 pointer) const {
   // first; only objects without one fall back to their drawn bounds.
   if (gameObject().getComponent<engine::Collider>() != nullptr) {
     engine::RaycastHit hit;
-    if (!engine::Physics::Raycast(camera->ScreenPointToRay(pointer), hit, camera->farClipPlane(),
+    if (!engine::Physics::Raycast(context(), camera->ScreenPointToRay(pointer), hit,
+                                  camera->farClipPlane(),
                                   std::numeric_limits<int>::max()))  // every layer
       return false;
     return &hit.collider->gameObject() == &gameObject();

@@ -1,23 +1,24 @@
 #include "engine/audio/AudioListener.h"
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/EngineContext.h"
 
 namespace engine::audio {
 
-float AudioListener::volume() {
-  return AudioSystem::exists() ? AudioSystem::current().masterVolume() : 1.0f;
+float AudioListener::volume(const EngineContext& context) {
+  return context.hasAudio() ? context.audio().masterVolume() : 1.0f;
 }
 
-void AudioListener::setVolume(float volume) {
-  if (AudioSystem::exists()) AudioSystem::current().setMasterVolume(volume);
+void AudioListener::setVolume(const EngineContext& context, float volume) {
+  if (context.hasAudio()) context.audio().setMasterVolume(volume);
 }
 
 void AudioListener::OnEnable() {
-  if (AudioSystem::exists()) AudioSystem::current().add(*this);
+  if (context().hasAudio()) context().audio().add(*this);
 }
 
 void AudioListener::OnDisable() {
-  if (AudioSystem::exists()) AudioSystem::current().remove(*this);
+  if (context().hasAudio()) context().audio().remove(*this);
 }
 
 }  // namespace engine::audio

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
@@ -16,17 +15,21 @@
 
 namespace engine::audio {
 namespace {
-AudioSystem* g_current = nullptr;
 constexpr int kChannels = 32;
+// SDL_mixer has one output per process: the first engine that opens it holds it until it
+// goes, and any other engine meanwhile runs silent (sources still keep their state).
+bool g_mixerHeld = false;
 }  // namespace
 
 AudioSystem::AudioSystem(FrameLoop& loop, bool openDevice) : loop_(loop) {
-  if (g_current) throw std::logic_error("an AudioSystem already exists for this run");
   sources_.reserve(16);
   hook_ = loop_.addHook(FrameLoop::Phase::LateUpdate, [this] { update(); });
-  g_current = this;
   if (!openDevice) {
     spdlog::debug("audio: no device wanted; running silent");
+    return;
+  }
+  if (g_mixerHeld) {
+    spdlog::warn("audio: another engine holds the audio device; running silent");
     return;
   }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -42,6 +45,7 @@ AudioSystem::AudioSystem(FrameLoop& loop, bool openDevice) : loop_(loop) {
   }
   Mix_AllocateChannels(kChannels);
   device_ = true;
+  g_mixerHeld = true;
   spdlog::info("audio: playing through '{}'", SDL_GetCurrentAudioDriver());
 }
 
@@ -55,16 +59,9 @@ AudioSystem::~AudioSystem() {
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    g_mixerHeld = false;
   }
-  if (g_current == this) g_current = nullptr;
 }
-
-AudioSystem& AudioSystem::current() {
-  if (!g_current) throw std::logic_error("audio needs a running engine::Engine");
-  return *g_current;
-}
-
-bool AudioSystem::exists() { return g_current != nullptr; }
 
 void AudioSystem::setMasterVolume(float volume) {
   masterVolume_ = std::clamp(volume, 0.0f, 1.0f);

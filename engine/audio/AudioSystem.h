@@ -1,5 +1,6 @@
 #pragma once
-// The audio output of one run, owned by engine::Engine and reached through current().
+// The audio output of one engine, owned by engine::Engine and reached through its context
+// (EngineContext::audio()).
 //
 // With a device it plays sources through SDL_mixer; when no device is wanted (headless
 // runs, tests) or none opens (no sound card: set SDL_AUDIODRIVER=dummy there), it runs
@@ -29,9 +30,6 @@ class AudioSystem {
   ~AudioSystem();
   AudioSystem(const AudioSystem&) = delete;
   AudioSystem& operator=(const AudioSystem&) = delete;
-
-  static AudioSystem& current();
-  static bool exists();
 
   bool hasDevice() const { return device_; }
   // The listener volume, 0 to 1, applied to every source.

@@ -1,7 +1,8 @@
 #pragma once
-// Queries and settings of the running engine's physics world, for gameplay code. Ray casts
-// see every collider in the world where its transform is at the time of the call, triggers
-// included, and report the nearest hit.
+// Queries and settings of an engine's physics world, for gameplay code: each call names the
+// engine (a component passes its context()). Ray casts see every collider in that world
+// where its transform is at the time of the call, triggers included, and report the nearest
+// hit; colliders of another engine are never seen.
 #include "engine/core/Math.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -10,6 +11,8 @@
 #include "engine/physics/SphereCollider.h"
 
 namespace engine {
+
+class EngineContext;
 
 struct RaycastHit {
   Vec3 point{0, 0, 0};
@@ -21,11 +24,13 @@ struct RaycastHit {
 class Physics {
  public:
   // The nearest collider along `ray` within `maxDistance` whose layer bit is in `layerMask`
-  // (bit n for layer n; -1 for all). False, with `hit` untouched, when nothing is hit or no
-  // engine runs.
-  static bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask);
-  static Vec3 gravity();  // (0, -9.81, 0) unless changed
-  static void setGravity(const Vec3& gravity);
+  // (bit n for layer n; -1 for all). False, with `hit` untouched, when nothing is hit or the
+  // engine has no physics world.
+  static bool Raycast(const EngineContext& context, const Ray& ray, RaycastHit& hit,
+                      float maxDistance, int layerMask);
+  static Vec3 gravity(const EngineContext& context);  // (0, -9.81, 0) unless changed
+  // Throws std::logic_error when the engine has no physics world.
+  static void setGravity(const EngineContext& context, const Vec3& gravity);
 };
 
 }  // namespace engine

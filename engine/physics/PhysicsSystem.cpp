@@ -18,8 +18,6 @@
 namespace engine::physics {
 namespace {
 
-PhysicsSystem* g_current = nullptr;
-
 // Penetration depth from which a contact counts as an overlap. Bullet also keeps contact
 // points a little apart (its breaking threshold); those are not overlaps.
 constexpr btScalar kOverlapDistance = 0;
@@ -102,13 +100,11 @@ PhysicsSystem::PhysicsSystem(FrameLoop& loop, SceneManager& scenes)
                         [this] { step(static_cast<float>(loop_.context().time().fixedDeltaTime())); });
   if (scenes_.onReparented) throw std::logic_error("re-parenting is watched by another world");
   scenes_.onReparented = [this](Transform& moved) { moved_.emplace_back(&moved); };
-  g_current = this;
 }
 
 PhysicsSystem::~PhysicsSystem() {
   loop_.removeHook(hook_);
   scenes_.onReparented = nullptr;
-  if (g_current == this) g_current = nullptr;
   // Normally empty: the engine destroys its scenes first. Whatever is left leaves cleanly,
   // colliders first so their bodies hear their last motion.
   for (const ColliderId id : order_) {
@@ -118,13 +114,6 @@ PhysicsSystem::~PhysicsSystem() {
   order_.clear();
   bodies_.forEach([](BodyEntry& body) { body.link->leftWorld(body.kept); });
 }
-
-PhysicsSystem& PhysicsSystem::current() {
-  if (!g_current) throw std::logic_error("physics needs a running engine::Engine");
-  return *g_current;
-}
-
-bool PhysicsSystem::exists() { return g_current != nullptr; }
 
 void PhysicsSystem::setGravity(const Vec3& gravity) {
   gravity_ = gravity;

@@ -1,5 +1,6 @@
 #pragma once
-// The physics world of one run, owned by engine::Engine and reached through current().
+// The physics world of one engine, owned by engine::Engine and reached through its context
+// (EngineContext::physics(); gameplay code asks through engine::Physics).
 //
 // The system is the only owner of physics state: it keeps every Bullet collision object,
 // shape and body in its own tables, together with which rigid body each collider belongs
@@ -70,10 +71,6 @@ class PhysicsSystem {
   ~PhysicsSystem();
   PhysicsSystem(const PhysicsSystem&) = delete;
   PhysicsSystem& operator=(const PhysicsSystem&) = delete;
-
-  // The running engine's world; throws std::logic_error when no engine exists.
-  static PhysicsSystem& current();
-  static bool exists();
 
   Vec3 gravity() const { return gravity_; }
   void setGravity(const Vec3& gravity);

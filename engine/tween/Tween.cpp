@@ -1,5 +1,7 @@
 #include "engine/tween/Tween.h"
 
+#include <spdlog/spdlog.h>
+
 #include <algorithm>
 
 #include "engine/tween/TweenCore.h"
@@ -7,8 +9,13 @@
 
 namespace engine::tween {
 
+// The weak reference only tells whether the manager still lives; the Engine owns it, and
+// everything here runs on the main thread, so the pointer stays good for the call.
+TweenManager* Tween::manager() const { return manager_.lock().get(); }
+
 detail::TweenCore* Tween::core() const {
-  return TweenManager::exists() ? TweenManager::current().find(slot_, serial_) : nullptr;
+  const TweenManager* m = manager();
+  return m ? m->find(slot_, serial_) : nullptr;
 }
 
 bool Tween::IsActive() const { return core() != nullptr; }
@@ -74,24 +81,24 @@ Tween& Tween::OnComplete(std::function<void()> callback) {
 CallbackId Tween::AddOnComplete(std::function<void()> callback) {
   detail::TweenCore* c = core();
   if (!c || !callback) return 0;
-  return TweenManager::current().addListener(*c, std::move(callback), false);
+  return manager()->addListener(*c, std::move(callback), false);
 }
 
 bool Tween::RemoveOnComplete(CallbackId id) {
   detail::TweenCore* c = core();
-  return c && TweenManager::current().removeListener(*c, id);
+  return c && manager()->removeListener(*c, id);
 }
 
 void Tween::Kill(bool complete) {
-  if (detail::TweenCore* c = core()) TweenManager::current().kill(*c, complete);
+  if (detail::TweenCore* c = core()) manager()->kill(*c, complete);
 }
 
 void Tween::Complete() {
-  if (detail::TweenCore* c = core()) TweenManager::current().complete(*c);
+  if (detail::TweenCore* c = core()) manager()->complete(*c);
 }
 
 void Tween::Restart() {
-  if (detail::TweenCore* c = core()) TweenManager::current().restart(*c);
+  if (detail::TweenCore* c = core()) manager()->restart(*c);
 }
 
 void Tween::Pause() {
@@ -102,16 +109,18 @@ void Tween::Play() {
   if (detail::TweenCore* c = core()) c->playing = true;
 }
 
-Sequence Sequence::Create() {
-  TweenManager& manager = TweenManager::current();
-  return TweenManager::sequenceOf(manager.create(true));
-}
+Sequence Sequence::Create(TweenManager& tweens) { return tweens.sequenceOf(tweens.create(true)); }
 
 void Sequence::add(float at, Tween tween, bool join) {
   detail::TweenCore* seq = core();
   detail::TweenCore* child = tween.core();
   if (!seq || !child) return;
-  TweenManager::current().nest(*seq, *child, at, join);
+  TweenManager* m = manager();
+  if (tween.manager() != m) {
+    spdlog::warn("tween: not added to the sequence: the tween belongs to another engine");
+    return;
+  }
+  m->nest(*seq, *child, at, join);
 }
 
 Sequence& Sequence::Append(Tween tween) {

@@ -1,10 +1,12 @@
 #pragma once
-// Tween and Sequence: copyable handles to tweens run by the TweenManager.
+// Tween and Sequence: copyable handles to tweens run by a TweenManager.
 //
-// A handle names one tween for as long as it lives; once the tween is killed (by Kill,
-// by finishing with auto-kill on, with its sequence, or because its target was destroyed)
-// every handle to it reads as inactive and every call on it does nothing, even after its
-// object has been reused from the pool for another tween. Handles never own anything.
+// A handle names one tween of one manager for as long as it lives; once the tween is killed
+// (by Kill, by finishing with auto-kill on, with its sequence, or because its target was
+// destroyed) or its manager is gone, every handle to it reads as inactive and every call on
+// it does nothing, even after its object has been reused from the pool for another tween.
+// Handles never own anything: they watch their manager through a weak reference, so one
+// kept past its engine's end is merely dead.
 //
 // Timing rules:
 //   - a tween plays from its creation; it first advances in the Tweens phase of the NEXT
@@ -21,6 +23,7 @@
 // Settings (SetEase, SetDelay, ...) are meant for the frame in which the tween is made.
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "engine/tween/Ease.h"
 
@@ -33,6 +36,7 @@ namespace engine::tween {
 namespace detail {
 class TweenCore;
 }
+class TweenManager;
 
 using CallbackId = uint64_t;
 
@@ -80,17 +84,22 @@ class Tween {
   void Play();
 
   friend bool operator==(const Tween& a, const Tween& b) {
-    return a.slot_ == b.slot_ && a.serial_ == b.serial_;
+    return a.slot_ == b.slot_ && a.serial_ == b.serial_ && !a.manager_.owner_before(b.manager_) &&
+           !b.manager_.owner_before(a.manager_);
   }
 
  protected:
   friend class TweenManager;
   friend class TweenAwaiter;
   friend class Sequence;
-  Tween(uint32_t slot, uint64_t serial) : slot_(slot), serial_(serial) {}
+  Tween(std::weak_ptr<TweenManager> manager, uint32_t slot, uint64_t serial)
+      : manager_(std::move(manager)), slot_(slot), serial_(serial) {}
+  // The manager that runs the tween, or nullptr once it is gone.
+  TweenManager* manager() const;
   // The live tween, or nullptr.
   detail::TweenCore* core() const;
 
+  std::weak_ptr<TweenManager> manager_;
   uint32_t slot_ = 0;
   uint64_t serial_ = 0;  // 0: no tween
 };
@@ -102,8 +111,9 @@ class Tween {
 class Sequence : public Tween {
  public:
   Sequence() = default;
-  // A new, empty, playing sequence.
-  static Sequence Create();
+  // A new, empty, playing sequence run by `tweens`. Its children must be tweens of the
+  // same manager.
+  static Sequence Create(TweenManager& tweens);
 
   // At the end of the timeline so far.
   Sequence& Append(Tween tween);
@@ -116,7 +126,8 @@ class Sequence : public Tween {
 
  private:
   friend class TweenManager;
-  Sequence(uint32_t slot, uint64_t serial) : Tween(slot, serial) {}
+  Sequence(std::weak_ptr<TweenManager> manager, uint32_t slot, uint64_t serial)
+      : Tween(std::move(manager), slot, serial) {}
   void add(float at, Tween tween, bool join);
 };
 

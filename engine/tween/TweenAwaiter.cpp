@@ -14,8 +14,10 @@ TweenAwaiter::~TweenAwaiter() {
 
 void TweenAwaiter::await_suspend(std::coroutine_handle<> handle) {
   handle_ = handle;
-  detail::TweenCore* core = TweenManager::current().find(tween_.slot_, tween_.serial_);
-  id_ = TweenManager::current().addListener(
+  // Not ready, so the tween and its manager are alive.
+  TweenManager& manager = *tween_.manager();
+  detail::TweenCore* core = manager.find(tween_.slot_, tween_.serial_);
+  id_ = manager.addListener(
       *core,
       [this] {
         // Unregister first: the resumed task may destroy this awaiter at once.

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <stdexcept>
 
 #include "engine/core/EngineContext.h"
 #include "engine/core/ErrorBoundary.h"
@@ -16,9 +15,6 @@
 namespace engine::tween {
 namespace {
 
-TweenManager* g_current = nullptr;
-// Serials are unique across runs, so a handle kept from an earlier engine never matches.
-uint64_t g_nextSerial = 1;
 // Summed frame deltas land a hair off round numbers (sixty 1/60 s frames are not exactly
 // 1 s); a tween that is this close to its end has reached it.
 constexpr double kEndTolerance = 1e-6;
@@ -93,35 +89,29 @@ std::string Origin(const TweenCore& c, const char* what) {
 
 }  // namespace
 
-TweenManager::TweenManager(FrameLoop& loop) : loop_(loop) {
-  if (g_current) throw std::logic_error("a TweenManager already exists for this run");
+TweenManager::TweenManager(FrameLoop& loop) : loop_(loop), self_(this, [](TweenManager*) {}) {
   slots_.reserve(64);
   running_.reserve(64);
   killed_.reserve(64);
   hook_ = loop_.addHook(FrameLoop::Phase::Tweens, [this] { update(); });
-  g_current = this;
 }
 
 TweenManager::~TweenManager() {
   loop_.removeHook(hook_);
+  // Every handle reads as dead from here on, even while the records below go.
+  self_.reset();
   // Callbacks captured by the tweens are dropped, never run.
-  if (g_current == this) g_current = nullptr;
   running_.clear();
   killed_.clear();
   slots_.clear();
   pool_.clear();
 }
 
-TweenManager& TweenManager::current() {
-  if (!g_current) throw std::logic_error("tweens need a running engine::Engine");
-  return *g_current;
+Tween TweenManager::handleOf(const TweenCore& core) const {
+  return Tween(self_, core.slot, core.serial);
 }
-
-bool TweenManager::exists() { return g_current != nullptr; }
-
-Tween TweenManager::handleOf(const TweenCore& core) { return Tween(core.slot, core.serial); }
-Sequence TweenManager::sequenceOf(const TweenCore& core) {
-  return Sequence(core.slot, core.serial);
+Sequence TweenManager::sequenceOf(const TweenCore& core) const {
+  return Sequence(self_, core.slot, core.serial);
 }
 
 size_t TweenManager::activeCount() const {
@@ -148,7 +138,7 @@ TweenCore& TweenManager::create(bool sequence) {
     slots_.emplace_back();
   }
   record->slot = slot;
-  record->serial = g_nextSerial++;
+  record->serial = nextSerial_++;
   record->holdFrame = loop_.context().time().frameCount();
   TweenCore& core = *record;
   slots_[slot] = std::move(record);

@@ -1,5 +1,6 @@
 #pragma once
-// Runs every tween of one run; owned by engine::Engine and reached through current().
+// Runs every tween of one engine; owned by engine::Engine and reached through its context
+// (EngineContext::tweens()). Each handle knows the manager that made it.
 //
 // In the frame loop's Tweens phase it advances each playing top-level tween by the frame's
 // scaled delta time (unscaled for tweens set so), runs completion callbacks there, and
@@ -30,10 +31,6 @@ class TweenManager {
   TweenManager(const TweenManager&) = delete;
   TweenManager& operator=(const TweenManager&) = delete;
 
-  // The running engine's tweens; throws std::logic_error when no engine exists.
-  static TweenManager& current();
-  static bool exists();
-
   // Tweens not killed (sequences and their children count one each).
   size_t activeCount() const;
   // Recycled records waiting for reuse.
@@ -50,8 +47,8 @@ class TweenManager {
   // For the tween handles and factories.
   detail::TweenCore& create(bool sequence);
   detail::TweenCore* find(uint32_t slot, uint64_t serial) const;
-  static Tween handleOf(const detail::TweenCore& core);
-  static Sequence sequenceOf(const detail::TweenCore& core);
+  Tween handleOf(const detail::TweenCore& core) const;
+  Sequence sequenceOf(const detail::TweenCore& core) const;
   void kill(detail::TweenCore& core, bool complete);
   void complete(detail::TweenCore& core);
   void restart(detail::TweenCore& core);
@@ -85,6 +82,10 @@ class TweenManager {
 
   FrameLoop& loop_;
   FrameLoop::HookId hook_ = 0;
+  // Owns nothing (its deleter does nothing): handles hold weak references to it, which
+  // expire when the manager goes.
+  std::shared_ptr<TweenManager> self_;
+  uint64_t nextSerial_ = 1;
   std::vector<std::unique_ptr<detail::TweenCore>> slots_;  // null where free
   std::vector<uint32_t> freeSlots_;
   std::vector<std::unique_ptr<detail::TweenCore>> pool_;

@@ -1,7 +1,9 @@
 #pragma once
 // Making tweens. Each function starts a new playing tween (see Tween.h for the timing
-// rules) whose start value is read when it first advances past its delay. Transform tweens
-// are linked to their transform: destroying it stops them. Needs a running engine.
+// rules) whose start value is read when it first advances past its delay. Value tweens run
+// on the manager they are given; transform tweens on the one of the transform's engine, and
+// are linked to their transform: destroying it stops them. A transform whose engine has no
+// tweens is refused with std::logic_error.
 #include <functional>
 
 #include "engine/core/Math.h"
@@ -10,12 +12,14 @@
 
 namespace engine::tween {
 
+class TweenManager;
+
 // A value reached through a getter/setter pair: a field, a camera's orthographic size.
 // Link it to the object that owns the value with SetTarget, so it stops when that goes.
-Tween To(std::function<float()> getter, std::function<void(float)> setter, float end,
-         float duration);
-Tween To(std::function<Vec3()> getter, std::function<void(const Vec3&)> setter, const Vec3& end,
-         float duration);
+Tween To(TweenManager& tweens, std::function<float()> getter, std::function<void(float)> setter,
+         float end, float duration);
+Tween To(TweenManager& tweens, std::function<Vec3()> getter,
+         std::function<void(const Vec3&)> setter, const Vec3& end, float duration);
 
 // World position; with `snapping`, every written value is rounded to whole units.
 Tween DOMove(Transform& transform, const Vec3& end, float duration, bool snapping = false);

@@ -80,8 +80,8 @@ class AutoplayerTest : public ::testing::Test {
     const engine::Camera* camera = engine::Camera::main();
     const Vec3 s = camera->WorldToScreenPoint(Vec3(p.x, 0, p.z));
     engine::RaycastHit hit{};
-    return engine::Physics::Raycast(camera->ScreenPointToRay({s.x, s.y}), hit, 1000,
-                                    LayerMaskConstant::SplineDrawer) &&
+    return engine::Physics::Raycast(camera->context(), camera->ScreenPointToRay({s.x, s.y}), hit,
+                                    1000, LayerMaskConstant::SplineDrawer) &&
            hit.collider->gameObject().compareTag(TagsConstant::SplineDrawer);
   }
   std::vector<Game::Car*> Cars() {

@@ -14,8 +14,9 @@ using engine::tween::Tween;
 class TweenExtensionsTest : public ::testing::Test {
  protected:
   Tween floatTween(float duration) {
-    return engine::tween::To([this] { return value_; }, [this](float v) { value_ = v; }, 1.0f,
-                             duration);
+    return engine::tween::To(
+        engine_.tweens(), [this] { return value_; }, [this](float v) { value_ = v; }, 1.0f,
+        duration);
   }
   engine::Engine engine_;
   float value_ = 0;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "engine/assembly/ContentTypes.h"
 #include "engine/assembly/Engine.h"
@@ -274,6 +275,25 @@ TEST(AudioDevice, WithoutADeviceItRunsSilentAndSaysSoOnce) {
                 [](const std::string& l) { return l.find("running silent") != std::string::npos; }),
             1);
   EXPECT_FALSE(source.isPlaying());
+}
+
+// The mixer is one per process: while one engine's audio holds it, another's runs silent
+// instead of reopening it (and closing it under the first when it goes).
+TEST(AudioDevice, OneSystemHoldsTheDeviceAndHandsItOnWhenItGoes) {
+  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  LogCapture log;
+  Engine engine;
+  auto holder = std::make_unique<AudioSystem>(engine.loop(), true);
+  ASSERT_TRUE(holder->hasDevice());
+  {
+    AudioSystem other(engine.loop(), true);
+    EXPECT_FALSE(other.hasDevice());
+    EXPECT_TRUE(log.contains("another engine holds the audio device"));
+  }
+  EXPECT_TRUE(holder->hasDevice());
+  holder.reset();
+  AudioSystem next(engine.loop(), true);
+  EXPECT_TRUE(next.hasDevice());
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ TEST_F(RaycastTest, NearestHitWithinDistanceAndMask) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "max " << c.maxDistance << " mask " << c.mask);
     RaycastHit hit;
-    const bool any = Physics::Raycast(forward_, hit, c.maxDistance, c.mask);
+    const bool any = Physics::Raycast(engine_.context(), forward_, hit, c.maxDistance, c.mask);
     ASSERT_EQ(any, c.hit != nullptr);
     if (!any) continue;
     EXPECT_EQ(hit.collider->gameObject().name(), c.hit);
@@ -56,19 +56,19 @@ TEST_F(RaycastTest, SeesCollidersWhereTheirTransformsAreNowAndIgnoresThoseOutOfT
   ASSERT_NE(near, nullptr);
   near->transform().setPosition({0, 0, 7});  // no step in between
   RaycastHit hit;
-  ASSERT_TRUE(Physics::Raycast(forward_, hit, 100, -1));
+  ASSERT_TRUE(Physics::Raycast(engine_.context(), forward_, hit, 100, -1));
   EXPECT_NEAR(hit.distance, 6.5f, 1e-3);
 
   near->transform().setLocalScale({1, 1, 3});
-  ASSERT_TRUE(Physics::Raycast(forward_, hit, 100, -1));
+  ASSERT_TRUE(Physics::Raycast(engine_.context(), forward_, hit, 100, -1));
   EXPECT_NEAR(hit.distance, 5.5f, 1e-3) << "the size follows the scale";
 
   near->getComponent<Collider>()->setEnabled(false);
-  ASSERT_TRUE(Physics::Raycast(forward_, hit, 100, -1));
+  ASSERT_TRUE(Physics::Raycast(engine_.context(), forward_, hit, 100, -1));
   EXPECT_EQ(hit.collider->gameObject().name(), "Trigger");
   near->getComponent<Collider>()->setEnabled(true);
   near->setActive(false);
-  ASSERT_TRUE(Physics::Raycast(forward_, hit, 100, -1));
+  ASSERT_TRUE(Physics::Raycast(engine_.context(), forward_, hit, 100, -1));
   EXPECT_EQ(hit.collider->gameObject().name(), "Trigger") << "an inactive object is out too";
 }
 

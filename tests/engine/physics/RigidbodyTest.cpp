@@ -112,17 +112,17 @@ TEST_F(RigidbodyTest, KinematicBodyPushesDynamicOnesAndCodeMayTeleportDynamicOne
   steps(1);
   EXPECT_NEAR(ball.transform().position().y, 50, 1e-3) << "moved by code, the body follows";
   RaycastHit hit;
-  ASSERT_TRUE(Physics::Raycast({{50, 60, 50}, {0, -1, 0}}, hit, 20, -1));
+  ASSERT_TRUE(Physics::Raycast(engine_.context(), {{50, 60, 50}, {0, -1, 0}}, hit, 20, -1));
   EXPECT_EQ(hit.collider->gameObject().name(), "Ball");
 }
 
 TEST_F(RigidbodyTest, GravityIsTheWorldsUnlessABodyTurnsItOff) {
-  EXPECT_EQ(Physics::gravity(), Vec3(0, -9.81f, 0));
+  EXPECT_EQ(Physics::gravity(engine_.context()), Vec3(0, -9.81f, 0));
   Rigidbody& falls =
       *box("Falls", {0, 0, 0}, {1, 1, 1}, false, Body::Dynamic, true).getComponent<Rigidbody>();
   Rigidbody& floats =
       *box("Floats", {10, 0, 0}, {1, 1, 1}, false, Body::Dynamic, false).getComponent<Rigidbody>();
-  Physics::setGravity({2, 0, 0});
+  Physics::setGravity(engine_.context(), {2, 0, 0});
   steps(10);
   EXPECT_NEAR(falls.velocity().x, 2 * 0.2f, 1e-4);
   EXPECT_NEAR(falls.velocity().y, 0, 1e-6);

@@ -21,7 +21,9 @@ class TweenAwaiterTest : public ::testing::Test {
  protected:
   TweenAwaiterTest() { engine_.scenes().createScene("Main"); }
   Tween floatTween(float duration) {
-    return To([this] { return value_; }, [this](float v) { value_ = v; }, 1.0f, duration);
+    return To(
+        engine_.tweens(), [this] { return value_; }, [this](float v) { value_ = v; }, 1.0f,
+        duration);
   }
   Engine engine_;
   float value_ = 0;

@@ -32,7 +32,9 @@ class TweenTest : public ::testing::Test {
   TweenTest() { engine_.scenes().createScene("Main"); }
   int64_t frame() { return engine_.time().frameCount(); }
   Tween floatTween(float& value, float end, float duration) {
-    return To([&value] { return value; }, [&value](float v) { value = v; }, end, duration)
+    return To(
+               engine_.tweens(), [&value] { return value; }, [&value](float v) { value = v; }, end,
+               duration)
         .SetEase(Ease::Linear);
   }
   Engine engine_;
@@ -46,11 +48,12 @@ TEST_F(TweenTest, SequenceOfJoinedTweensCompletesWhenTheLongestEndsAtExactlyOneS
   lens.setOrthographicSize(5);
   const Vec3 target{10, 20, 30};
   const Quat turn = EulerDegrees({30, 45, 0});
-  Sequence flight = Sequence::Create();
+  Sequence flight = Sequence::Create(engine_.tweens());
   flight.Join(DOMove(camera, target, 0.5f).SetEase(Ease::InOutSine));
   flight.Join(DORotateQuaternion(camera, turn, 1.0f).SetEase(Ease::OutCubic));
-  flight.Join(To([&lens] { return lens.orthographicSize(); },
-                 [&lens](float size) { lens.setOrthographicSize(size); }, 8.0f, 0.8f)
+  flight.Join(To(
+                  engine_.tweens(), [&lens] { return lens.orthographicSize(); },
+                  [&lens](float size) { lens.setOrthographicSize(size); }, 8.0f, 0.8f)
                   .SetTarget(&lens)
                   .SetDelay(0.2f));
   int64_t completedAt = -1;
@@ -91,7 +94,7 @@ TEST(TweenTimeline, PlacesChildrenByAppendJoinInsertAndIntervals) {
     SCOPED_TRACE(c.name);
     Engine engine;
     std::vector<float> values(c.starts.size(), 0);
-    Sequence seq = Sequence::Create();
+    Sequence seq = Sequence::Create(engine.tweens());
     size_t next = 0;
     for (const std::string& step : c.steps) {
       if (step[0] == 'W') {
@@ -99,7 +102,9 @@ TEST(TweenTimeline, PlacesChildrenByAppendJoinInsertAndIntervals) {
         continue;
       }
       float& v = values[next++];
-      Tween t = To([&v] { return v; }, [&v](float x) { v = x; }, 1.0f, 0.5f).SetEase(Ease::Linear);
+      Tween t = To(
+                    engine.tweens(), [&v] { return v; }, [&v](float x) { v = x; }, 1.0f, 0.5f)
+                    .SetEase(Ease::Linear);
       if (step == "A") seq.Append(t);
       if (step == "J") seq.Join(t);
       if (step[0] == 'I') seq.Insert(std::stof(step.substr(1)), t);
@@ -268,12 +273,13 @@ TEST_F(TweenTest, ACallbackOrSetterThatThrowsIsLoggedAndDroppedWhileTheOthersPla
       .OnComplete([&] { laterRan = true; });
   // A setter that throws halfway: its tween goes; a sequence goes with its child.
   float b = 0;
-  Tween broken = To([&b] { return b; },
-                    [&b](float v) {
-                      if (v > 0.5f) throw std::runtime_error("setter broke");
-                      b = v;
-                    },
-                    1, 1)
+  Tween broken = To(
+                     engine_.tweens(), [&b] { return b; },
+                     [&b](float v) {
+                       if (v > 0.5f) throw std::runtime_error("setter broke");
+                       b = v;
+                     },
+                     1, 1)
                      .SetEase(Ease::Linear);
   float c = 0;
   floatTween(c, 1, 1);
@@ -342,7 +348,7 @@ TEST_F(TweenTest, ATweenWhoseTargetIsDestroyedStopsWithoutTouchingIt) {
   GameObject& a = GameObject::Create("A");
   GameObject& b = GameObject::Create("B");
   int seqDone = 0;
-  Sequence seq = Sequence::Create();
+  Sequence seq = Sequence::Create(engine_.tweens());
   seq.Join(DOLocalJump(a.transform(), {0, 0, 5}, 1, 1, 0.5f));
   seq.Join(DOLocalJump(b.transform(), {0, 0, 5}, 1, 1, 0.5f));
   seq.OnComplete([&] { ++seqDone; });
@@ -382,7 +388,7 @@ TEST_F(TweenTest, SteadyPlayAllocatesNothing) {
   for (int i = 0; i < 8; ++i) boxes.push_back(&GameObject::Create("Box").transform());
   float v = 0;
   for (Transform* t : boxes) DOMove(*t, {5, 5, 5}, 10);
-  Sequence seq = Sequence::Create();
+  Sequence seq = Sequence::Create(engine_.tweens());
   seq.Append(DOShakePosition(*boxes[0], 5, {1, 1, 0})).Join(floatTween(v, 1, 8));
   engine_.runFrames(2);  // start values read, shake swings drawn
   test::AllocationCounter counter;
@@ -394,12 +400,12 @@ TEST_F(TweenTest, SequenceMisuseIsRefusedAndChangesNothing) {
   float v = 0;
   Tween played = floatTween(v, 1, 1);
   engine_.runFrame();
-  Sequence seq = Sequence::Create();
+  Sequence seq = Sequence::Create(engine_.tweens());
   seq.Append(played);  // already playing on its own
   seq.Append(seq);     // itself
   Tween child = floatTween(v, 1, 1);
   seq.Append(child);
-  Sequence other = Sequence::Create();
+  Sequence other = Sequence::Create(engine_.tweens());
   other.Append(child);  // already in a sequence
   EXPECT_FLOAT_EQ(seq.Duration(), 1.0f);
   EXPECT_FLOAT_EQ(other.Duration(), 0.0f);
@@ -407,6 +413,40 @@ TEST_F(TweenTest, SequenceMisuseIsRefusedAndChangesNothing) {
   EXPECT_TRUE(child.IsActive());
   seq.Kill();
   EXPECT_FALSE(child.IsActive());
+}
+
+// Handles name a tween of one manager: another manager's tweens, even with the same slot
+// and serial, are other tweens, and a handle outliving its manager reads as dead.
+TEST_F(TweenTest, HandlesBelongToTheManagerThatMadeThemAndDieWithIt) {
+  float mine = 0, theirs = 0;
+  Tween kept;
+  {
+    TweenManager other(engine_.loop());
+    Tween m = floatTween(mine, 1, 0.5f);
+    Tween t = To(
+                  other, [&theirs] { return theirs; }, [&theirs](float v) { theirs = v; }, 1, 0.5f)
+                  .SetEase(Ease::Linear);
+    EXPECT_FALSE(m == t) << "the first tween of each manager";
+    EXPECT_EQ(engine_.tweens().activeCount(), 1u);
+    EXPECT_EQ(other.activeCount(), 1u);
+
+    Sequence seq = Sequence::Create(engine_.tweens());
+    seq.Append(t);
+    EXPECT_FLOAT_EQ(seq.Duration(), 0.0f) << "another manager's tween stays out";
+    engine_.tweens().KillAll();
+    EXPECT_FALSE(m.IsActive());
+    EXPECT_TRUE(t.IsActive());
+    engine_.runFrames(15);
+    EXPECT_NEAR(theirs, 0.5f, 1e-3) << "it plays on its own";
+    kept = t;
+  }
+  EXPECT_FALSE(kept.IsActive());
+  EXPECT_EQ(kept.Duration(), 0.0f);
+  EXPECT_EQ(kept.AddOnComplete([] {}), 0u);
+  kept.Restart();
+  kept.Kill(true);
+  engine_.runFrame();
+  EXPECT_NEAR(theirs, 0.5f, 1e-3) << "nothing touched it after its manager went";
 }
 
 }  // namespace

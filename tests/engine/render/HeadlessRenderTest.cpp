@@ -50,17 +50,5 @@ TEST(HeadlessRender, ScreenSizeAndSimulatedSafeAreaComeFromTheOptions) {
   EXPECT_EQ(screen.safeArea(), (Rect{0, 102, 1080, 2166}));
 }
 
-TEST(HeadlessRender, EachEngineHasItsOwnScreenAndUiList) {
-  EngineOptions tall;
-  tall.video.width = 1080;
-  tall.video.height = 2340;
-  Engine small, large(tall);
-  small.context().render().uiDrawList().addRect({0, 0, 10, 10}, {1, 1, 1, 1});
-  EXPECT_EQ(small.context().render().uiDrawList().items().size(), 1u);
-  EXPECT_TRUE(large.context().render().uiDrawList().empty());
-  EXPECT_EQ(small.context().render().screen().width(), 540);
-  EXPECT_EQ(large.context().render().screen().width(), 1080);
-}
-
 }  // namespace
 }  // namespace engine

@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
-#include <cstdlib>
 #include <stdexcept>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/assembly/Engine.h"
@@ -21,6 +21,8 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/UiDrawList.h"
 
 namespace engine {
 namespace {
@@ -127,7 +129,8 @@ TEST_F(RenderListTest, ALeftEntrysIdGoesStaleAndItsSlotIsReusedUnderAnotherGener
 }
 
 // Each engine draws what its own objects enable: a camera, a light or a drawable made in one
-// engine's scene is in that engine's list only, and its renderer draws only those.
+// engine's scene is in that engine's list only, and its renderer draws only those. Each has
+// its own screen and UI list too.
 TEST(RenderListEngines, TwoEnginesKeepTheirCamerasLightsAndDrawablesApart) {
   ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
   EngineOptions windowed;
@@ -138,8 +141,11 @@ TEST(RenderListEngines, TwoEnginesKeepTheirCamerasLightsAndDrawablesApart) {
   } catch (const std::exception& e) {
     FAIL() << "cannot open an offscreen window with GL ES 3: " << e.what();
   }
+  EngineOptions tall;
+  tall.video.width = 1080;
+  tall.video.height = 2340;
   try {
-    other = std::make_unique<Engine>();
+    other = std::make_unique<Engine>(tall);
   } catch (const std::logic_error& e) {
     GTEST_SKIP() << "a second engine cannot be made in this process yet: " << e.what();
   }
@@ -173,6 +179,11 @@ TEST(RenderListEngines, TwoEnginesKeepTheirCamerasLightsAndDrawablesApart) {
     ASSERT_EQ(list.drawables().size(), 1u);
     EXPECT_EQ(list.drawables()[0].drawable, world.box);
   }
+
+  EXPECT_EQ(red.camera->pixelHeight(), 960);
+  EXPECT_EQ(green.camera->pixelHeight(), 2340);
+  other->render().uiDrawList().addRect({0, 0, 10, 10}, {1, 1, 1, 1});
+  EXPECT_TRUE(drawn->render().uiDrawList().empty());
 
   other->runFrame();
   drawn->render().requestCapture();

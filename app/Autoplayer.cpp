@@ -269,7 +269,7 @@ void Autoplayer::Survey() {
 }
 
 engine::Vec2 Autoplayer::ScreenOf(const Vec3& world) const {
-  const engine::Camera* camera = engine::Camera::main();
+  const engine::Camera* camera = engine_.context().render().list().mainCamera();
   if (!camera) return {0, 0};
   const Vec3 s = camera->WorldToScreenPoint(world);
   return {s.x, s.y};
@@ -278,7 +278,7 @@ engine::Vec2 Autoplayer::ScreenOf(const Vec3& world) const {
 // Where the finger holds the train and taps panels: the start station on the screen, or the
 // middle of the screen, never on the reset button.
 engine::Vec2 Autoplayer::NeutralPoint() const {
-  const engine::Screen& screen = engine::Screen::current();
+  const engine::Screen& screen = engine_.context().render().screen();
   const Vec2 middle(static_cast<float>(screen.width()) * 0.5f,
                     static_cast<float>(screen.height()) * 0.5f);
   Vec2 p = middle;
@@ -491,7 +491,7 @@ bool ClearSegment(const autoplay::GroundGrid& grid, Vec2 a, Vec2 b) {
 // The ground the screen shows at height `y`, as an empty grid; none when the camera sees no
 // ground.
 std::optional<autoplay::GroundGrid> VisibleGround(const engine::Camera& camera, float y) {
-  const engine::Screen& screen = engine::Screen::current();
+  const engine::Screen& screen = camera.context().render().screen();
   const float w = static_cast<float>(screen.width()), h = static_cast<float>(screen.height());
   Vec2 lo(1e9f, 1e9f), hi(-1e9f, -1e9f);
   for (const Vec2 corner : {Vec2(0, 0), Vec2(w, 0), Vec2(0, h), Vec2(w, h)}) {
@@ -590,7 +590,7 @@ void Autoplayer::PlanRoute() {
   route_.clear();
   routeDistances_.clear();
   const Game::Stage* stage = stage_.get();
-  const engine::Camera* camera = engine::Camera::main();
+  const engine::Camera* camera = engine_.context().render().list().mainCamera();
   const Game::IStation* start = stage ? stage->StationStart() : nullptr;
   const Game::IStation* dest = stage ? stage->StationDest() : nullptr;
   if (!camera || !start || !dest) return;
@@ -637,7 +637,7 @@ float Autoplayer::DrawingSurfaceHeight(const engine::Camera& camera,
 // drawer casts, so tall things seen at the camera's pitch hide what lies behind them. The
 // screen's edges and the reset button are no place for a finger.
 void Autoplayer::MarkDrawableCells(autoplay::GroundGrid& grid, const engine::Camera& camera) const {
-  const engine::Screen& screen = engine::Screen::current();
+  const engine::Screen& screen = engine_.context().render().screen();
   const float w = static_cast<float>(screen.width()), h = static_cast<float>(screen.height());
   const engine::ui::Button* reset = resetButton_.get();
   const engine::ui::UIRect* resetRect =

@@ -17,6 +17,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/UiDrawList.h"
 #include "tests/support/AllocationCounter.h"
@@ -31,7 +32,7 @@ using engine::Vec3;
 class Hud : public engine::Component {
  protected:
   void LateUpdate() override {
-    auto& ui = engine::render::UiDrawList::current();
+    auto& ui = context().render().uiDrawList();
     const Color white{1, 1, 1, 1}, dark{0.15f, 0.2f, 0.22f, 1}, accent{1, 0.44f, 0.26f, 1};
     ui.addRect({340, 1700, 400, 120}, white, 30);
     ui.addText("LEVEL1", {340, 1700, 400, 120}, dark, 64);

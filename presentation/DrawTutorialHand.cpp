@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UIRect.h"
 
@@ -51,7 +52,7 @@ engine::Vec3 DrawTutorialHand::PointAt(float t) const {
 
 void DrawTutorialHand::LateUpdate() {
   auto* rect = gameObject().getComponent<engine::ui::UIRect>();
-  const engine::Camera* camera = engine::Camera::main();
+  const engine::Camera* camera = context().render().list().mainCamera();
   if (!rect || !camera || path_.empty() || _period <= 0) return;
   const double elapsed = context().time().time() - start_;
   phase_ = static_cast<float>(std::fmod(std::max(0.0, elapsed), static_cast<double>(_period)) / _period);

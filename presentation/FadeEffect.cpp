@@ -4,6 +4,7 @@
 
 #include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/tween/Tweens.h"
 
@@ -22,7 +23,9 @@ void FadeEffect::Reflect(engine::content::Fields<FadeEffect>& f) {
 }
 
 bool FadeEffect::IsSupported() const {
-  return engine::render::SupportsImageEffects() && _material && _material->isSupported();
+  if (!_material || !context().hasRender()) return false;
+  const engine::render::Renderer& renderer = context().render().renderer();
+  return renderer.supportsImageEffects() && renderer.isShaderSupported(_material->shader());
 }
 
 void FadeEffect::OnEnable() {

@@ -3,8 +3,9 @@
 #include <spdlog/spdlog.h>
 
 #include "app/Constants/LayersConstant.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
-#include "engine/render/Screen.h"
+#include "engine/render/RenderSystem.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ void PerspectiveCameraFitter::Start() {
     spdlog::warn("PerspectiveCameraFitter on '{}': no _drawCamera to fit", gameObject().path());
     return;
   }
-  const engine::Screen& screen = engine::Screen::current();
+  const engine::Screen& screen = context().render().screen();
   const float w = static_cast<float>(screen.width());
   const float h = static_cast<float>(screen.height());
   _screenRect = {0, 0, w, h - (_uiTopOffset / CanvasHeight) * h};

@@ -7,7 +7,7 @@
 #include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
-#include "engine/render/Screen.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/rx/FrameStreams.h"
 
 float Portrait2DCameraSizeFitter::_baseAspect = 0;
@@ -40,7 +40,7 @@ void Portrait2DCameraSizeFitter::Fit() {
   engine::Camera* camera = _camera.get();
   if (!camera) return;
   _baseAspect = _baseScreenSize.x / _baseScreenSize.y;
-  const engine::Screen& screen = engine::Screen::current();
+  const engine::Screen& screen = context().render().screen();
   const float aspect = static_cast<float>(screen.width()) / static_cast<float>(screen.height());
   if (aspect >= 1) return;
   if (aspect > _baseAspect) {

@@ -2,13 +2,14 @@
 
 #include <spdlog/spdlog.h>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
-#include "engine/render/Screen.h"
+#include "engine/render/RenderSystem.h"
 
 std::optional<engine::Rect> SafeAreaFitter::_safeArea;
 
 void SafeAreaFitter::Update() {
-  const engine::Screen& screen = engine::Screen::current();
+  const engine::Screen& screen = context().render().screen();
   const engine::Rect s = screen.safeArea();
   if (s == lastSafeArea) return;
   engine::ui::UIRect* content =

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/core/EngineContext.h"
 #include "engine/render/Drawable.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/RenderSystem.h"
 
 namespace ScreenBounds {
 namespace {
@@ -19,7 +21,10 @@ bool Under(const engine::GameObject& object, const engine::GameObject& root) {
 std::optional<engine::Rect> OfHierarchy(const engine::GameObject& root,
                                         const engine::Camera& camera) {
   std::optional<engine::Rect> out;
-  for (const engine::Drawable* drawable : engine::Drawable::All()) {
+  const engine::EngineContext& context = root.context();
+  if (!context.hasRender()) return out;
+  for (const engine::render::RenderList::Entry& entry : context.render().list().drawables()) {
+    const engine::Drawable* drawable = entry.drawable;
     const engine::Mesh* mesh = drawable->drawMesh();
     if (!mesh || !Under(drawable->gameObject(), root)) continue;
     const engine::Mat4 m = drawable->drawMatrix();

@@ -1,7 +1,7 @@
 #pragma once
 // Where objects land on the screen: the pixel rectangle (bottom-left origin, as the camera
 // and the UI use) covered by everything an object hierarchy draws, taken from the corners
-// of each enabled mesh's bounds through a camera. The UI uses it to keep panels off what a
+// of each enabled mesh's bounds (in the hierarchy's engine's render list) through a camera. The UI uses it to keep panels off what a
 // moment is about; tests use it to check that they stay off.
 #include <optional>
 #include <vector>

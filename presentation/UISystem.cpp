@@ -1,11 +1,13 @@
 #include "presentation/UISystem.h"
 
+#include "engine/core/EngineContext.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/rx/FrameStreams.h"
 #include "presentation/DrawTutorialHand.h"
 #include "presentation/PanelPlacement.h"
 #include "presentation/ScreenBounds.h"
-#include "engine/rx/FrameStreams.h"
 #include "services/SoundService.h"
 #include "util/SceneObjectExtensions.h"
 
@@ -53,7 +55,8 @@ void UISystem::SetDrawGuide(std::vector<engine::Vec3> path, bool traced) {
 void UISystem::Place(const engine::Handle<engine::GameObject>& panel, const Objects& keepClear,
                      const Objects& preferClear) {
   engine::GameObject* go = panel.get();
-  const engine::Camera* camera = engine::Camera::main();
+  const engine::Camera* camera =
+      _engine && _engine->hasRender() ? _engine->render().list().mainCamera() : nullptr;
   if (!go || !camera) return;
   auto* placement = go->getComponentInChildren<PanelPlacement>(true);
   if (!placement) return;

@@ -12,9 +12,10 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
 
 void Draggable::Start() {
-  _camera = engine::Camera::main();
+  _camera = context().render().list().mainCamera();
   _transform = &transform();
   if (!_camera)
     spdlog::warn("Draggable on '{}': no main camera, so it cannot be dragged", gameObject().path());

@@ -29,6 +29,7 @@ Engine::Engine(const EngineOptions& options)
       physics_(std::make_unique<physics::PhysicsSystem>(*loop_, runtime_->scenes())) {
   EngineContext& context = runtime_->context();
   context.setLoop(loop_.get());
+  context.setRender(render_.get());
   context.setFrameStreams(frameStreams_.get());
   context.setScheduler(scheduler_.get());
   context.setInput(input_.get());
@@ -76,6 +77,7 @@ Engine::~Engine() {
   context.setInput(nullptr);
   input_.reset();
   // Last of the facilities: objects destroyed above may still release GPU copies.
+  context.setRender(nullptr);
   render_.reset();
 }
 

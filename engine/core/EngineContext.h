@@ -25,6 +25,9 @@ class FrameStreams;
 namespace task {
 class Scheduler;
 }
+namespace render {
+class RenderSystem;
+}
 namespace input {
 class Input;
 }
@@ -54,6 +57,7 @@ class EngineContext {
   FrameLoop& loop() const { return get(loop_); }
   rx::FrameStreams& frameStreams() const { return get(frameStreams_); }
   task::Scheduler& scheduler() const { return get(scheduler_); }
+  render::RenderSystem& render() const { return get(render_); }
   input::Input& input() const { return get(input_); }
   ui::UiSystem& ui() const { return get(ui_); }
   tween::TweenManager& tweens() const { return get(tweens_); }
@@ -64,6 +68,7 @@ class EngineContext {
   // in a test), or while the engine tears down.
   bool hasFrameStreams() const { return frameStreams_ != nullptr; }
   bool hasScheduler() const { return scheduler_ != nullptr; }
+  bool hasRender() const { return render_ != nullptr; }
   bool hasInput() const { return input_ != nullptr; }
   bool hasUi() const { return ui_ != nullptr; }
   bool hasTweens() const { return tweens_ != nullptr; }
@@ -80,6 +85,7 @@ class EngineContext {
   void setLoop(FrameLoop* loop) { loop_ = loop; }
   void setFrameStreams(rx::FrameStreams* streams) { frameStreams_ = streams; }
   void setScheduler(task::Scheduler* scheduler) { scheduler_ = scheduler; }
+  void setRender(render::RenderSystem* render) { render_ = render; }
   void setInput(input::Input* input) { input_ = input; }
   void setUi(ui::UiSystem* ui) { ui_ = ui; }
   void setTweens(tween::TweenManager* tweens) { tweens_ = tweens; }
@@ -100,6 +106,7 @@ class EngineContext {
   FrameLoop* loop_ = nullptr;
   rx::FrameStreams* frameStreams_ = nullptr;
   task::Scheduler* scheduler_ = nullptr;
+  render::RenderSystem* render_ = nullptr;
   input::Input* input_ = nullptr;
   ui::UiSystem* ui_ = nullptr;
   tween::TweenManager* tweens_ = nullptr;

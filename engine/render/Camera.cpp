@@ -2,43 +2,29 @@
 
 #include <algorithm>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/ContentFields.h"
-#include "engine/render/Screen.h"
+#include "engine/render/RenderSystem.h"
 
 namespace engine {
-namespace {
-std::vector<Camera*>& list() {
-  static std::vector<Camera*> all;
-  return all;
-}
-}  // namespace
 
-Camera* Camera::main() {
-  for (Camera* c : list())
-    if (c->gameObject().compareTag("MainCamera")) return c;
-  return nullptr;
-}
-
-const std::vector<Camera*>& Camera::allCameras() { return list(); }
-
-Camera::~Camera() {
-  if (listed_) OnDisable();
-}
+Camera::~Camera() { OnDisable(); }
 
 void Camera::OnEnable() {
-  if (!listed_) list().push_back(this);
-  listed_ = true;
+  if (list_ || !context().hasRender()) return;
+  list_ = &context().render().list();
+  list_->addCamera(*this, *this);
 }
 
 void Camera::OnDisable() {
-  auto& all = list();
-  all.erase(std::remove(all.begin(), all.end(), this), all.end());
-  listed_ = false;
+  if (!list_) return;
+  list_->removeCamera(*this);
+  list_ = nullptr;
 }
 
-int Camera::pixelWidth() const { return Screen::current().width(); }
-int Camera::pixelHeight() const { return Screen::current().height(); }
+int Camera::pixelWidth() const { return context().render().screen().width(); }
+int Camera::pixelHeight() const { return context().render().screen().height(); }
 float Camera::aspect() const {
   return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight());
 }

@@ -6,13 +6,13 @@
 // Conventions: the camera looks along its transform's forward (+Z), +X is screen right and
 // +Y screen up. Screen points are pixels with the origin at the bottom-left; their z is the
 // distance in world units in front of the camera, along its forward axis. The aspect ratio
-// is the current Screen's.
+// is its engine's screen's. An enabled camera is in its engine's render list.
 //
 // Post-render passes: a camera with enabled passes draws into an offscreen image; each pass
 // draws that image through its material into the next image, the last one onto the screen.
 // A pass's `beforeDraw` runs right before it is drawn (set "_Value" there). Passes draw only
-// where image effects are supported (render::SupportsImageEffects()); elsewhere the camera
-// draws straight onto the screen.
+// where the renderer supports image effects; elsewhere the camera draws straight onto the
+// screen.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,6 +22,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/render/Material.h"
+#include "engine/render/RenderList.h"
 
 namespace engine {
 
@@ -29,13 +30,9 @@ namespace engine {
 // depth; Nothing clears neither.
 enum class CameraClearFlags { SolidColor, Depth, Nothing };
 
-class Camera final : public Component {
+class Camera final : public Component, private render::RenderList::Member {
  public:
   ~Camera() override;
-  // The first enabled camera tagged "MainCamera", or nullptr.
-  static Camera* main();
-  // Enabled cameras on live objects, in the order they were enabled.
-  static const std::vector<Camera*>& allCameras();
 
   bool orthographic() const { return orthographic_; }
   void setOrthographic(bool on) { orthographic_ = on; }
@@ -110,6 +107,8 @@ class Camera final : public Component {
   void OnDisable() override;
 
  private:
+  void leftRenderList() override { list_ = nullptr; }
+
   bool orthographic_ = false;
   float orthographicSize_ = 5;
   float fieldOfView_ = 60;
@@ -125,7 +124,7 @@ class Camera final : public Component {
   float fogEnd_ = 600;
   std::vector<PostRenderPass> passes_;
   PassId nextPassId_ = 1;
-  bool listed_ = false;
+  render::RenderList* list_ = nullptr;  // while enabled in an engine that renders
 };
 
 }  // namespace engine

@@ -1,21 +1,20 @@
 #pragma once
 // Base of the components the renderer draws (mesh renderers, particle systems). Exactly the
-// enabled drawables on live objects are in Drawable::All(), in the order they were enabled;
-// the renderer walks that list instead of the scene, so inactive objects cost nothing.
-#include <vector>
-
+// enabled drawables on live objects are in their engine's render list, in the order they
+// were enabled; the renderer walks that list instead of the scene, so inactive objects cost
+// nothing.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/render/RenderList.h"
 
 namespace engine {
 
 class Mesh;
 class Material;
 
-class Drawable : public Component {
+class Drawable : public Component, private render::RenderList::Member {
  public:
   ~Drawable() override;
-  static const std::vector<Drawable*>& All();
 
   // What to draw this frame; nullptr for either skips the object.
   virtual const Mesh* drawMesh() const = 0;
@@ -37,8 +36,9 @@ class Drawable : public Component {
 
  private:
   void unlist();
-  static constexpr size_t kNotListed = ~size_t{0};
-  size_t listIndex_ = kNotListed;
+  void leftRenderList() override;
+  render::RenderList* list_ = nullptr;  // while enabled in an engine that renders
+  render::DrawableId id_;
   bool castShadows_ = true;
   bool receiveShadows_ = true;
 };

@@ -158,9 +158,11 @@ bool GlRenderer::isShaderSupported(Shader shader) const {
   return false;
 }
 
-void GlRenderer::forgetMesh(const Mesh& mesh) {
-  if (mesh.slot() < meshes_.size() && meshes_[mesh.slot()].generation == mesh.generation())
-    meshes_[mesh.slot()] = GpuMesh{};
+void GlRenderer::releaseGoneMeshes() {
+  for (uint32_t slot = 0; slot < meshes_.size(); ++slot) {
+    GpuMesh& g = meshes_[slot];
+    if (g.vao && !Object::Lookup(slot, g.generation)) g = GpuMesh{};
+  }
 }
 
 uint32_t GlRenderer::upload(const Mesh& mesh) {
@@ -494,6 +496,7 @@ GlRenderer::PixelRect GlRenderer::reachRect(const CameraView& view, const Vec3& 
 
 void GlRenderer::renderCameras() {
   stats_ = {};
+  releaseGoneMeshes();
   const glm::ivec2 size = window_.drawableSize();
   width_ = std::max(size.x, 1);
   height_ = std::max(size.y, 1);
@@ -504,7 +507,7 @@ void GlRenderer::renderCameras() {
   }
 
   light_ = LightSetting{};
-  if (const Light* light = Light::main()) {
+  if (const Light* light = list_.mainLight()) {
     light_.direction = glm::normalize(light->direction());
     light_.color = Rgb(light->color()) * light->intensity();
     light_.ambient = Rgb(light->ambientColor()) * light->ambientIntensity();
@@ -515,7 +518,7 @@ void GlRenderer::renderCameras() {
 
   // Depth order, equal depths in enable order: an insertion sort is stable and allocates
   // nothing, and there are only a few cameras.
-  cameras_.assign(Camera::allCameras().begin(), Camera::allCameras().end());
+  cameras_.assign(list_.cameras().begin(), list_.cameras().end());
   for (size_t i = 1; i < cameras_.size(); ++i)
     for (size_t j = i; j > 0 && cameras_[j - 1]->depth() > cameras_[j]->depth(); --j)
       std::swap(cameras_[j - 1], cameras_[j]);
@@ -619,10 +622,12 @@ void GlRenderer::collectItems(CameraView& view, const Camera& camera) {
 
   view.items.clear();
   view.matrices.clear();
-  view.states.clear();
+  // By the drawable's slot in the render list; generation 0 marks a slot not drawn.
+  view.states.assign(list_.slotCount(), ItemState{});
   float floor = std::numeric_limits<float>::max();
   uint32_t order = 0;
-  for (Drawable* d : Drawable::All()) {
+  for (const RenderList::Entry& entry : list_.drawables()) {
+    const Drawable* d = entry.drawable;
     if (!camera.seesLayer(d->gameObject().layer())) continue;
     const Mesh* mesh = d->drawMesh();
     const Material* material = d->drawMaterial();
@@ -665,8 +670,9 @@ void GlRenderer::collectItems(CameraView& view, const Camera& camera) {
                           static_cast<uint32_t>(view.matrices.size()), order++, center,
                           radius});
     view.matrices.push_back(model);
-    view.states.push_back({d, model, mesh->version(), material->serial(), material->version(),
-                           slot, mesh->generation(), program, casts, center, radius});
+    view.states[entry.id.index] = {entry.id.generation, model, mesh->version(),
+                                   material->serial(), material->version(), slot,
+                                   mesh->generation(), program, casts, center, radius};
   }
   view.floor = floor == std::numeric_limits<float>::max() ? 0.0f : floor;
   std::sort(view.items.begin(), view.items.end(), [](const DrawItem& a, const DrawItem& b) {
@@ -680,10 +686,6 @@ void GlRenderer::collectItems(CameraView& view, const Camera& camera) {
     if (a.materialKey != b.materialKey) return a.materialKey < b.materialKey;
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
     return a.order < b.order;
-  });
-  // By address only to pair each drawable with its state of the last frame.
-  std::sort(view.states.begin(), view.states.end(), [](const ItemState& a, const ItemState& b) {
-    return std::less<const Drawable*>()(a.drawable, b.drawable);
   });
 }
 
@@ -810,7 +812,8 @@ GlRenderer::ChangedAreas GlRenderer::changedAreas() {
 
 void GlRenderer::addChanges(CameraView& view, ChangedAreas& areas) const {
   // An object that changed shows its old and its new place, with their shadows; one that
-  // came or went, the place it has or had. Both lists are sorted by drawable address.
+  // came or went, the place it has or had. Both lists are by render-list slot: a slot whose
+  // generation changed holds another object now.
   const float floor = std::min(view.floor, view.previousFloor);
   const auto add = [&](const ItemState& s) {
     areas.add(reachRect(view, s.center, s.radius, s.casts, floor));
@@ -818,21 +821,13 @@ void GlRenderer::addChanges(CameraView& view, ChangedAreas& areas) const {
   };
   const std::vector<ItemState>& now = view.states;
   const std::vector<ItemState>& before = view.previousStates;
-  const std::less<const Drawable*> less;
-  size_t i = 0, j = 0;
-  while (i < now.size() || j < before.size()) {
-    if (j == before.size() || (i < now.size() && less(now[i].drawable, before[j].drawable))) {
-      add(now[i++]);
-    } else if (i == now.size() || less(before[j].drawable, now[i].drawable)) {
-      add(before[j++]);
-    } else {
-      if (!now[i].sameLook(before[j])) {
-        add(now[i]);
-        add(before[j]);
-      }
-      ++i;
-      ++j;
-    }
+  const size_t slots = std::max(now.size(), before.size());
+  for (size_t slot = 0; slot < slots; ++slot) {
+    const ItemState* n = slot < now.size() && now[slot].generation ? &now[slot] : nullptr;
+    const ItemState* b = slot < before.size() && before[slot].generation ? &before[slot] : nullptr;
+    if (n && b && n->generation == b->generation && n->sameLook(*b)) continue;
+    if (n) add(*n);
+    if (b) add(*b);
   }
 }
 

@@ -7,7 +7,8 @@
 // material is bound once per camera; then transparent ones far to near. Orthographic
 // cameras skip objects wholly outside their view. The GPU copies of meshes live here, keyed
 // by the mesh's object slot and checked against its generation and version, so a changed
-// mesh is uploaded again before its next draw and a destroyed one is released at once.
+// mesh is uploaded again before its next draw and a destroyed one is released before the
+// next frame draws.
 // Every per-frame list keeps its capacity, so a steady frame allocates nothing.
 //
 // Cameras draw into a multisampled image (4 samples where the driver has them), resolved
@@ -37,6 +38,7 @@
 namespace engine {
 class Camera;
 class Drawable;
+class Mesh;
 namespace platform {
 class Window;
 }
@@ -54,7 +56,6 @@ class GlRenderer final : public Renderer {
   bool isShaderSupported(Shader shader) const override;
   void renderCameras() override;
   void finishFrame(const UiDrawList& ui) override;
-  void forgetMesh(const Mesh& mesh) override;
 
  private:
   enum ProgramIndex { kLit, kLitShadowed, kUnlit, kDepth, kFade, kTint, kProgramCount };
@@ -102,7 +103,7 @@ class GlRenderer final : public Renderer {
   };
   // What decides an item's pixels, kept from one frame to the next to find what changed.
   struct ItemState {
-    const Drawable* drawable;
+    uint32_t generation = 0;  // of the drawable's render-list id; 0: nothing drawn
     Mat4 model;
     uint64_t meshVersion;
     uint64_t materialSerial;
@@ -152,7 +153,7 @@ class GlRenderer final : public Renderer {
     std::vector<Mat4> matrices;
     std::vector<uint32_t> casters;  // indices into items
     std::vector<uint32_t> passes;   // the post-render passes that change the image
-    std::vector<ItemState> states, previousStates;  // by drawable address
+    std::vector<ItemState> states, previousStates;  // by render-list slot
     ChangedAreas mapAreas;  // texels of the shadow map to draw again
     int index = 0;          // in drawing order
   };
@@ -176,6 +177,8 @@ class GlRenderer final : public Renderer {
 
   // Uploads the mesh if its GPU copy is missing or stale; returns its slot in meshes_.
   uint32_t upload(const Mesh& mesh);
+  // Frees the GPU copies of meshes destroyed since the last frame.
+  void releaseGoneMeshes();
 
   // The frame's jobs, in order.
   void prepareView(CameraView& view, Camera& camera);

@@ -1,36 +1,28 @@
 #include "engine/render/Light.h"
 
-#include <algorithm>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/content/Values.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/ContentFields.h"
 
 namespace engine {
-namespace {
-std::vector<Light*>& list() {
-  static std::vector<Light*> all;
-  return all;
-}
-}  // namespace
 
-Light::~Light() {
-  if (listed_) OnDisable();
-}
-
-Light* Light::main() { return list().empty() ? nullptr : list().front(); }
+Light::~Light() { OnDisable(); }
 
 Vec3 Light::direction() const { return transform().forward(); }
 
 void Light::OnEnable() {
-  if (!listed_) list().push_back(this);
-  listed_ = true;
+  if (list_ || !context().hasRender()) return;
+  list_ = &context().render().list();
+  list_->addLight(*this, *this);
 }
 
 void Light::OnDisable() {
-  auto& all = list();
-  all.erase(std::remove(all.begin(), all.end(), this), all.end());
-  listed_ = false;
+  if (!list_) return;
+  list_->removeLight(*this);
+  list_ = nullptr;
 }
 
 void Light::Reflect(content::Fields<Light>& f) {

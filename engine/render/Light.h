@@ -7,20 +7,20 @@
 // keep their palette colour and faces turned away stay bright, never black. With `shadows`
 // on, objects that cast darken the direct light on those that receive; `shadowStrength` is
 // how much of it they take away (1: all). The first enabled light (in enable order) is the
-// one drawn with; without one, lit surfaces show their plain colour.
+// one drawn with (its engine's render list's main light); without one, lit surfaces show
+// their plain colour.
 #include <vector>
 
 #include "engine/content/Registry.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/render/RenderList.h"
 
 namespace engine {
 
-class Light final : public Component {
+class Light final : public Component, private render::RenderList::Member {
  public:
   ~Light() override;
-  // The light the renderer uses, or nullptr.
-  static Light* main();
 
   const Color& color() const { return color_; }
   void setColor(const Color& c) { color_ = c; }
@@ -49,6 +49,8 @@ class Light final : public Component {
   void OnDisable() override;
 
  private:
+  void leftRenderList() override { list_ = nullptr; }
+
   Color color_{1, 0.98f, 0.94f, 1};
   float intensity_ = 0.6f;
   Color ambientColor_{0.56f, 0.58f, 0.64f, 1};
@@ -57,7 +59,7 @@ class Light final : public Component {
   bool groundSet_ = false;
   bool shadows_ = true;
   float shadowStrength_ = 1;
-  bool listed_ = false;
+  render::RenderList* list_ = nullptr;  // while enabled in an engine that renders
 };
 
 }  // namespace engine

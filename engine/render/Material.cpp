@@ -4,7 +4,6 @@
 #include <limits>
 #include <map>
 
-#include "engine/render/Renderer.h"
 
 namespace engine {
 
@@ -42,11 +41,6 @@ bool Material::HasFloat(std::string_view name) const {
   for (const FloatParam& p : floats_)
     if (p.name == name) return true;
   return false;
-}
-
-bool Material::isSupported() const {
-  const render::Renderer* r = render::Renderer::current();
-  return r && r->isShaderSupported(shader_);
 }
 
 void Material::Reflect(content::Fields<Material>& f) {

@@ -71,9 +71,6 @@ class Material final : public Asset {
   };
   const std::vector<FloatParam>& floats() const { return floats_; }
 
-  // True when the renderer of this run can draw this material's shader (false headless).
-  bool isSupported() const;
-
   // Creation number: the renderer groups draws by it, so the draw order of a frame is the
   // same from run to run (heap addresses are not).
   uint64_t serial() const { return serial_; }

@@ -7,7 +7,6 @@
 
 #include "engine/content/Registry.h"
 #include "engine/content/Resources.h"
-#include "engine/render/Renderer.h"
 
 namespace engine {
 
@@ -64,9 +63,7 @@ void MakeFlat(MeshData& d) {
 
 Mesh::Mesh(MeshData data) { setData(std::move(data)); }
 
-Mesh::~Mesh() {
-  if (render::Renderer* r = render::Renderer::current()) r->forgetMesh(*this);
-}
+Mesh::~Mesh() = default;
 
 void Mesh::setData(MeshData data) {
   const std::string problem = ValidateMeshData(data);

@@ -25,7 +25,6 @@ RenderSystem::RenderSystem(FrameLoop& loop, Runtime& runtime, const VideoOptions
   } else {
     renderer_ = std::make_unique<NullRenderer>(!options.headlessWithoutImageEffects);
   }
-  Screen::SetCurrent(&screen_);
 
   hooks_[0] = loop_.addHook(FrameLoop::Phase::Input, [this] {
     if (!window_) return;
@@ -43,10 +42,11 @@ RenderSystem::RenderSystem(FrameLoop& loop, Runtime& runtime, const VideoOptions
 
 RenderSystem::~RenderSystem() {
   for (FrameLoop::HookId id : hooks_) loop_.removeHook(id);
-  Screen::SetCurrent(nullptr);
   renderer_.reset();
   window_.reset();
 }
+
+RenderList& RenderSystem::list() { return renderer_->list(); }
 
 bool RenderSystem::quitRequested() const { return window_ && window_->quitRequested(); }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Everything a run draws with, hooked into the frame loop: the screen, the UI draw list, the
 // window (window runs only) and the renderer (GL ES with a window, the null renderer
-// without). The engine owns one; it makes the screen, the list and the renderer current
-// while it lives.
+// without) with its render list. The engine owns one; its objects reach it through their
+// context (render()).
 //
 // Frame phases: Input pumps the window's events (the input layer gets each through the
 // window's event listener) and takes the screen size from the drawable; Render draws the
@@ -15,6 +15,7 @@
 #include "engine/core/Math.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/render/Image.h"
+#include "engine/render/RenderList.h"
 #include "engine/render/Screen.h"
 
 namespace engine {
@@ -55,6 +56,8 @@ class RenderSystem {
   Screen& screen() { return screen_; }
   UiDrawList& uiDrawList() { return *ui_; }
   Renderer& renderer() { return *renderer_; }
+  // The cameras, lights and drawables the renderer draws (the renderer's own list).
+  RenderList& list();
   // Nullptr in a headless run.
   platform::Window* window() { return window_.get(); }
   bool hasWindow() const { return window_ != nullptr; }

@@ -6,15 +6,12 @@
 // One frame: renderCameras() clears the screen and draws every enabled camera in depth
 // order (each camera with post-render passes renders into an offscreen image that its
 // passes carry to the screen), then finishFrame() draws the UI list over everything,
-// captures the frame when asked, and presents it.
+// captures the frame when asked, and presents it. What it draws is in its render list.
 #include <cstdint>
 
 #include "engine/render/Image.h"
 #include "engine/render/Material.h"
-
-namespace engine {
-class Mesh;
-}
+#include "engine/render/RenderList.h"
 
 namespace engine::render {
 
@@ -40,9 +37,6 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // The renderer of the running engine, or nullptr when none exists.
-  static Renderer* current();
-
   // Full-screen image effects (post-render passes) can be drawn.
   virtual bool supportsImageEffects() const = 0;
   virtual bool isShaderSupported(Shader shader) const = 0;
@@ -57,8 +51,9 @@ class Renderer {
 
   const FrameStats& lastFrameStats() const { return stats_; }
 
-  // A mesh is going away: drop the GPU copy of it.
-  virtual void forgetMesh(const Mesh& /*mesh*/) {}
+  // The cameras, lights and drawables of this renderer's engine.
+  RenderList& list() { return list_; }
+  const RenderList& list() const { return list_; }
 
   // Whether a frame may draw again only where its picture differs from the last one (on by
   // default). Off, every frame draws every pixel; the pictures are the same either way.
@@ -68,15 +63,13 @@ class Renderer {
 
  protected:
   Renderer();
+  RenderList list_;
   bool captureRequested_ = false;
   bool partialRedraw_ = true;
   bool screenOverwritten_ = false;
   Image capture_;
   FrameStats stats_;
 };
-
-// Image effects are supported by the renderer of this run (false when there is none).
-bool SupportsImageEffects();
 
 // Headless runs: a capable device that draws nothing. It answers yes to every capability so
 // that the game takes the same path as in a window (a fade that found no image effects would

@@ -3,19 +3,7 @@
 #include <algorithm>
 
 namespace engine {
-namespace {
-Screen* g_current = nullptr;
-}  // namespace
-
 Screen::Screen(int width, int height) : width_(1), height_(1) { setSize(width, height); }
-
-Screen& Screen::current() {
-  if (g_current) return *g_current;
-  static Screen fallback;
-  return fallback;
-}
-
-void Screen::SetCurrent(Screen* screen) { g_current = screen; }
 
 void Screen::setSize(int width, int height) {
   width_ = std::max(width, 1);

@@ -5,7 +5,8 @@
 // A window run sets the size from the window's drawable (real pixels, so high-DPI screens
 // report their full resolution) at the start of every frame. A headless run keeps the size
 // it was given, 540 x 960 unless told otherwise. The safe area is the whole screen unless a
-// simulated one was set (the --safe-area option stands in for a phone's notch).
+// simulated one was set (the --safe-area option stands in for a phone's notch). Each engine's
+// render system owns its screen; objects reach it through their context.
 #include <optional>
 
 #include "engine/core/Math.h"
@@ -18,12 +19,6 @@ class Screen {
   static constexpr int kDefaultHeight = 960;
 
   Screen(int width = kDefaultWidth, int height = kDefaultHeight);
-
-  // The screen of the running engine; without one, a default 540 x 960 screen, so camera
-  // maths works in tests that make no engine.
-  static Screen& current();
-  // Installs `screen` as current (nullptr uninstalls). Not owning.
-  static void SetCurrent(Screen* screen);
 
   int width() const { return width_; }
   int height() const { return height_; }

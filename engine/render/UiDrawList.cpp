@@ -1,28 +1,14 @@
 #include "engine/render/UiDrawList.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 namespace engine::render {
-namespace {
-UiDrawList* g_current = nullptr;
-}  // namespace
-
 UiDrawList::UiDrawList() {
-  if (g_current) throw std::logic_error("a UI draw list already exists");
-  g_current = this;
   items_.reserve(256);
   chars_.reserve(4096);
 }
 
-UiDrawList::~UiDrawList() { g_current = nullptr; }
-
-UiDrawList& UiDrawList::current() {
-  if (!g_current) throw std::logic_error("no UI draw list: no engine is running");
-  return *g_current;
-}
-
-bool UiDrawList::exists() { return g_current != nullptr; }
+UiDrawList::~UiDrawList() = default;
 
 uint32_t UiDrawList::store(std::string_view text) {
   const auto offset = static_cast<uint32_t>(chars_.size());

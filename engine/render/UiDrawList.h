@@ -7,7 +7,7 @@
 // draws and empties it there. Text is set in DejaVu Sans Bold through a glyph atlas that
 // only changes when new glyphs appear, so unchanged text costs no texture work. In steady
 // state adding items allocates nothing (the list keeps its capacity). The headless run's
-// null renderer empties the list without drawing.
+// null renderer empties the list without drawing. Each engine's render system owns one.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,10 +26,6 @@ class UiDrawList {
   ~UiDrawList();
   UiDrawList(const UiDrawList&) = delete;
   UiDrawList& operator=(const UiDrawList&) = delete;
-
-  // The list of the running engine. Throws std::logic_error when there is none.
-  static UiDrawList& current();
-  static bool exists();
 
   // A filled rectangle with corners rounded by `cornerRadius` pixels (clamped to half the
   // shorter side).

@@ -5,7 +5,7 @@
 
 #include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
-#include "engine/render/Screen.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/UiDrawList.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UIRect.h"
@@ -22,7 +22,7 @@ void Canvas::Reflect(content::Fields<Canvas>& f) {
 
 float Canvas::scaleFactor() const {
   if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
-  const Screen& screen = Screen::current();
+  const Screen& screen = context().render().screen();
   const float byWidth = std::log2(static_cast<float>(screen.width()) / referenceResolution.x);
   const float byHeight = std::log2(static_cast<float>(screen.height()) / referenceResolution.y);
   if (screenMatchMode == ScreenMatchMode::Expand) return std::exp2(std::min(byWidth, byHeight));
@@ -31,7 +31,7 @@ float Canvas::scaleFactor() const {
 }
 
 Rect Canvas::rect() const {
-  const Screen& screen = Screen::current();
+  const Screen& screen = context().render().screen();
   const float scale = scaleFactor();
   return {0, 0, static_cast<float>(screen.width()) / scale,
           static_cast<float>(screen.height()) / scale};

@@ -1,7 +1,8 @@
 #include "engine/ui/UIRect.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/render/Screen.h"
+#include "engine/core/EngineContext.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine::ui {
@@ -12,13 +13,13 @@ const GameObject* ParentOf(const GameObject& object) {
   return parent ? &parent->gameObject() : nullptr;
 }
 
-// The rectangle children of `object` are laid out in (canvas units).
-Rect ParentRectOf(const GameObject* object) {
+// The rectangle children of `object` are laid out in (canvas units); the whole screen for
+// no object.
+Rect ParentRectOf(const Screen& screen, const GameObject* object) {
   for (; object; object = ParentOf(*object)) {
     if (const Canvas* canvas = object->getComponent<Canvas>()) return canvas->rect();
     if (const UIRect* r = object->getComponent<UIRect>()) return r->rect();
   }
-  const Screen& screen = Screen::current();
   return {0, 0, static_cast<float>(screen.width()), static_cast<float>(screen.height())};
 }
 
@@ -44,7 +45,7 @@ Rect UIRect::computeRect(const Rect& parent) const {
 
 Rect UIRect::rect() const {
   if (const Canvas* own = gameObject().getComponent<Canvas>()) return own->rect();
-  return computeRect(ParentRectOf(ParentOf(gameObject())));
+  return computeRect(ParentRectOf(context().render().screen(), ParentOf(gameObject())));
 }
 
 Rect UIRect::pixelRect() const {

@@ -6,6 +6,7 @@
 #include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/UiDrawList.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -41,7 +42,8 @@ UiSystem::UiSystem(FrameLoop& loop) : loop_(loop) {
   // Registered after the input's own hook, so it sees this frame's pointer.
   inputHook_ = loop_.addHook(FrameLoop::Phase::Input, [this] { processPointer(); });
   renderHook_ = loop_.addHook(FrameLoop::Phase::Render, [this] {
-    if (render::UiDrawList::exists()) draw(render::UiDrawList::current());
+    const EngineContext& context = loop_.context();
+    if (context.hasRender()) draw(context.render().uiDrawList());
   });
 }
 

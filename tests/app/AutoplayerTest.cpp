@@ -76,8 +76,8 @@ class AutoplayerTest : public ::testing::Test {
     throw std::runtime_error("the stage has no " + name);
   }
   // Whether a finger at this route point would draw: the drawer's own ray and test.
-  static bool OverDrawingSurface(const Vec3& p) {
-    const engine::Camera* camera = engine::Camera::main();
+  bool OverDrawingSurface(const Vec3& p) {
+    const engine::Camera* camera = &h().MainCamera();
     const Vec3 s = camera->WorldToScreenPoint(Vec3(p.x, 0, p.z));
     engine::RaycastHit hit{};
     return engine::Physics::Raycast(camera->context(), camera->ScreenPointToRay({s.x, s.y}), hit,

@@ -27,8 +27,8 @@ struct Pose {
   engine::Vec3 position;
   engine::Quat rotation;
 };
-Pose CameraPose() {
-  const engine::Transform& t = engine::Camera::main()->transform();
+Pose CameraPose(const GameplayHarness& app) {
+  const engine::Transform& t = app.MainCamera().transform();
   return {t.position(), t.rotation()};
 }
 void ExpectSamePose(const Pose& a, const Pose& b) {
@@ -60,7 +60,7 @@ TEST(GameScenePresenterTest, StoredProgressResumesAfterTheHighestClearedStage) {
 
 TEST(GameScenePresenterTest, SuccessSavesFliesShowsThePanelAndFadesToTheNextStage) {
   GameplayHarness app("StageStraight");
-  const Pose start = CameraPose();
+  const Pose start = CameraPose(app);
   ASSERT_GT(app.PlayRoute(), 0);
   ASSERT_EQ(app.State(), "GameSystem#CompleteState");
   ASSERT_EQ(app.PresenterState(), "success");
@@ -89,7 +89,7 @@ TEST(GameScenePresenterTest, SuccessSavesFliesShowsThePanelAndFadesToTheNextStag
   EXPECT_EQ(app.Label(), "LEVEL2");
   EXPECT_EQ(app.StageReports(),
             (Reports{"LogStartLevel(001)", "LogAchieveLevel(001)", "LogStartLevel(002)"}));
-  ExpectSamePose(CameraPose(), start);
+  ExpectSamePose(CameraPose(app), start);
 }
 
 TEST(GameScenePresenterTest, SuccessOnTheLastStageStartsOverWithProgressCleared) {
@@ -128,7 +128,7 @@ TEST(GameScenePresenterTest, FailureWaitsASecondThenRetriesTheSameStageWithoutCa
   EXPECT_EQ(app.PresenterState(), "fail");
 
   app.RunFrames(60);  // the explosion's shake is over
-  const Pose before = CameraPose();
+  const Pose before = CameraPose(app);
   app.Tap();
   app.RunFrames(1);
   EXPECT_EQ(app.PresenterState(), "retry");
@@ -137,7 +137,7 @@ TEST(GameScenePresenterTest, FailureWaitsASecondThenRetriesTheSameStageWithoutCa
   EXPECT_EQ(app.StageSceneName(), "Stage1");
   EXPECT_EQ(first.get(), nullptr) << "the scene was unloaded and loaded again";
   EXPECT_EQ(app.State(), "GameSystem#DrawState");
-  ExpectSamePose(CameraPose(), before);
+  ExpectSamePose(CameraPose(app), before);
   EXPECT_EQ(app.StageReports(), (Reports{"LogStartLevel(001)", "LogStartLevel(001)"}));
   EXPECT_TRUE(app.StoredCleared().empty());
 }

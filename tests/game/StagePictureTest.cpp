@@ -62,7 +62,7 @@ class StagePictureTest : public ::testing::Test {
 
 TEST_F(StagePictureTest, GroundInABuildingsShadowIsDarkerThanOpenGround) {
   Load("Stage1");  // buildings standing free on the meadow
-  engine::Light* light = engine::Light::main();
+  engine::Light* light = h_->engine().render().list().mainLight();
   ASSERT_NE(light, nullptr);
   const engine::Vec3 d = light->direction();
   const engine::Vec2 away = glm::normalize(engine::Vec2(d.x, d.z));  // where shadows fall

@@ -28,11 +28,6 @@ void PrintTo(const HandCase& c, std::ostream* os) {
 
 class DrawTutorialHandTest : public ::testing::TestWithParam<HandCase> {};
 
-Vec2 Screen(const Vec3& world) {
-  const Vec3 p = engine::Camera::main()->WorldToScreenPoint(world);
-  return {p.x, p.y};
-}
-
 TEST_P(DrawTutorialHandTest, PressesOnTheRailEndAndShowsTheWayToTheDestination) {
   const HandCase& c = GetParam();
   engine::render::VideoOptions video;
@@ -51,8 +46,8 @@ TEST_P(DrawTutorialHandTest, PressesOnTheRailEndAndShowsTheWayToTheDestination) 
     const engine::Rect r = rect->pixelRect();
     return Vec2(r.x + r.width * rect->pivot.x, r.y + r.height * rect->pivot.y);
   };
-  const Vec2 railEnd = Screen(h.stage().StartPoints().second);
-  const Vec2 dest = Screen(h.stage().StationDest()->Position());
+  const Vec2 railEnd = h.ScreenOf(h.stage().StartPoints().second);
+  const Vec2 dest = h.ScreenOf(h.stage().StationDest()->Position());
   const float tolerance = 0.01f * static_cast<float>(c.height);
 
   // Early in a loop: pressing on the rail end.

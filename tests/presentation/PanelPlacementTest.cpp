@@ -52,7 +52,7 @@ class PanelPlacementTest : public ::testing::TestWithParam<ScreenCase> {
     h_->RunFrames(2);
   }
   GameplayHarness& h() { return *h_; }
-  const engine::Camera& camera() { return *engine::Camera::main(); }
+  const engine::Camera& camera() { return h().MainCamera(); }
 
   // The drawn card of a panel bound under `id` (the object with the PanelPlacement).
   Rect Card(const std::string& id) {

@@ -1,10 +1,11 @@
 // Camera maths (no GL needed): screen rays and world-to-screen points agree with each other
-// for both projections and any pose, and Camera::main finds the enabled main camera.
+// for both projections and any pose, and the render list finds the enabled main camera.
 #include <gtest/gtest.h>
 
 #include "engine/assembly/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
 
 namespace engine {
@@ -85,26 +86,30 @@ TEST_F(CameraTest, ScreenRightIsPlusXAndUpIsPlusYAndTheViewFollowsTheScreenAspec
   EXPECT_NEAR(cam.WorldToScreenPoint({0, 10, 0}).y, 960, 1e-2f);
   EXPECT_NEAR(cam.WorldToScreenPoint({10 * 540.0f / 960.0f, 0, 0}).x, 540, 1e-2f);
   // A taller phone sees the same height and less width.
-  Screen::current().setSize(1080, 2340);
+  engine_.render().screen().setSize(1080, 2340);
   EXPECT_NEAR(cam.WorldToScreenPoint({0, 10, 0}).y, 2340, 1e-2f);
   EXPECT_NEAR(cam.WorldToScreenPoint({10 * 1080.0f / 2340.0f, 0, 0}).x, 1080, 1e-2f);
-  Screen::current().setSize(540, 960);
 }
 
 TEST_F(CameraTest, MainIsTheFirstEnabledCameraTaggedMainCamera) {
-  EXPECT_EQ(Camera::main(), nullptr);
+  const render::RenderList& list = engine_.render().list();
+  EXPECT_EQ(list.mainCamera(), nullptr);
   Camera& other = camera(true, {}, {});
-  EXPECT_EQ(Camera::main(), nullptr) << "untagged cameras are not main";
+  EXPECT_EQ(list.mainCamera(), nullptr) << "untagged cameras are not main";
   Camera& first = camera(true, {}, {});
   first.gameObject().setTag("MainCamera");
   Camera& second = camera(true, {}, {});
   second.gameObject().setTag("MainCamera");
-  EXPECT_EQ(Camera::main(), &first);
+  EXPECT_EQ(list.mainCamera(), &first);
   first.setEnabled(false);
-  EXPECT_EQ(Camera::main(), &second);
+  EXPECT_EQ(list.mainCamera(), &second);
   second.gameObject().setActive(false);
-  EXPECT_EQ(Camera::main(), nullptr);
-  EXPECT_EQ(Camera::allCameras(), (std::vector<Camera*>{&other}));
+  EXPECT_EQ(list.mainCamera(), nullptr);
+  EXPECT_EQ(list.cameras(), (std::vector<Camera*>{&other}));
+  first.setEnabled(true);
+  EXPECT_EQ(list.cameras(), (std::vector<Camera*>{&other, &first})) << "in enable order";
+  GameObject::DestroyImmediate(&other.gameObject());
+  EXPECT_EQ(list.cameras(), (std::vector<Camera*>{&first})) << "a destroyed camera leaves";
 }
 
 }  // namespace

@@ -18,10 +18,10 @@ const Color kMagenta{1, 0, 1, 1};
 using GlRendererTest = GlTest;
 
 TEST_F(GlRendererTest, TheScreenIsTheDrawableAndImageEffectsAreSupported) {
-  EXPECT_EQ(Screen::current().width(), 540);
-  EXPECT_EQ(Screen::current().height(), 960);
-  EXPECT_TRUE(render::SupportsImageEffects());
-  EXPECT_TRUE(Material(Shader::Fade).isSupported());
+  EXPECT_EQ(engine_->render().screen().width(), 540);
+  EXPECT_EQ(engine_->render().screen().height(), 960);
+  EXPECT_TRUE(engine_->render().renderer().supportsImageEffects());
+  EXPECT_TRUE(engine_->render().renderer().isShaderSupported(Shader::Fade));
   const render::Image& image = frame();
   EXPECT_EQ(image.width, 540);
   EXPECT_EQ(image.height, 960);

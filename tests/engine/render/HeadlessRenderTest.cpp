@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/UiDrawList.h"
@@ -16,21 +17,25 @@ namespace {
 TEST(HeadlessRender, ScreenUiListAndEffectsAnswerWithoutAWindow) {
   Engine engine;
   engine.scenes().createScene("Test");
-  EXPECT_FALSE(engine.render().hasWindow());
-  EXPECT_EQ(Screen::current().width(), 540);
-  EXPECT_EQ(Screen::current().height(), 960);
-  EXPECT_EQ(Screen::current().safeArea(), (Rect{0, 0, 540, 960}));
+  render::RenderSystem& render = engine.context().render();
+  EXPECT_EQ(&render, &engine.render());
+  EXPECT_FALSE(render.hasWindow());
+  EXPECT_EQ(render.screen().width(), 540);
+  EXPECT_EQ(render.screen().height(), 960);
+  EXPECT_EQ(render.screen().safeArea(), (Rect{0, 0, 540, 960}));
   // Answered like a capable device, so the game behaves as it does in a window.
-  EXPECT_TRUE(render::SupportsImageEffects());
-  EXPECT_TRUE(Material(Shader::Fade).isSupported());
+  EXPECT_TRUE(render.renderer().supportsImageEffects());
+  EXPECT_TRUE(render.renderer().isShaderSupported(Shader::Fade));
 
-  GameObject::Create("Camera").addComponent<Camera>().addPostRenderPass(
-      Material::Create(Shader::Fade));
-  render::UiDrawList::current().addRect({0, 0, 10, 10}, {});
-  render::UiDrawList::current().addText("LEVEL1", {0, 0, 100, 20}, {}, 20);
+  Camera& camera = GameObject::Create("Camera").addComponent<Camera>();
+  camera.addPostRenderPass(Material::Create(Shader::Fade));
+  EXPECT_EQ(camera.pixelWidth(), 540);
+  EXPECT_EQ(render.list().cameras(), (std::vector<Camera*>{&camera}));
+  render.uiDrawList().addRect({0, 0, 10, 10}, {});
+  render.uiDrawList().addText("LEVEL1", {0, 0, 100, 20}, {}, 20);
   engine.runFrames(2);
-  EXPECT_TRUE(render::UiDrawList::current().empty()) << "accepted and dropped";
-  EXPECT_EQ(engine.render().capture().width, 0) << "nothing to capture";
+  EXPECT_TRUE(render.uiDrawList().empty()) << "accepted and dropped";
+  EXPECT_EQ(render.capture().width, 0) << "nothing to capture";
 }
 
 TEST(HeadlessRender, ScreenSizeAndSimulatedSafeAreaComeFromTheOptions) {
@@ -39,16 +44,10 @@ TEST(HeadlessRender, ScreenSizeAndSimulatedSafeAreaComeFromTheOptions) {
   options.video.height = 2340;
   options.video.safeArea = Rect{0, 102, 1080, 2166};
   Engine engine(options);
-  EXPECT_EQ(Screen::current().width(), 1080);
-  EXPECT_EQ(Screen::current().height(), 2340);
-  EXPECT_EQ(Screen::current().safeArea(), (Rect{0, 102, 1080, 2166}));
-}
-
-TEST(HeadlessRender, WithoutAnEngineTheUiListIsAnErrorAndTheScreenADefault) {
-  EXPECT_FALSE(render::UiDrawList::exists());
-  EXPECT_THROW(render::UiDrawList::current(), std::logic_error);
-  EXPECT_EQ(Screen::current().width(), Screen::kDefaultWidth);
-  EXPECT_EQ(render::Renderer::current(), nullptr);
+  const Screen& screen = engine.context().render().screen();
+  EXPECT_EQ(screen.width(), 1080);
+  EXPECT_EQ(screen.height(), 2340);
+  EXPECT_EQ(screen.safeArea(), (Rect{0, 102, 1080, 2166}));
 }
 
 }  // namespace

@@ -60,6 +60,7 @@ class PartialRedrawTest : public GlTest {
   static int ScreenPixels() { return 540 * 960; }
 
  public:  // the cases below change these
+  using GlTest::shape;
   Camera* camera = nullptr;
   Light* light = nullptr;
   GameObject* tower = nullptr;
@@ -113,6 +114,21 @@ TEST_F(PartialRedrawTest, EveryKindOfChangeGivesThePictureOfAFullRedraw) {
          t.mover->transform().setPosition({-3.5f, 0.5f, -4});
          t.marker->transform().setPosition({4, 1, 3.5f});
        }},
+      {"one object goes and another comes elsewhere in the same frame",
+       [](PartialRedrawTest& t) {
+         t.marker->setActive(false);
+         t.marker = &t.shape("Sphere", {-4, 1, -3}, {0.9f, 0.9f, 0.2f, 1}, 1.5f);
+       }},
+      {"an object is disabled and enabled again in the same frame", [](PartialRedrawTest& t) {
+         auto* renderer = t.mover->getComponent<MeshRenderer>();
+         renderer->setEnabled(false);
+         renderer->setEnabled(true);
+         t.mover->transform().setPosition({0, 0.5f, 0});
+       }},
+      {"a caster is destroyed", [](PartialRedrawTest& t) {
+         GameObject::DestroyImmediate(t.tower);
+         t.tower = nullptr;
+       }},
   };
   frame();
   frame();
@@ -129,7 +145,7 @@ TEST_F(PartialRedrawTest, EveryKindOfChangeGivesThePictureOfAFullRedraw) {
 
 // The screen keeps its pixels between frames, so UI that moves must not leave a trail.
 TEST_F(PartialRedrawTest, UiThatMovesLeavesNoTrail) {
-  render::UiDrawList& ui = render::UiDrawList::current();
+  render::UiDrawList& ui = engine_->render().uiDrawList();
   ui.addRect({40, 40, 120, 60}, {1, 1, 1, 1}, 8);
   ui.addText("Stage 7", {40, 300, 200, 40}, {0, 0, 0, 1}, 32);
   frame();

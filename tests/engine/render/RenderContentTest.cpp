@@ -57,7 +57,7 @@ TEST_F(RenderContentTest, EveryRenderComponentReadsItsFields) {
 
   Camera* camera = object(0).getComponent<Camera>();
   ASSERT_NE(camera, nullptr);
-  EXPECT_EQ(Camera::main(), camera);
+  EXPECT_EQ(engine_.render().list().mainCamera(), camera);
   EXPECT_TRUE(camera->orthographic());
   EXPECT_FLOAT_EQ(camera->orthographicSize(), 80);
   EXPECT_FLOAT_EQ(camera->fieldOfView(), 45);
@@ -71,10 +71,10 @@ TEST_F(RenderContentTest, EveryRenderComponentReadsItsFields) {
   EXPECT_TRUE(camera->fog());
   EXPECT_FLOAT_EQ(camera->fogEnd(), 400);
   EXPECT_FALSE(object(1).getComponent<Camera>()->enabled());
-  EXPECT_EQ(Camera::allCameras().size(), 1u);
+  EXPECT_EQ(engine_.render().list().cameras().size(), 1u);
 
   Light* light = object(2).getComponent<Light>();
-  EXPECT_EQ(Light::main(), light);
+  EXPECT_EQ(engine_.render().list().mainLight(), light);
   EXPECT_FLOAT_EQ(light->intensity(), 0.8f);
   EXPECT_FLOAT_EQ(light->ambientColor().b, 0.6f);
   EXPECT_FLOAT_EQ(light->ambientIntensity(), 0.9f);
@@ -132,7 +132,7 @@ TEST_F(RenderContentTest, TheGroundAmbientIsTheSkyColourUnlessGiven) {
   write("scenes/Sky.json", R"({"objects": [{"name": "Sun", "components": [{"type": "Light",
     "ambientColor": "#336699"}]}]})");
   engine_.scenes().loadScene("Sky");
-  const Light* light = Light::main();
+  const Light* light = engine_.render().list().mainLight();
   ASSERT_NE(light, nullptr);
   EXPECT_FLOAT_EQ(light->groundAmbientColor().b, light->ambientColor().b);
   EXPECT_TRUE(light->shadows());

@@ -18,7 +18,7 @@ namespace {
 class Hud : public Component {
  protected:
   void LateUpdate() override {
-    render::UiDrawList& ui = render::UiDrawList::current();
+    render::UiDrawList& ui = context().render().uiDrawList();
     ui.addRect({20, 860, 500, 80}, {1, 1, 1, 1}, 20);
     ui.addText("LEVEL1", {20, 860, 500, 80}, {0.15f, 0.2f, 0.22f, 1}, 40);
   }

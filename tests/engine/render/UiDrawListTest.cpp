@@ -19,7 +19,7 @@ const Color kAccent{1, 0.44f, 0.26f, 1};
 
 class UiDrawListTest : public GlTest {
  protected:
-  UiDrawList& ui() { return UiDrawList::current(); }
+  UiDrawList& ui() { return engine_->render().uiDrawList(); }
 
   // Columns (x) of bright pixels inside `r`, and whether any bright pixel lies outside it.
   struct Ink {

@@ -217,8 +217,14 @@ int GameplayHarness::RunUntilState(const std::string& state, int maxFrames) {
   return RunUntil([&] { return State() == state; }, maxFrames);
 }
 
+engine::Camera& GameplayHarness::MainCamera() const {
+  engine::Camera* camera = engine_->render().list().mainCamera();
+  if (!camera) throw std::logic_error("the game has no main camera");
+  return *camera;
+}
+
 engine::Vec2 GameplayHarness::ScreenOf(const engine::Vec3& world) const {
-  const engine::Vec3 screen = engine::Camera::main()->WorldToScreenPoint(world);
+  const engine::Vec3 screen = MainCamera().WorldToScreenPoint(world);
   return {screen.x, screen.y};
 }
 

@@ -23,6 +23,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Preferences.h"
 #include "engine/input/ScriptedPointer.h"
+#include "engine/render/Camera.h"
 #include "engine/rx/Subscription.h"
 #include "game/GameSystem.h"
 
@@ -97,6 +98,8 @@ class GameplayHarness {
   int RunUntil(const std::function<bool()>& done, int maxFrames);
   int RunUntilState(const std::string& state, int maxFrames);
 
+  // The game's main camera (there is one while a stage is loaded).
+  engine::Camera& MainCamera() const;
   engine::Vec2 ScreenOf(const engine::Vec3& world) const;
   // Presses at the first point and drags through the others at `unitsPerFrame` world units a
   // frame, then releases. Returns the frames it took.

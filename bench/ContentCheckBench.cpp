@@ -16,7 +16,8 @@ BENCHMARK(BM_ContentCheckEverything)->Unit(benchmark::kMillisecond);
 
 void BM_ContentCheckOneStage(benchmark::State& state) {
   size_t problems = 0;
-  for (auto _ : state) problems += railsketch::CheckStageScene(RAILSKETCH_CONTENT_DIR, "Stage15").size();
+  for (auto _ : state)
+    problems += railsketch::CheckStageScene(RAILSKETCH_CONTENT_DIR, "Stage15").size();
   if (problems > 0) state.SkipWithError("the shipped stage has problems");
 }
 BENCHMARK(BM_ContentCheckOneStage)->Unit(benchmark::kMillisecond);

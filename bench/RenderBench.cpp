@@ -92,8 +92,8 @@ Scene MakeScene(int objects, int width = 1080) {
         {static_cast<float>(i % 15) * 8 - 56, 2, static_cast<float>(i / 15) * 13 - 120});
     go.transform().setLocalEulerAngles({0, static_cast<float>(i * 37 % 360), 0});
     go.transform().setLocalScale({3, 4, 3});
-    go.addComponent<engine::MeshRenderer>(engine::Mesh::Builtin(s.engine->resources(), i % 2 ? "Box" : "Cylinder"),
-                                          materials[i % 6]);
+    go.addComponent<engine::MeshRenderer>(
+        engine::Mesh::Builtin(s.engine->resources(), i % 2 ? "Box" : "Cylinder"), materials[i % 6]);
   }
   s.hud = &GameObject::Create("Hud").addComponent<Hud>();
   s.engine->runFrames(3);  // shaders, uploads and glyphs happen here, not in the measurement

@@ -1,9 +1,9 @@
 #pragma once
 // The assembled platform layer for one run: the runtime and the frame loop, with the
 // facilities that hook into the loop (rendering, frame streams, the task scheduler, input,
-// UI, tweens, audio, physics), the loaded assets, and the runner that composes every scene as it loads. The program
-// makes one; so does every test that needs frames to pass. Rendering is headless and
-// audio silent unless the options ask for a window and a device.
+// UI, tweens, audio, physics), the loaded assets, and the runner that composes every scene
+// as it loads. The program makes one; so does every test that needs frames to pass.
+// Rendering is headless and audio silent unless the options ask for a window and a device.
 #include <filesystem>
 #include <memory>
 

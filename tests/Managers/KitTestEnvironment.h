@@ -38,9 +38,7 @@ class KitTestEnvironment {
     engine_.resources().SetRoot(root_);
     Velunor::Clock::SetFake(kStartTicks, 0);
   }
-  ~KitTestEnvironment() {
-    Velunor::ResetKitForTests();
-  }
+  ~KitTestEnvironment() { Velunor::ResetKitForTests(); }
   KitTestEnvironment(const KitTestEnvironment&) = delete;
   KitTestEnvironment& operator=(const KitTestEnvironment&) = delete;
 

@@ -46,9 +46,7 @@ class ContentCheckTest : public ::testing::Test {
         fs::create_symlink(file.path(), root_ / folder.path().filename() / file.path().filename());
     }
   }
-  void TearDown() override {
-    fs::remove_all(root_);
-  }
+  void TearDown() override { fs::remove_all(root_); }
 
   static Json ShippedStage(const std::string& name) {
     std::ifstream in(fs::path(RAILSKETCH_CONTENT_DIR) / "scenes" / (name + ".json"));

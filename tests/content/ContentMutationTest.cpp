@@ -105,9 +105,7 @@ class ContentMutationTest : public ::testing::Test {
       if (entry.path().extension() == ".json") files_.push_back(entry.path());
     std::sort(files_.begin(), files_.end());
   }
-  void TearDown() override {
-    fs::remove_all(root_);
-  }
+  void TearDown() override { fs::remove_all(root_); }
 
   fs::path root_;
   std::vector<fs::path> files_;
@@ -141,7 +139,8 @@ TEST_P(ContentMutationShard, EveryMutantLoadsCleanlyOrGetsMessagesNamingItsFile)
       problems = railsketch::CheckStageScene(root_, stem);
     } else {
       problems = railsketch::CheckContentFiles(root_);
-      for (std::string& p : railsketch::CheckStageScene(root_, "Stage" + std::to_string(1 + i % kStages)))
+      for (std::string& p :
+           railsketch::CheckStageScene(root_, "Stage" + std::to_string(1 + i % kStages)))
         problems.push_back(std::move(p));
     }
     std::ofstream(file, std::ios::trunc) << shipped;

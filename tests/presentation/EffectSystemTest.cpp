@@ -58,9 +58,7 @@ class EffectSystemTest : public ::testing::Test {
     container_.Bind<Game::EffectSystem>().AsCached();
     effects_ = container_.Resolve<Game::EffectSystem>();
   }
-  void TearDown() override {
-    std::filesystem::remove_all(root_);
-  }
+  void TearDown() override { std::filesystem::remove_all(root_); }
   std::vector<GameObject*> successCopies() const {
     std::vector<GameObject*> out;
     for (GameObject* go : scene_->rootObjects())

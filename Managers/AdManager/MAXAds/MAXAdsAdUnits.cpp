@@ -18,12 +18,12 @@ std::vector<MAXAdsAdUnits::Entry> MAXAdsAdUnits::All() {
       entries.push_back({*category, list[i]});
     } else {
       // The path is the running engine's resources' to compute, on the main thread only.
-      const bool resources = engine::Runtime::exists() && engine::IsMainThread() &&
-                             engine::Runtime::current().context().hasResources();
-      const std::string file =
-          resources ? engine::Runtime::current().context().resources().PathOf(
-                          typeid(AppConfig), "AppConfig").string()
-                    : std::string("AppConfig");
+      std::string file = "AppConfig";
+      if (engine::Runtime::exists() && engine::IsMainThread()) {
+        const engine::EngineContext& context = engine::Runtime::current().context();
+        if (context.hasResources())
+          file = context.resources().PathOf(typeid(AppConfig), "AppConfig").string();
+      }
       // The value is not shown: in a file of ids, a misplaced one may stand here.
       spdlog::error(
           "{}: MAXAds.Android.AdUnitList[{}].Category names no AdCategory; "

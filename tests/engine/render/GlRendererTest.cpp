@@ -233,7 +233,8 @@ TEST_F(GlRendererTest, LitFacesTurnedToTheLightAreBrighterAndNeverBlack) {
   GameObject& box = GameObject::Create("Box");
   box.transform().setLocalScale(Vec3(3));
   const Color orange{1, 0.72f, 0.3f, 1};
-  box.addComponent<MeshRenderer>(Mesh::Builtin(engine_->resources(), "Box"), Material::Create(Shader::Lit, orange));
+  box.addComponent<MeshRenderer>(Mesh::Builtin(engine_->resources(), "Box"),
+                                 Material::Create(Shader::Lit, orange));
 
   // Without a light the colour shows as it is.
   EXPECT_TRUE(Shows(At(frame(), camera, {0, 1.5f, 0}), orange));

@@ -89,11 +89,13 @@ TEST_F(LightingTest, ABoxShadowsTheGroundUnderItAndNotItself) {
   const Color green{0.55f, 0.82f, 0.49f, 1}, orange{1, 0.72f, 0.3f, 1};
   GameObject& ground = GameObject::Create("Ground");
   ground.transform().setLocalScale(Vec3(3));
-  ground.addComponent<MeshRenderer>(Mesh::Builtin(engine_->resources(), "Plane"), Material::Create(Shader::Lit, green));
+  ground.addComponent<MeshRenderer>(Mesh::Builtin(engine_->resources(), "Plane"),
+                                    Material::Create(Shader::Lit, green));
   GameObject& box = GameObject::Create("Box");
   box.transform().setPosition({0, 2, 0});
   box.transform().setLocalScale({4, 4, 4});
-  box.addComponent<MeshRenderer>(Mesh::Builtin(engine_->resources(), "Box"), Material::Create(Shader::Lit, orange));
+  box.addComponent<MeshRenderer>(Mesh::Builtin(engine_->resources(), "Box"),
+                                 Material::Create(Shader::Lit, orange));
 
   const float topLight = 0.6f + 0.4f * std::sin(glm::radians(60.0f));
   const Color litGround{green.r * topLight, green.g * topLight, green.b * topLight, 1};

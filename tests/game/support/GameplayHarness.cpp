@@ -103,14 +103,13 @@ GameplayHarness::GameplayHarness(const std::string& stageScene, uint64_t seed,
                                  const engine::render::VideoOptions& video)
     : GameplayHarness(OptionsFor(stageScene, seed, video)) {}
 
-GameplayHarness::GameplayHarness(Options options)
-    : contentRoot_(MakeContentRoot(options)) {
+GameplayHarness::GameplayHarness(Options options) : contentRoot_(MakeContentRoot(options)) {
   ResetProcessState();
   prefs_ = std::make_unique<engine::Preferences>(contentRoot_ / "preferences.json");
   engine::Preferences::SetCurrent(prefs_.get());
   railsketch::RegisterContentTypes();
-  engine_ = std::make_unique<engine::Engine>(
-      engine::EngineOptions{.seed = options.seed, .video = options.video, .contentRoot = contentRoot_});
+  engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{
+      .seed = options.seed, .video = options.video, .contentRoot = contentRoot_});
   engine_->scenes().setBuilder(engine::content::SceneReader::BuildScene);
   railsketch::ApplySceneList(engine_->scenes());
 

@@ -42,7 +42,7 @@ void StartApplication(engine::EngineContext& engine) {
   Game::ApplicationInitializer::Initialize(engine);
   Velunor::GDPRConsentManager::Initialize();
 
-  auto prefab = engine::Resources::Load<engine::Prefab>("ProjectContext");
+  auto prefab = engine.resources().Load<engine::Prefab>("ProjectContext");
   engine::GameObject& object =
       prefab->Instantiate(nullptr, &engine.scenes().persistentScene());
   g_projectObject = engine::Handle<engine::GameObject>(&object);
@@ -51,7 +51,7 @@ void StartApplication(engine::EngineContext& engine) {
     engine::GameObject::DestroyImmediate(&object);
     throw std::runtime_error(prefab->file() + ": the object has no ApplicationInstaller");
   }
-  auto templates = engine::Resources::Load<Game::StageTemplateInstaller>(
+  auto templates = engine.resources().Load<Game::StageTemplateInstaller>(
       std::string(ResourcesConstant::StageTemplateInstaller));
 
   std::vector<std::unique_ptr<engine::di::Installer>> installers;

@@ -54,8 +54,8 @@ constexpr int kLoadFrames = 10;
 // Stations stand on the ground (y = 0); a platform may sit a little above or sink a little.
 constexpr float kGroundTolerance = 1.0f;
 
-std::string SceneFile(const std::string& sceneName) {
-  return (engine::Resources::Root() / "scenes" / (sceneName + ".json")).string();
+std::string SceneFile(const std::filesystem::path& root, const std::string& sceneName) {
+  return (root / "scenes" / (sceneName + ".json")).string();
 }
 
 // Collects the problems of one scene, each prefixed with the scene file.
@@ -79,19 +79,19 @@ class Report {
   std::vector<std::string> messages_;
 };
 
-// The check's own engine and application-level context; tearing it down leaves the process
-// as it was found (the content root kept, its cache emptied).
+// The check's own engine, reading `root`, and application-level context; tearing it down
+// leaves the process as it was found (what was loaded goes with the engine).
 class CheckSession {
  public:
   // The loader logs each failed scene load; the check reports it as its own message, so the
   // log stays quiet meanwhile rather than saying everything twice.
-  CheckSession() : previousRoot_(engine::Resources::Root()), previousLevel_(spdlog::get_level()) {
+  explicit CheckSession(std::filesystem::path root)
+      : root_(std::move(root)), previousLevel_(spdlog::get_level()) {
     spdlog::set_level(spdlog::level::off);
   }
   ~CheckSession() {
     engine_.reset();
     engine::di::ProjectContext::Reset();
-    engine::Resources::SetRoot(previousRoot_);
     spdlog::set_level(previousLevel_);
   }
   CheckSession(const CheckSession&) = delete;
@@ -101,7 +101,9 @@ class CheckSession {
   engine::Engine& StartEngine() {
     RegisterContentTypes();
     Velunor::RegisterKitContentTypes();
-    engine_ = std::make_unique<engine::Engine>();
+    engine::EngineOptions options;
+    options.contentRoot = root_;
+    engine_ = std::make_unique<engine::Engine>(options);
     engine_->scenes().setBuilder(engine::content::SceneReader::BuildScene);
     return *engine_;
   }
@@ -110,7 +112,7 @@ class CheckSession {
     StartEngine();
     // The templates at application level, from the asset the game installs them from (a
     // stage needs nothing else of the application level).
-    auto templates = engine::Resources::Load<Game::StageTemplateInstaller>(
+    auto templates = engine_->resources().Load<Game::StageTemplateInstaller>(
         std::string(ResourcesConstant::StageTemplateInstaller));
     std::vector<std::unique_ptr<engine::di::Installer>> installers;
     installers.push_back(std::make_unique<engine::di::FunctionInstaller>(
@@ -120,7 +122,7 @@ class CheckSession {
   }
 
  private:
-  std::filesystem::path previousRoot_;
+  std::filesystem::path root_;
   spdlog::level::level_enum previousLevel_;
   std::unique_ptr<engine::Engine> engine_;
 };
@@ -312,12 +314,12 @@ void CheckProjectContext(const engine::Prefab& prefab, std::vector<std::string>&
 // Each asset file of each asset folder, loaded as the game loads it. A folder of one asset
 // type holds only that type; in a shared folder (resources) a file named after a type is of
 // that type, any other says its type in "type".
-void CheckAssetFiles(std::vector<std::string>& problems) {
+void CheckAssetFiles(engine::Resources& resources, std::vector<std::string>& problems) {
   std::map<std::string, std::vector<const engine::content::AssetType*>> folders;
   for (const engine::content::AssetType* t : engine::content::Registry::instance().assetTypes())
     folders[t->folder].push_back(t);
   for (const auto& [folder, types] : folders) {
-    const std::filesystem::path dir = engine::Resources::Root() / folder;
+    const std::filesystem::path dir = resources.Root() / folder;
     std::error_code ec;
     if (!std::filesystem::is_directory(dir, ec)) continue;
     std::vector<std::filesystem::path> files;
@@ -344,7 +346,7 @@ void CheckAssetFiles(std::vector<std::string>& problems) {
             if (t->name == it->get<std::string>()) type = t;
           if (!type) ctx.fail("'" + it->get<std::string>() + "' is not an asset type of " + folder);
         }
-        std::shared_ptr<engine::Asset> asset = engine::Resources::Load(type->type, name);
+        std::shared_ptr<engine::Asset> asset = resources.Load(type->type, name);
         if (type->type == typeid(Velunor::AppConfig))
           CheckAppConfig(static_cast<const Velunor::AppConfig&>(*asset), file.string(), problems);
         if (type->type == typeid(engine::Prefab) && name == "ProjectContext")
@@ -374,20 +376,19 @@ std::vector<std::string> WithoutEchoes(const std::vector<std::string>& problems)
 
 }  // namespace
 
-std::vector<std::string> CheckContentFiles() {
-  const std::string root = engine::Resources::Root().string();
+std::vector<std::string> CheckContentFiles(const std::filesystem::path& contentRoot) {
+  const std::string root = contentRoot.string();
   if (engine::Runtime::exists() || engine::di::ProjectContext::Instance())
     return {root + ": cannot check: an engine or an application context is already running"};
   std::vector<std::string> problems;
-  CheckSession session;
+  CheckSession session(contentRoot);
   try {
-    session.StartEngine();
-    CheckAssetFiles(problems);
+    CheckAssetFiles(session.StartEngine().resources(), problems);
     for (const ScenesConstant::Entry& entry : ScenesConstant::All) {
       const std::string name(entry.Name);
       if (name.rfind("Stage", 0) == 0) continue;  // stages: CheckStageScene
       try {
-        engine::content::SceneReader::CheckSceneFile(SceneFile(name));
+        engine::content::SceneReader::CheckSceneFile(SceneFile(contentRoot, name));
       } catch (const engine::content::ContentError& e) {
         problems.push_back(e.what());
       }
@@ -398,13 +399,14 @@ std::vector<std::string> CheckContentFiles() {
   return WithoutEchoes(problems);
 }
 
-std::vector<std::string> CheckStageScene(const std::string& sceneName) {
-  Report report(SceneFile(sceneName));
+std::vector<std::string> CheckStageScene(const std::filesystem::path& contentRoot,
+                                         const std::string& sceneName) {
+  Report report(SceneFile(contentRoot, sceneName));
   if (engine::Runtime::exists() || engine::di::ProjectContext::Instance()) {
     report.Scene("cannot check: an engine or an application context is already running");
     return report.Take();
   }
-  CheckSession session;
+  CheckSession session(contentRoot);
   engine::Scene* scene = nullptr;
   try {
     engine::Engine& engine = session.Start();
@@ -426,7 +428,7 @@ std::vector<std::string> CheckStageScene(const std::string& sceneName) {
     report.Raw(std::string("cannot compose the stage: ") + e.what());
     try {
       if (engine::Runtime::exists())
-        engine::content::SceneReader::CheckSceneFile(SceneFile(sceneName));
+        engine::content::SceneReader::CheckSceneFile(SceneFile(contentRoot, sceneName));
     } catch (const std::exception& own) {
       report.Raw(own.what());
     }
@@ -454,20 +456,20 @@ std::vector<std::string> CheckStageScene(const std::string& sceneName) {
   return report.Take();
 }
 
-std::vector<std::string> CheckStageCatalogue() {
+std::vector<std::string> CheckStageCatalogue(const std::filesystem::path& contentRoot) {
   RegisterContentTypes();
+  // Read on its own: nothing loaded for the check stays cached.
+  engine::Resources resources(contentRoot);
   const std::string file =
-      engine::Resources::PathOf(typeid(StageInfoRepository), "StageInfoRepository").string();
+      resources.PathOf(typeid(StageInfoRepository), "StageInfoRepository").string();
   std::vector<std::string> problems;
   std::shared_ptr<StageInfoRepository> catalogue;
   try {
-    catalogue = engine::Resources::Load<StageInfoRepository>("StageInfoRepository");
+    catalogue = resources.Load<StageInfoRepository>("StageInfoRepository");
   } catch (const std::exception& e) {
     problems.push_back(e.what());
     return problems;
   }
-  // Nothing loaded for the check stays cached.
-  engine::Resources::Unload(typeid(StageInfoRepository), "StageInfoRepository");
   if (catalogue->StageInfos().empty())
     problems.push_back(file + ": the catalogue lists no stage");
   else if (catalogue->Get(IndexInfo::Zero) == nullptr)
@@ -482,8 +484,8 @@ std::vector<std::string> CheckStageCatalogue() {
                               std::to_string(info.Index().World()) + ", level " +
                               std::to_string(info.Index().Level()) + ", stage " +
                               std::to_string(info.Index().Stage()) + ") plays in '" + scene + "'";
-    if (!std::filesystem::exists(SceneFile(scene)))
-      problems.push_back(where + ", which does not exist (" + SceneFile(scene) + ")");
+    if (!std::filesystem::exists(SceneFile(contentRoot, scene)))
+      problems.push_back(where + ", which does not exist (" + SceneFile(contentRoot, scene) + ")");
     const bool listed =
         std::any_of(ScenesConstant::All.begin(), ScenesConstant::All.end(),
                     [&](const ScenesConstant::Entry& e) { return e.Name == scene; });
@@ -492,23 +494,23 @@ std::vector<std::string> CheckStageCatalogue() {
   return problems;
 }
 
-std::vector<std::string> CheckContent(size_t* stages) {
-  std::vector<std::string> problems = CheckContentFiles();
+std::vector<std::string> CheckContent(const std::filesystem::path& contentRoot, size_t* stages) {
+  std::vector<std::string> problems = CheckContentFiles(contentRoot);
   size_t count = 0;
   for (const ScenesConstant::Entry& entry : ScenesConstant::All) {
     const std::string name(entry.Name);
     if (name.rfind("Stage", 0) != 0) continue;
     ++count;
-    for (std::string& m : CheckStageScene(name)) problems.push_back(std::move(m));
+    for (std::string& m : CheckStageScene(contentRoot, name)) problems.push_back(std::move(m));
   }
-  for (std::string& m : CheckStageCatalogue()) problems.push_back(std::move(m));
+  for (std::string& m : CheckStageCatalogue(contentRoot)) problems.push_back(std::move(m));
   if (stages) *stages = count;
   return WithoutEchoes(problems);
 }
 
-int RunContentCheck(std::ostream& out) {
+int RunContentCheck(std::ostream& out, const std::filesystem::path& contentRoot) {
   size_t stages = 0;
-  const std::vector<std::string> problems = CheckContent(&stages);
+  const std::vector<std::string> problems = CheckContent(contentRoot, &stages);
   for (const std::string& m : problems) out << m << "\n";
   out << "content check: " << Plural(stages, "stage", "stages") << ", "
       << (problems.empty() ? std::string("no problems")

@@ -27,7 +27,6 @@
 #include "app/StateDigest.h"
 #include "engine/assembly/Engine.h"
 #include "engine/content/ContentError.h"
-#include "engine/content/Resources.h"
 #include "engine/content/SceneReader.h"
 #include "engine/core/ErrorBoundary.h"
 #include "engine/core/Log.h"
@@ -98,9 +97,8 @@ std::optional<int> TakeReplay(const ProgramOptions& given, ProgramOptions& optio
 
 int CheckContentOnly(const ProgramOptions& options, const fs::path& contentDir) {
   engine::InitLogging(options.logLevel, {});
-  engine::Resources::SetRoot(contentDir);
   RegisterContentTypes();
-  return RunContentCheck(std::cout);
+  return RunContentCheck(std::cout, contentDir);
 }
 
 // Combinations that cannot run, refused before anything is made.
@@ -163,16 +161,17 @@ std::optional<int> PrepareContent(const ProgramOptions& options, const fs::path&
                                   const fs::path& contentDir) {
   engine::InitLogging(options.logLevel, prefsPath.parent_path() / "railsketch.log");
   engine::Preferences::RemoveStaleTemporaries(prefsPath);
-  engine::Resources::SetRoot(contentDir);
-  const std::vector<std::string> problems = CheckContent();
+  const std::vector<std::string> problems = CheckContent(contentDir);
   if (problems.empty()) return std::nullopt;
   for (const std::string& problem : problems)
     std::fprintf(stderr, "railsketch: cannot load content: %s\n", problem.c_str());
   return kExitSetUp;
 }
 
-std::unique_ptr<engine::Engine> OpenEngine(const ProgramOptions& options) {
+std::unique_ptr<engine::Engine> OpenEngine(const ProgramOptions& options,
+                                           const fs::path& contentDir) {
   engine::EngineOptions engineOptions;
+  engineOptions.contentRoot = contentDir;
   engineOptions.seed = options.seed;
   engineOptions.audioDevice = !options.headless && !options.mute;
   engineOptions.video.window = !options.headless;
@@ -199,9 +198,7 @@ void AddRunHooks(engine::Engine& engine, ReplayRecorder& recorder,
 }
 
 // The application level, the options that act on it, and the first scene.
-std::optional<int> StartGame(engine::Engine& engine, const ProgramOptions& options,
-                             const fs::path& contentDir) {
-  engine::Resources::SetRoot(contentDir);
+std::optional<int> StartGame(engine::Engine& engine, const ProgramOptions& options) {
   RegisterContentTypes();
   engine.scenes().setBuilder(engine::content::SceneReader::BuildScene);
   ApplySceneList(engine.scenes());
@@ -448,7 +445,7 @@ int RunProgram(const ProgramOptions& given) {
   struct EndApplication {
     ~EndApplication() { StopApplication(); }
   } endApplication;
-  const std::unique_ptr<engine::Engine> engine = OpenEngine(options);
+  const std::unique_ptr<engine::Engine> engine = OpenEngine(options, contentDir);
   if (!engine) return kExitSetUp;
   AddRunHooks(*engine, recorder, fault);
   std::optional<ReplayPlayer> player;
@@ -456,7 +453,7 @@ int RunProgram(const ProgramOptions& given) {
     engine->input().setReplaying(true);
     player.emplace(*replay);
   }
-  if (const auto refused = StartGame(*engine, options, contentDir)) return *refused;
+  if (const auto refused = StartGame(*engine, options)) return *refused;
 
   PlayTally tally;
   const std::unique_ptr<Autoplayer> autoplayer =

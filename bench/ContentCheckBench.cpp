@@ -4,22 +4,20 @@
 #include <benchmark/benchmark.h>
 
 #include "app/ContentCheck.h"
-#include "engine/content/Resources.h"
 
 namespace {
 
 void BM_ContentCheckEverything(benchmark::State& state) {
-  engine::Resources::SetRoot(RAILSKETCH_CONTENT_DIR);
   size_t problems = 0;
-  for (auto _ : state) problems += railsketch::CheckContent().size();
+  for (auto _ : state) problems += railsketch::CheckContent(RAILSKETCH_CONTENT_DIR).size();
   if (problems > 0) state.SkipWithError("the shipped content has problems");
 }
 BENCHMARK(BM_ContentCheckEverything)->Unit(benchmark::kMillisecond);
 
 void BM_ContentCheckOneStage(benchmark::State& state) {
-  engine::Resources::SetRoot(RAILSKETCH_CONTENT_DIR);
   size_t problems = 0;
-  for (auto _ : state) problems += railsketch::CheckStageScene("Stage15").size();
+  for (auto _ : state)
+    problems += railsketch::CheckStageScene(RAILSKETCH_CONTENT_DIR, "Stage15").size();
   if (problems > 0) state.SkipWithError("the shipped stage has problems");
 }
 BENCHMARK(BM_ContentCheckOneStage)->Unit(benchmark::kMillisecond);

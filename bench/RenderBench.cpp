@@ -79,7 +79,7 @@ Scene MakeScene(int objects, int width = 1080) {
   GameObject& ground = GameObject::Create("Ground");
   ground.transform().setLocalScale({12, 1, 30});
   ground.addComponent<engine::MeshRenderer>(
-      engine::Mesh::Builtin("Plane"),
+      engine::Mesh::Builtin(s.engine->resources(), "Plane"),
       engine::Material::Create(engine::Shader::Lit, {0.55f, 0.82f, 0.49f, 1}));
   const Color palette[] = {{1, 0.72f, 0.3f, 1},     {0.94f, 0.38f, 0.57f, 1},
                            {0.58f, 0.46f, 0.8f, 1}, {0.69f, 0.75f, 0.77f, 1},
@@ -93,8 +93,8 @@ Scene MakeScene(int objects, int width = 1080) {
         {static_cast<float>(i % 15) * 8 - 56, 2, static_cast<float>(i / 15) * 13 - 120});
     go.transform().setLocalEulerAngles({0, static_cast<float>(i * 37 % 360), 0});
     go.transform().setLocalScale({3, 4, 3});
-    go.addComponent<engine::MeshRenderer>(engine::Mesh::Builtin(i % 2 ? "Box" : "Cylinder"),
-                                          materials[i % 6]);
+    go.addComponent<engine::MeshRenderer>(
+        engine::Mesh::Builtin(s.engine->resources(), i % 2 ? "Box" : "Cylinder"), materials[i % 6]);
   }
   s.hud = &GameObject::Create("Hud").addComponent<Hud>();
   s.engine->runFrames(3);  // shaders, uploads and glyphs happen here, not in the measurement

@@ -239,7 +239,7 @@ void TrainSystem::SeatFigure(IPeople& rider) {
   if (_riderFigure.empty() || _trains.empty()) return;
   std::shared_ptr<engine::Prefab> prefab;
   try {
-    prefab = engine::Resources::Load<engine::Prefab>(_riderFigure);
+    prefab = context().resources().Load<engine::Prefab>(_riderFigure);
   } catch (const std::exception& e) {
     spdlog::warn("TrainSystem: rider figure '{}' cannot load: {}", _riderFigure, e.what());
     _riderFigure.clear();

@@ -38,6 +38,7 @@ void EffectSystem::Inject(engine::di::Container& container) {
   for (engine::Transform* t : *container.Resolve<engine::di::TransformList>("EffectObjects"))
     _effectObjects.emplace_back(t);
   _gameCamera = container.Resolve<IGameCamera>();
+  _resources = &container.Resolve<engine::EngineContext>()->resources();
   engine::ui::UIRect* flash = container.TryResolve<engine::ui::UIRect>("CrashFlash");
   _flash = flash ? &flash->gameObject() : nullptr;
 }
@@ -91,7 +92,7 @@ std::shared_ptr<engine::Prefab> EffectSystem::Template(const std::string& name) 
   if (it != _templates.end()) return it->second;
   std::shared_ptr<engine::Prefab> prefab;
   try {
-    prefab = engine::Resources::Load<engine::Prefab>(name);
+    prefab = _resources->Load<engine::Prefab>(name);
   } catch (const std::exception& e) {
     spdlog::warn("EffectSystem: no '{}' effect ({}); that moment shows nothing", name, e.what());
   }

@@ -20,12 +20,17 @@
 #include "engine/di/ObjectBinding.h"
 #include "presentation/IGameCamera.h"
 
+namespace engine {
+class Resources;
+}
+
 namespace Game {
 
 class EffectSystem {
  public:
   // `_successEffectTemplate` comes bound as engine::Prefab with id "SuccessEffectTemplate",
-  // `_effectObjects` as the TransformList "EffectObjects", the camera as IGameCamera.
+  // `_effectObjects` as the TransformList "EffectObjects", the camera as IGameCamera; the
+  // small moments' prefabs load from the bound engine context's resources.
   void Inject(engine::di::Container& container);
 
   // Replaces the live success effect with a new copy at `position`, keeping the template's
@@ -52,6 +57,7 @@ class EffectSystem {
   std::shared_ptr<engine::Prefab> _successEffectTemplate;
   std::vector<engine::Handle<engine::Transform>> _effectObjects;
   IGameCamera* _gameCamera = nullptr;
+  engine::Resources* _resources = nullptr;
   engine::Handle<engine::GameObject> _successEffect;
 
   // Short-lived copies of a prefab, destroyed after `seconds` and by Clear().

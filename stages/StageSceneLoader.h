@@ -41,7 +41,7 @@ class StageSceneLoader {
   // Completes once the scene is gone and the assets nobody uses any more are released.
   engine::task::Task<> UnLoadCourseSceneAsync(std::string sceneName) {
     co_await engine::task::Await(*_context, _sceneLoader->UnloadSceneAsync(sceneName));
-    engine::Resources::UnloadUnusedAssets();
+    _context->resources().UnloadUnusedAssets();
   }
 
   // Makes the stage scene the active one, so its lighting and fog settings apply.

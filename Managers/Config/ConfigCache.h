@@ -1,8 +1,9 @@
 #pragma once
 // The cache behind AppConfig::Instance and AudioConfig::Instance: a handle that notices a
 // destroyed asset, a shared owner that keeps the asset alive while cached, and a check that
-// the engine still holds it (an asset it has dropped is read again). A failed load is
-// logged once and answered with defaults until the engine's content root changes.
+// the running engine's resources still hold it (an asset they have dropped, or another
+// engine's, is read again). A failed load is logged once and answered with defaults until
+// the engine's content root changes.
 #include <memory>
 #include <mutex>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "Managers/Config/KitContentTypes.h"
 #include "engine/content/Resources.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 
@@ -29,12 +31,25 @@ class ConfigCache {
       spdlog::error("the configuration asset '{}' was first asked for off the main thread", name);
       return nullptr;
     }
-    if (owner_ && handle_ && engine::Resources::IsCached(typeid(T), name)) return owner_;
-    const std::string root = engine::Resources::Root().string();
+    engine::Resources* resources =
+        engine::Runtime::exists() && engine::Runtime::current().context().hasResources()
+            ? &engine::Runtime::current().context().resources()
+            : nullptr;
+    if (!resources) {
+      // No engine to read content with: what was read before, or the defaults.
+      if (owner_) return owner_;
+      if (!fallback_) {
+        spdlog::error("the configuration asset '{}' was asked for with no engine running", name);
+        fallback_ = std::make_shared<T>();
+      }
+      return fallback_;
+    }
+    if (owner_ && handle_ && resources->IsCached(typeid(T), name)) return owner_;
+    const std::string root = resources->Root().string();
     if (fallback_ && failedRoot_ == root) return fallback_;
     RegisterKitContentTypes();
     try {
-      owner_ = engine::Resources::Load<T>(name);
+      owner_ = resources->Load<T>(name);
       handle_ = owner_.get();
       fallback_.reset();
       return owner_;

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "engine/content/ContentError.h"
-#include "engine/content/Resources.h"
 
 namespace engine::anim {
 namespace {
@@ -178,7 +177,7 @@ std::shared_ptr<AnimationClip> AnimationClip::Create(std::string name, float len
 }
 
 void AnimationClip::OnLoaded() {
-  const std::string file = Resources::PathOf(typeid(AnimationClip), name()).string();
+  const std::string file = sourceFile().string();
   prepare([&](int curve, const std::string& problem) {
     throw content::ContentError(file, "", curve < 0 ? "length" : fmt::format("curves[{}]", curve),
                                 problem);

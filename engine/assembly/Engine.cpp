@@ -3,6 +3,7 @@
 #include <SDL2/SDL_video.h>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/content/Resources.h"
 #include "engine/di/SceneContextRunner.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsSystem.h"
@@ -13,12 +14,22 @@
 #include "engine/ui/UiSystem.h"
 
 namespace engine {
+namespace {
+
+// UI images are read from the engine's content root too.
+render::VideoOptions VideoOf(const EngineOptions& options) {
+  render::VideoOptions video = options.video;
+  video.textureFolder = options.contentRoot / "textures";
+  return video;
+}
+
+}  // namespace
 
 Engine::Engine(const EngineOptions& options)
     : runtime_(std::make_unique<Runtime>(options.seed)),
       loop_(std::make_unique<FrameLoop>(*runtime_)),
       // First after the loop, so the window's events are pumped before any other Input hook.
-      render_(std::make_unique<render::RenderSystem>(*loop_, *runtime_, options.video)),
+      render_(std::make_unique<render::RenderSystem>(*loop_, *runtime_, VideoOf(options))),
       frameStreams_(std::make_unique<rx::FrameStreams>(*loop_)),
       scheduler_(std::make_unique<task::Scheduler>(*loop_)),
       sceneContexts_(std::make_unique<di::SceneContextRunner>(runtime_->scenes())),
@@ -26,7 +37,8 @@ Engine::Engine(const EngineOptions& options)
       ui_(std::make_unique<ui::UiSystem>(*loop_)),
       tweens_(std::make_unique<tween::TweenManager>(*loop_)),
       audio_(std::make_unique<audio::AudioSystem>(*loop_, options.audioDevice)),
-      physics_(std::make_unique<physics::PhysicsSystem>(*loop_, runtime_->scenes())) {
+      physics_(std::make_unique<physics::PhysicsSystem>(*loop_, runtime_->scenes())),
+      resources_(std::make_unique<Resources>(options.contentRoot)) {
   EngineContext& context = runtime_->context();
   context.setLoop(loop_.get());
   context.setRender(render_.get());
@@ -37,6 +49,7 @@ Engine::Engine(const EngineOptions& options)
   context.setTweens(tweens_.get());
   context.setAudio(audio_.get());
   context.setPhysics(physics_.get());
+  context.setResources(resources_.get());
   // The window pumps its events in the Input phase before the input polls, handing each
   // mouse and finger event over with the sizes it needs to turn them into pixels.
   if (platform::Window* window = render_->window()) {
@@ -76,6 +89,10 @@ Engine::~Engine() {
   ui_.reset();
   context.setInput(nullptr);
   input_.reset();
+  // The assets nothing else holds any more go with the cache; meshes among them release
+  // their GPU copies, so before the renderer.
+  context.setResources(nullptr);
+  resources_.reset();
   // Last of the facilities: objects destroyed above may still release GPU copies.
   context.setRender(nullptr);
   render_.reset();

@@ -1,9 +1,10 @@
 #pragma once
 // The assembled platform layer for one run: the runtime and the frame loop, with the
 // facilities that hook into the loop (rendering, frame streams, the task scheduler, input,
-// UI, tweens, audio, physics) and the runner that composes every scene as it loads. The program
-// makes one; so does every test that needs frames to pass. Rendering is headless and
-// audio silent unless the options ask for a window and a device.
+// UI, tweens, audio, physics), the loaded assets, and the runner that composes every scene
+// as it loads. The program makes one; so does every test that needs frames to pass.
+// Rendering is headless and audio silent unless the options ask for a window and a device.
+#include <filesystem>
 #include <memory>
 
 #include "engine/core/Runtime.h"
@@ -36,6 +37,7 @@ class AudioSystem;
 namespace physics {
 class PhysicsSystem;
 }
+class Resources;
 
 struct EngineOptions {
   uint64_t seed = 1;
@@ -43,6 +45,8 @@ struct EngineOptions {
   render::VideoOptions video = {};
   // Open the audio device (window runs). Headless runs and tests stay silent.
   bool audioDevice = false;
+  // Where this engine's assets, prefabs and scenes are read from.
+  std::filesystem::path contentRoot = "content";
 };
 
 class Engine {
@@ -66,6 +70,7 @@ class Engine {
   tween::TweenManager& tweens() { return *tweens_; }
   audio::AudioSystem& audio() { return *audio_; }
   physics::PhysicsSystem& physics() { return *physics_; }
+  Resources& resources() { return *resources_; }
 
   // Headless runs advance exactly this much per frame, so replays are exact.
   static constexpr double kHeadlessFrameDelta = 1.0 / 60.0;
@@ -87,6 +92,7 @@ class Engine {
   std::unique_ptr<tween::TweenManager> tweens_;
   std::unique_ptr<audio::AudioSystem> audio_;
   std::unique_ptr<physics::PhysicsSystem> physics_;
+  std::unique_ptr<Resources> resources_;
 };
 
 }  // namespace engine

@@ -27,7 +27,7 @@ bool AudioClip::setBytes(std::vector<uint8_t> bytes, std::string& error) {
 
 void AudioClip::OnLoaded() {
   namespace fs = std::filesystem;
-  const fs::path descriptor = Resources::PathOf(typeid(AudioClip), name());
+  const fs::path& descriptor = sourceFile();
   const std::string where = descriptor.string();
   if (file_.empty()) {
     for (const char* extension : {".wav", ".ogg"})

@@ -1,6 +1,7 @@
 #pragma once
 // Where a content reader is, for error messages, and what it can resolve references
-// against: the ids of objects in the file being read.
+// against: the ids of objects in the file being read, and the resources of the engine it
+// reads for (asset references load there).
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -12,6 +13,7 @@
 
 namespace engine {
 class GameObject;
+class Resources;
 }
 
 namespace engine::content {
@@ -20,9 +22,17 @@ using Json = nlohmann::json;
 
 class ReadContext {
  public:
-  explicit ReadContext(std::string file) : file_(std::move(file)) {}
+  explicit ReadContext(std::string file, Resources* resources = nullptr)
+      : file_(std::move(file)), resources_(resources) {}
 
   const std::string& file() const { return file_; }
+  // Where the file's asset references load; a file read without an engine fails at its
+  // first reference.
+  Resources& resources() const {
+    if (!resources_) fail("an asset reference, but this file is read without an engine to load it");
+    return *resources_;
+  }
+  bool hasResources() const { return resources_ != nullptr; }
   std::string objectPath;  // path of the object being read, empty for an asset
 
   // Field path as a stack: "_zoom", "_stageInfos[3]", "_index"...
@@ -55,6 +65,7 @@ class ReadContext {
 
  private:
   std::string file_;
+  Resources* resources_;
   std::vector<std::string> fields_;
 };
 

@@ -1,35 +1,17 @@
 #include "engine/content/Resources.h"
 
-#include <map>
-#include <set>
-#include <utility>
-
 #include "engine/content/Registry.h"
 #include "engine/content/SceneReader.h"
 #include "engine/core/TypeNames.h"
 
 namespace engine {
-namespace {
 
-struct Cache {
-  std::filesystem::path root = "content";
-  std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> assets;
-  std::set<std::pair<std::type_index, std::string>> loading;  // for cycle detection
-};
-
-Cache& cache() {
-  static Cache c;
-  return c;
-}
-
-}  // namespace
+Resources::Resources(std::filesystem::path root) : root_(std::move(root)) {}
 
 void Resources::SetRoot(std::filesystem::path root) {
-  cache().root = std::move(root);
+  root_ = std::move(root);
   ClearCache();
 }
-
-const std::filesystem::path& Resources::Root() { return cache().root; }
 
 bool Resources::IsSafeName(const std::string& name) {
   if (name.empty() || name == "." || name.find("..") != std::string::npos) return false;
@@ -38,39 +20,39 @@ bool Resources::IsSafeName(const std::string& name) {
   return true;
 }
 
-std::filesystem::path Resources::PathOf(std::type_index type, const std::string& name) {
+std::filesystem::path Resources::PathOf(std::type_index type, const std::string& name) const {
   const content::AssetType* t = content::Registry::instance().assetByType(type);
   return Root() / (t ? t->folder : std::string("resources")) / (name + ".json");
 }
 
 std::shared_ptr<Asset> Resources::Load(std::type_index type, const std::string& name) {
-  Cache& c = cache();
-  const auto key = std::make_pair(type, name);
-  if (auto it = c.assets.find(key); it != c.assets.end()) return it->second;
+  const Key key(type, name);
+  if (auto it = assets_.find(key); it != assets_.end()) return it->second;
 
   const content::AssetType* t = content::Registry::instance().assetByType(type);
   if (!t) throw content::ContentError("", "", "", "'" + TypeNames::Of(type) + "' is not an asset type");
   if (!IsSafeName(name))
     throw content::ContentError("", "", "", "'" + name + "' is not a valid asset name");
   const std::filesystem::path file = PathOf(type, name);
-  if (c.loading.count(key))
+  if (loading_.count(key))
     throw content::ContentError(file.string(), "", "", "asset refers to itself through its fields");
   if (!std::filesystem::exists(file))
     throw content::ContentError(file.string(), "", "", "no " + t->name + " asset named '" + name + "'");
 
-  c.loading.insert(key);
+  loading_.insert(key);
   struct Done {
-    Cache& c;
-    std::pair<std::type_index, std::string> key;
-    ~Done() { c.loading.erase(key); }
-  } done{c, key};
+    std::set<Key>& loading;
+    Key key;
+    ~Done() { loading.erase(key); }
+  } done{loading_, key};
 
   const content::Json json = content::SceneReader::ParseFile(file, t->secret);
-  content::ReadContext ctx(file.string());
+  content::ReadContext ctx(file.string(), this);
   ctx.redact = t->secret;
   if (!json.is_object()) ctx.fail("expected a JSON object");
   std::shared_ptr<Asset> asset = t->make();
   asset->name_ = name;
+  asset->sourceFile_ = file;
   if (t->readWhole) {
     t->readWhole(*asset, json, ctx);
   } else {
@@ -82,16 +64,16 @@ std::shared_ptr<Asset> Resources::Load(std::type_index type, const std::string& 
     content::ReadFields(asset.get(), t->fields, json, ctx, {"type"});
   }
   asset->OnLoaded();
-  c.assets.emplace(key, asset);
+  assets_.emplace(key, asset);
   return asset;
 }
 
-bool Resources::IsCached(std::type_index type, const std::string& name) {
-  return cache().assets.count({type, name}) > 0;
+bool Resources::IsCached(std::type_index type, const std::string& name) const {
+  return assets_.count({type, name}) > 0;
 }
 
 void Resources::Unload(std::type_index type, const std::string& name) {
-  cache().assets.erase({type, name});
+  assets_.erase({type, name});
 }
 
 int Resources::UnloadUnusedAssets() {
@@ -99,10 +81,9 @@ int Resources::UnloadUnusedAssets() {
   // Dropping one asset can release the last hold on another; repeat until stable.
   for (bool again = true; again;) {
     again = false;
-    auto& assets = cache().assets;
-    for (auto it = assets.begin(); it != assets.end();) {
+    for (auto it = assets_.begin(); it != assets_.end();) {
       if (it->second.use_count() == 1) {
-        it = assets.erase(it);
+        it = assets_.erase(it);
         ++dropped;
         again = true;
       } else {
@@ -113,13 +94,25 @@ int Resources::UnloadUnusedAssets() {
   return dropped;
 }
 
-void Resources::ClearCache() { cache().assets.clear(); }
+void Resources::ClearCache() { assets_.clear(); }
+
+std::shared_ptr<Asset> Resources::findShared(std::type_index type, const std::string& key) const {
+  auto it = shared_.find({type, key});
+  return it != shared_.end() ? it->second.lock() : nullptr;
+}
+
+void Resources::keepShared(std::type_index type, const std::string& key,
+                           std::shared_ptr<Asset> asset) {
+  std::erase_if(shared_, [](const auto& entry) { return entry.second.expired(); });
+  shared_.insert_or_assign(Key(type, key), asset);
+}
 
 namespace content {
 std::shared_ptr<Asset> LoadAssetForField(std::type_index type, const std::string& name,
                                          ReadContext& ctx) {
+  Resources& resources = ctx.resources();
   try {
-    return Resources::Load(type, name);
+    return resources.Load(type, name);
   } catch (const ContentError& e) {
     ctx.fail("cannot load " + TypeNames::Of(type) + " '" + name + "': " + e.what());
   }

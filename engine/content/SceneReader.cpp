@@ -10,6 +10,7 @@
 #include "engine/content/Prefab.h"
 #include "engine/content/Registry.h"
 #include "engine/content/Resources.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 
@@ -19,7 +20,7 @@ namespace {
 // One file's worth of building: objects first, then every component's fields.
 class Builder {
  public:
-  explicit Builder(std::string file) : ctx_(std::move(file)) {}
+  Builder(std::string file, Resources* resources) : ctx_(std::move(file), resources) {}
 
   // `place` says where the entry is in the file ("objects[2]", "Scenery/children[4]"), for
   // messages about an entry that has no usable name.
@@ -172,7 +173,7 @@ class Builder {
     if (!ref.is_string()) fail(where, "prefab", "expected a prefab name");
     std::shared_ptr<Prefab> prefab;
     try {
-      prefab = Resources::Load<Prefab>(ref.get<std::string>());
+      prefab = ctx_.resources().Load<Prefab>(ref.get<std::string>());
     } catch (const ContentError& e) {
       fail(where, "prefab", std::string("cannot load prefab: ") + e.what());
     }
@@ -224,6 +225,12 @@ class Builder {
   ReadContext ctx_;
   std::vector<Pending> pending_;
 };
+
+// The assets of the engine that `scene` belongs to; null for a bare runtime without them.
+Resources* ResourcesOf(const Scene& scene) {
+  const EngineContext& context = scene.context();
+  return context.hasResources() ? &context.resources() : nullptr;
+}
 
 }  // namespace
 
@@ -338,7 +345,10 @@ Json SceneReader::ParseFile(const std::filesystem::path& file, bool redact) {
 }
 
 void SceneReader::BuildScene(Scene& scene) {
-  const std::filesystem::path file = Resources::Root() / "scenes" / (scene.name() + ".json");
+  const Resources* resources = ResourcesOf(scene);
+  if (!resources)
+    throw ContentError("", "", "", "scene '" + scene.name() + "': this engine reads no content");
+  const std::filesystem::path file = resources->Root() / "scenes" / (scene.name() + ".json");
   if (!Resources::IsSafeName(scene.name()))
     throw ContentError("", "", "", "'" + scene.name() + "' is not a valid scene name");
   if (!std::filesystem::exists(file))
@@ -369,7 +379,7 @@ const Json& SceneObjects(const Json& json, const std::filesystem::path& file) {
 
 void SceneReader::BuildSceneFromFile(Scene& scene, const std::filesystem::path& file) {
   const Json json = ParseFile(file);
-  Builder builder(file.string());
+  Builder builder(file.string(), ResourcesOf(scene));
   const Json& objects = SceneObjects(json, file);
   for (size_t i = 0; i < objects.size(); ++i)
     builder.build(objects[i], nullptr, &scene, "", "objects[" + std::to_string(i) + "]");
@@ -390,7 +400,7 @@ void SceneReader::CheckSceneFile(const std::filesystem::path& file) {
         GameObject::DestroyImmediate(staging.rootObjects().back());
     }
   } clear{staging, before};
-  Builder builder(file.string());
+  Builder builder(file.string(), ResourcesOf(staging));
   for (size_t i = 0; i < objects.size(); ++i)
     builder.build(objects[i], nullptr, &staging, "", "objects[" + std::to_string(i) + "]");
   builder.readFields();
@@ -401,7 +411,7 @@ GameObject& SceneReader::BuildTree(const Json& object, const std::string& file, 
   // Built in the staging scene and moved into place only when complete, so nothing half
   // made is ever live, and a failure leaves nothing behind.
   Scene& staging = SceneManager::current().stagingScene();
-  Builder builder(file);
+  Builder builder(file, ResourcesOf(staging));
   const size_t before = staging.rootObjects().size();
   try {
     GameObject& root = builder.build(object, nullptr, &staging, "", "object");

@@ -19,6 +19,7 @@ class Random;
 class SceneManager;
 class Preferences;
 class FrameLoop;
+class Resources;
 namespace rx {
 class FrameStreams;
 }
@@ -63,6 +64,7 @@ class EngineContext {
   tween::TweenManager& tweens() const { return get(tweens_); }
   audio::AudioSystem& audio() const { return get(audio_); }
   physics::PhysicsSystem& physics() const { return get(physics_); }
+  Resources& resources() const { return get(resources_); }
 
   // For code that also runs on an engine assembled without every facility (a bare Runtime
   // in a test), or while the engine tears down.
@@ -74,6 +76,7 @@ class EngineContext {
   bool hasTweens() const { return tweens_ != nullptr; }
   bool hasAudio() const { return audio_ != nullptr; }
   bool hasPhysics() const { return physics_ != nullptr; }
+  bool hasResources() const { return resources_ != nullptr; }
 
   // Filled by the Runtime (core parts) and the Engine (facilities); nobody else.
   void setCore(Runtime* runtime, Time* time, Random* random, SceneManager* scenes) {
@@ -91,6 +94,7 @@ class EngineContext {
   void setTweens(tween::TweenManager* tweens) { tweens_ = tweens; }
   void setAudio(audio::AudioSystem* audio) { audio_ = audio; }
   void setPhysics(physics::PhysicsSystem* physics) { physics_ = physics; }
+  void setResources(Resources* resources) { resources_ = resources; }
 
  private:
   template <class T>
@@ -112,6 +116,7 @@ class EngineContext {
   tween::TweenManager* tweens_ = nullptr;
   audio::AudioSystem* audio_ = nullptr;
   physics::PhysicsSystem* physics_ = nullptr;
+  Resources* resources_ = nullptr;
 };
 
 }  // namespace engine

@@ -92,7 +92,9 @@ bool HasExtension(std::string_view name) {
 
 }  // namespace
 
-GlRenderer::GlRenderer(platform::Window& window, const std::string& fontFile) : window_(window) {
+GlRenderer::GlRenderer(platform::Window& window, const std::string& fontFile,
+                       const std::filesystem::path& textureFolder)
+    : window_(window) {
   struct Source {
     ProgramIndex index;
     const char* name;
@@ -125,7 +127,7 @@ GlRenderer::GlRenderer(platform::Window& window, const std::string& fontFile) : 
       throw std::runtime_error(std::string("the ") + s.name + " shader does not build: " + log);
     spdlog::error("render: the {} shader does not build, image effects are off: {}", s.name, log);
   }
-  ui_ = std::make_unique<GlUiPainter>(fontFile);
+  ui_ = std::make_unique<GlUiPainter>(fontFile, textureFolder);
   emptyVao_ = gl::MakeVertexArray();
   GLint fb = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fb);

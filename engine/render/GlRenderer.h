@@ -25,6 +25,7 @@
 // reaches. Only the casters whose shadows reach that rectangle go into the shadow map. A
 // still camera over a moving train thus redraws the train's surroundings only, and the
 // picture is the same as a full redraw would give (tests compare the two).
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,7 +50,8 @@ namespace engine::render {
 class GlRenderer final : public Renderer {
  public:
   // Throws std::runtime_error when a shader the renderer cannot do without fails to build.
-  GlRenderer(platform::Window& window, const std::string& fontFile);
+  GlRenderer(platform::Window& window, const std::string& fontFile,
+             const std::filesystem::path& textureFolder);
   ~GlRenderer() override;
 
   bool supportsImageEffects() const override;

@@ -44,7 +44,8 @@ uint8_t Channel(float v) {
 
 }  // namespace
 
-GlUiPainter::GlUiPainter(const std::string& fontFile) : atlas_(fontFile) {
+GlUiPainter::GlUiPainter(const std::string& fontFile, std::filesystem::path textureFolder)
+    : atlas_(fontFile), textureFolder_(std::move(textureFolder)) {
   std::string log;
   program_ = gl::Program::Build("ui", shaders::kUiVertex, shaders::kUiFragment, &log);
   if (!program_) throw std::runtime_error("the UI shader does not build: " + log);
@@ -201,7 +202,7 @@ GLuint GlUiPainter::imageTexture(std::string_view name) {
     if (t.name == name) return t.texture.id();
   NamedTexture entry{std::string(name), {}};
   const std::string safe(name);
-  const std::filesystem::path file = Resources::Root() / "textures" / (safe + ".png");
+  const std::filesystem::path file = textureFolder_ / (safe + ".png");
   int w = 0, h = 0, channels = 0;
   stbi_uc* pixels =
       Resources::IsSafeName(safe) ? stbi_load(file.c_str(), &w, &h, &channels, 4) : nullptr;

@@ -20,7 +20,7 @@ namespace engine::render {
 class GlUiPainter {
  public:
   // Throws std::runtime_error when the UI shader does not build.
-  explicit GlUiPainter(const std::string& fontFile);
+  GlUiPainter(const std::string& fontFile, std::filesystem::path textureFolder);
   ~GlUiPainter();
 
   // Draws into the bound framebuffer of the given size and adds its work to `stats`.
@@ -60,6 +60,7 @@ class GlUiPainter {
     std::string name;
     gl::Texture texture;  // empty when the file could not be read (reported once)
   };
+  std::filesystem::path textureFolder_;
   std::vector<NamedTexture> textures_;
 };
 

@@ -2,8 +2,8 @@
 
 #include <atomic>
 #include <limits>
-#include <map>
 
+#include "engine/content/Resources.h"
 
 namespace engine {
 
@@ -66,18 +66,16 @@ std::shared_ptr<Material> ReadMaterial(const Json& value, ReadContext& ctx) {
         LoadAssetForField(typeid(Material), value.get<std::string>(), ctx));
   if (!value.is_object())
     ctx.fail("expected a Material asset name or a material description, found " + ctx.show(value));
-  // Weak entries keyed by the description: equal inline materials are one material while
-  // anyone uses it.
-  static std::map<std::string, std::weak_ptr<Material>> shared;
-  const std::string key = value.dump();
-  if (auto it = shared.find(key); it != shared.end())
-    if (auto m = it->second.lock()) return m;
-  static const std::vector<FieldInfo> fields = FieldsOf<Material>();
-  auto material = std::make_shared<Material>();
-  ReadFields(material.get(), fields, value, ctx);
-  std::erase_if(shared, [](const auto& entry) { return entry.second.expired(); });
-  shared.insert_or_assign(key, material);
-  return material;
+  // Shared by the description: equal inline materials are one material while anyone uses
+  // it. Read alone (no engine), a description is a material of its own.
+  const auto read = [&value, &ctx] {
+    static const std::vector<FieldInfo> fields = FieldsOf<Material>();
+    auto material = std::make_shared<Material>();
+    ReadFields(material.get(), fields, value, ctx);
+    return material;
+  };
+  if (!ctx.hasResources()) return read();
+  return ctx.resources().Shared<Material>(value.dump(), read);
 }
 
 }  // namespace content

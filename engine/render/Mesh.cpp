@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/content/Registry.h"
 #include "engine/content/Resources.h"
@@ -99,36 +99,23 @@ const std::vector<std::string>& Mesh::BuiltinNames() {
   return names;
 }
 
-std::shared_ptr<Mesh> Mesh::Builtin(std::string_view name) {
-  // Weak entries: a built-in mesh lives while something draws it and is made again later.
-  static std::map<std::string, std::weak_ptr<Mesh>, std::less<>> cache;
-  auto it = cache.find(name);
-  if (it != cache.end())
-    if (auto mesh = it->second.lock()) return mesh;
-  MeshData data;
-  if (name == "Box")
-    data = meshes::Box();
-  else if (name == "RoundedBox")
-    data = meshes::RoundedBox();
-  else if (name == "Plane")
-    data = meshes::Plane();
-  else if (name == "Quad")
-    data = meshes::Quad();
-  else if (name == "Cylinder")
-    data = meshes::Cylinder();
-  else if (name == "Capsule")
-    data = meshes::Capsule();
-  else if (name == "Sphere")
-    data = meshes::Sphere();
-  else if (name == "Disc")
-    data = meshes::Disc();
-  else if (name == "Ring")
-    data = meshes::Ring();
-  else
-    return nullptr;
-  auto mesh = std::make_shared<Mesh>(std::move(data));
-  cache.insert_or_assign(std::string(name), mesh);
-  return mesh;
+std::shared_ptr<Mesh> Mesh::Builtin(Resources& resources, std::string_view name) {
+  using Make = MeshData (*)();
+  static constexpr std::pair<std::string_view, Make> kMakers[] = {
+      {"Box", [] { return meshes::Box(); }},
+      {"RoundedBox", [] { return meshes::RoundedBox(); }},
+      {"Plane", [] { return meshes::Plane(); }},
+      {"Quad", [] { return meshes::Quad(); }},
+      {"Cylinder", [] { return meshes::Cylinder(); }},
+      {"Capsule", [] { return meshes::Capsule(); }},
+      {"Sphere", [] { return meshes::Sphere(); }},
+      {"Disc", [] { return meshes::Disc(); }},
+      {"Ring", [] { return meshes::Ring(); }}};
+  for (const auto& [builtin, make] : kMakers)
+    if (builtin == name)
+      return resources.Shared<Mesh>(std::string(name),
+                                    [make] { return std::make_shared<Mesh>(make()); });
+  return nullptr;
 }
 
 namespace meshes {
@@ -378,14 +365,15 @@ namespace content {
 std::shared_ptr<Mesh> ReadMesh(const Json& value, ReadContext& ctx) {
   if (!value.is_string()) ctx.fail("expected a mesh name, found " + ctx.show(value));
   const std::string name = value.get<std::string>();
-  if (auto builtin = Mesh::Builtin(name)) return builtin;
+  Resources& resources = ctx.resources();
+  if (auto builtin = Mesh::Builtin(resources, name)) return builtin;
   if (!Resources::IsSafeName(name) ||
-      !std::filesystem::exists(Resources::PathOf(typeid(Mesh), name))) {
+      !std::filesystem::exists(resources.PathOf(typeid(Mesh), name))) {
     std::string builtins;
     for (const std::string& b : Mesh::BuiltinNames())
       builtins += (builtins.empty() ? "" : ", ") + b;
     ctx.fail("'" + name + "' is neither a built-in mesh (" + builtins + ") nor a Mesh asset (" +
-             Resources::PathOf(typeid(Mesh), Resources::IsSafeName(name) ? name : "?").string() +
+             resources.PathOf(typeid(Mesh), Resources::IsSafeName(name) ? name : "?").string() +
              ")");
   }
   return std::static_pointer_cast<Mesh>(LoadAssetForField(typeid(Mesh), name, ctx));

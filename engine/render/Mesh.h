@@ -22,6 +22,8 @@
 
 namespace engine {
 
+class Resources;
+
 struct MeshData {
   std::vector<Vec3> positions;
   std::vector<Vec3> normals;      // empty, or one per position
@@ -45,8 +47,9 @@ class Mesh final : public Asset {
   ~Mesh() override;
 
   // A built-in mesh by name ("Box", "RoundedBox", "Plane", "Quad", "Cylinder", "Capsule",
-  // "Sphere", "Disc", "Ring"), shared while anyone holds it; nullptr for another name.
-  static std::shared_ptr<Mesh> Builtin(std::string_view name);
+  // "Sphere", "Disc", "Ring"), shared within one engine's resources while anyone holds it;
+  // nullptr for another name.
+  static std::shared_ptr<Mesh> Builtin(Resources& resources, std::string_view name);
   static const std::vector<std::string>& BuiltinNames();
 
   const MeshData& data() const { return data_; }

@@ -21,7 +21,7 @@ RenderSystem::RenderSystem(FrameLoop& loop, Runtime& runtime, const VideoOptions
     window_->setQuitHandler([this] { runtime_.sendApplicationQuit(); });
     const glm::ivec2 size = window_->drawableSize();
     screen_.setSize(size.x, size.y);
-    renderer_ = std::make_unique<GlRenderer>(*window_, options.fontFile);
+    renderer_ = std::make_unique<GlRenderer>(*window_, options.fontFile, options.textureFolder);
   } else {
     renderer_ = std::make_unique<NullRenderer>(!options.headlessWithoutImageEffects);
   }

@@ -8,6 +8,7 @@
 // window's event listener) and takes the screen size from the drawable; Render draws the
 // cameras and their passes; PostRender draws the UI list, captures when asked, presents,
 // and empties the list for the next frame.
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,6 +41,8 @@ struct VideoOptions {
   std::optional<Rect> safeArea;  // simulated safe area in pixels (bottom-left origin)
   std::string title = "railsketch";
   std::string fontFile = kDefaultFontFile;
+  // Where UI images are read by name (<folder>/<name>.png): the engine's content root's.
+  std::filesystem::path textureFolder = "content/textures";
   // Headless only: pretend to be a device without full-screen image effects (tests of the
   // fallback paths).
   bool headlessWithoutImageEffects = false;

@@ -1,8 +1,7 @@
 #pragma once
 // Test helper for the kit: a fresh kit (ResetKitForTests before and after), an engine for
-// frames, preferences in a temporary file, a content root holding the shipped AppConfig
-// (optionally edited) and AudioConfig, and the fake clock. Restores the previous content
-// root afterwards.
+// frames whose content root holds the shipped AppConfig (optionally edited) and
+// AudioConfig, preferences in a temporary file, and the fake clock.
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -24,8 +23,7 @@ class KitTestEnvironment {
   // 2024-01-01 00:00 UTC in ticks since 0001-01-01.
   static constexpr int64_t kStartTicks = 638'396'640'000'000'000;
 
-  explicit KitTestEnvironment(const ConfigEdit& edit = nullptr)
-      : previousRoot_(engine::Resources::Root()) {
+  explicit KitTestEnvironment(const ConfigEdit& edit = nullptr) {
     Velunor::ResetKitForTests();
     root_ = prefs_.file().parent_path() / "content";
     std::filesystem::create_directories(root_ / "resources");
@@ -37,13 +35,10 @@ class KitTestEnvironment {
     nlohmann::ordered_json config = nlohmann::ordered_json::parse(in);
     if (edit) edit(config);
     WriteAppConfig(config.dump(2));
-    engine::Resources::SetRoot(root_);
+    engine_.resources().SetRoot(root_);
     Velunor::Clock::SetFake(kStartTicks, 0);
   }
-  ~KitTestEnvironment() {
-    Velunor::ResetKitForTests();
-    engine::Resources::SetRoot(previousRoot_);
-  }
+  ~KitTestEnvironment() { Velunor::ResetKitForTests(); }
   KitTestEnvironment(const KitTestEnvironment&) = delete;
   KitTestEnvironment& operator=(const KitTestEnvironment&) = delete;
 
@@ -67,6 +62,5 @@ class KitTestEnvironment {
  private:
   ScopedPreferences prefs_;
   engine::Engine engine_;
-  std::filesystem::path previousRoot_;
   std::filesystem::path root_;
 };

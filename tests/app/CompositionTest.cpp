@@ -57,14 +57,12 @@ TEST(CompositionTest, ProcessWideObjectsAreTheSameEverywhere) {
 }
 
 TEST(CompositionTest, TheAdServiceIsMadeAndInitialisedWithoutBeingAskedFor) {
-  const auto previousRoot = engine::Resources::Root();
   ScopedPreferences prefs;
   Velunor::ResetKitForTests();
   Game::ApplicationInitializer::ResetForTests();
-  engine::Resources::SetRoot(RAILSKETCH_CONTENT_DIR);
   railsketch::RegisterContentTypes();
   {
-    engine::Engine engine;
+    engine::Engine engine({.contentRoot = RAILSKETCH_CONTENT_DIR});
     railsketch::StartApplication(engine.context());
     EXPECT_TRUE(Game::ApplicationInitializer::HasRun());
     EXPECT_EQ(engine.time().vSyncCount(), 0);
@@ -76,7 +74,6 @@ TEST(CompositionTest, TheAdServiceIsMadeAndInitialisedWithoutBeingAskedFor) {
   Velunor::ResetKitForTests();
   Game::ApplicationInitializer::ResetForTests();
   StageProgressInfoRepository::ResetForTests();
-  engine::Resources::SetRoot(previousRoot);
 }
 
 }  // namespace

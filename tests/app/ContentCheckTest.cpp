@@ -35,7 +35,6 @@ std::string Joined(const std::vector<std::string>& lines) {
 class ContentCheckTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    previousRoot_ = engine::Resources::Root();
     root_ = fs::temp_directory_path() /
             ("railsketch-contentcheck-" + std::to_string(::getpid()) + "-" +
              ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -46,12 +45,8 @@ class ContentCheckTest : public ::testing::Test {
       for (const fs::directory_entry& file : fs::directory_iterator(folder.path()))
         fs::create_symlink(file.path(), root_ / folder.path().filename() / file.path().filename());
     }
-    engine::Resources::SetRoot(root_);
   }
-  void TearDown() override {
-    engine::Resources::SetRoot(previousRoot_);
-    fs::remove_all(root_);
-  }
+  void TearDown() override { fs::remove_all(root_); }
 
   static Json ShippedStage(const std::string& name) {
     std::ifstream in(fs::path(RAILSKETCH_CONTENT_DIR) / "scenes" / (name + ".json"));
@@ -74,20 +69,17 @@ class ContentCheckTest : public ::testing::Test {
   }
 
   fs::path root_;
-  fs::path previousRoot_;
 };
 
 TEST_F(ContentCheckTest, EveryShippedStageAndTheCataloguePass) {
-  engine::Resources::SetRoot(RAILSKETCH_CONTENT_DIR);
   std::ostringstream out;
-  const int status = railsketch::RunContentCheck(out);
+  const int status = railsketch::RunContentCheck(out, RAILSKETCH_CONTENT_DIR);
   EXPECT_EQ(out.str(), "content check: 15 stages, no problems\n");
   EXPECT_EQ(status, 0);
 
-  // Nothing of the check is left running, and the content root is the one it found.
+  // Nothing of the check is left running.
   EXPECT_FALSE(engine::Runtime::exists());
   EXPECT_EQ(engine::di::ProjectContext::Instance(), nullptr);
-  EXPECT_EQ(engine::Resources::Root(), fs::path(RAILSKETCH_CONTENT_DIR));
 }
 
 struct BrokenCase {
@@ -196,7 +188,7 @@ TEST_F(ContentCheckTest, EachBrokenCopyGivesOneClearMessage) {
     Json scene = ShippedStage(c.stage);
     c.breakIt(scene);
     Write("scenes/Broken.json", scene);
-    const std::vector<std::string> problems = railsketch::CheckStageScene("Broken");
+    const std::vector<std::string> problems = railsketch::CheckStageScene(root_, "Broken");
     ASSERT_EQ(problems.size(), 1u) << Joined(problems);
     EXPECT_NE(problems[0].find((root_ / "scenes" / "Broken.json").string()), std::string::npos)
         << problems[0];
@@ -204,7 +196,6 @@ TEST_F(ContentCheckTest, EachBrokenCopyGivesOneClearMessage) {
       EXPECT_NE(problems[0].find(part), std::string::npos) << problems[0];
     EXPECT_FALSE(engine::Runtime::exists());
     EXPECT_EQ(engine::di::ProjectContext::Instance(), nullptr);
-    EXPECT_EQ(engine::Resources::Root(), root_);
   }
 }
 
@@ -295,13 +286,13 @@ TEST_F(ContentCheckTest, EveryContentFileIsCheckedAndEachFaultIsOneMessageNaming
       SecretsOf(ReadJson(fs::path(RAILSKETCH_CONTENT_DIR) / "resources/AppConfig.json"));
   ASSERT_GE(secrets.size(), 8u);
 
-  ASSERT_EQ(railsketch::CheckContentFiles(), std::vector<std::string>{})
+  ASSERT_EQ(railsketch::CheckContentFiles(root_), std::vector<std::string>{})
       << "the shipped files pass";
   for (const FileCase& c : cases) {
     SCOPED_TRACE(c.what);
     const fs::path file = root_ / c.file;
     c.breakIt(root_);
-    const std::vector<std::string> problems = railsketch::CheckContentFiles();
+    const std::vector<std::string> problems = railsketch::CheckContentFiles(root_);
     // Back to the shipped file for the next case.
     fs::remove(file);
     if (fs::exists(fs::path(RAILSKETCH_CONTENT_DIR) / c.file))
@@ -321,19 +312,19 @@ TEST_F(ContentCheckTest, ACatalogueWithoutTheFirstStageIsAProblem) {
       std::ifstream(fs::path(RAILSKETCH_CONTENT_DIR) / "resources" / "StageInfoRepository.json"));
   catalogue["_stageInfos"].erase(0);
   Write("resources/StageInfoRepository.json", catalogue);
-  const std::vector<std::string> problems = railsketch::CheckStageCatalogue();
+  const std::vector<std::string> problems = railsketch::CheckStageCatalogue(root_);
   ASSERT_EQ(problems.size(), 1u) << Joined(problems);
   EXPECT_NE(problems[0].find("no first stage"), std::string::npos) << problems[0];
 }
 
 TEST_F(ContentCheckTest, AMissingSceneAndABrokenPassengerTemplateAreMessagesNotCrashes) {
-  std::vector<std::string> problems = railsketch::CheckStageScene("Stage99");
+  std::vector<std::string> problems = railsketch::CheckStageScene(root_, "Stage99");
   ASSERT_EQ(problems.size(), 1u) << Joined(problems);
   EXPECT_NE(problems[0].find("Stage99.json"), std::string::npos) << problems[0];
 
   fs::remove(root_ / "prefabs" / "People.json");
   std::ofstream(root_ / "prefabs" / "People.json") << R"({"object": {"name": 3}})";
-  problems = railsketch::CheckStageScene("Stage1");
+  problems = railsketch::CheckStageScene(root_, "Stage1");
   ASSERT_EQ(problems.size(), 1u) << Joined(problems);
   EXPECT_NE(problems[0].find("People.json"), std::string::npos) << problems[0];
   EXPECT_EQ(engine::di::ProjectContext::Instance(), nullptr);
@@ -351,7 +342,7 @@ TEST_F(ContentCheckTest, TheRunCountsEveryProblemOfTheStagesAndTheCatalogue) {
   Write("resources/StageInfoRepository.json", catalogue);
 
   std::ostringstream out;
-  EXPECT_EQ(railsketch::RunContentCheck(out), 1);
+  EXPECT_EQ(railsketch::RunContentCheck(out, root_), 1);
   std::vector<std::string> lines;
   std::istringstream in(out.str());
   for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -371,7 +362,7 @@ TEST_F(ContentCheckTest, TheRunCountsEveryProblemOfTheStagesAndTheCatalogue) {
 
 TEST_F(ContentCheckTest, ACheckWhileAnEngineRunsIsRefusedWithAMessage) {
   engine::Runtime running;
-  const std::vector<std::string> problems = railsketch::CheckStageScene("Stage1");
+  const std::vector<std::string> problems = railsketch::CheckStageScene(root_, "Stage1");
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_NE(problems[0].find("already running"), std::string::npos) << problems[0];
 }

@@ -98,22 +98,16 @@ Mutant Mutate(const std::string& shipped, std::mt19937& rng) {
 class ContentMutationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    previousRoot_ = engine::Resources::Root();
     root_ = fs::temp_directory_path() / ("railsketch-mutants-" + std::to_string(::getpid()));
     fs::remove_all(root_);
     fs::copy(RAILSKETCH_CONTENT_DIR, root_, fs::copy_options::recursive);
     for (const auto& entry : fs::recursive_directory_iterator(root_))
       if (entry.path().extension() == ".json") files_.push_back(entry.path());
     std::sort(files_.begin(), files_.end());
-    engine::Resources::SetRoot(root_);
   }
-  void TearDown() override {
-    engine::Resources::SetRoot(previousRoot_);
-    fs::remove_all(root_);
-  }
+  void TearDown() override { fs::remove_all(root_); }
 
   fs::path root_;
-  fs::path previousRoot_;
   std::vector<fs::path> files_;
 };
 
@@ -142,10 +136,11 @@ TEST_P(ContentMutationShard, EveryMutantLoadsCleanlyOrGetsMessagesNamingItsFile)
     std::vector<std::string> problems;
     const std::string stem = file.stem().string();
     if (file.parent_path().filename() == "scenes" && stem.rfind("Stage", 0) == 0) {
-      problems = railsketch::CheckStageScene(stem);
+      problems = railsketch::CheckStageScene(root_, stem);
     } else {
-      problems = railsketch::CheckContentFiles();
-      for (std::string& p : railsketch::CheckStageScene("Stage" + std::to_string(1 + i % kStages)))
+      problems = railsketch::CheckContentFiles(root_);
+      for (std::string& p :
+           railsketch::CheckStageScene(root_, "Stage" + std::to_string(1 + i % kStages)))
         problems.push_back(std::move(p));
     }
     std::ofstream(file, std::ios::trunc) << shipped;

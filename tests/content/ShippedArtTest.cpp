@@ -32,21 +32,18 @@ bool SameColour(const Color& a, const Color& b) {
 class ShippedArt : public ::testing::Test {
  protected:
   void SetUp() override {
-    previousRoot_ = engine::Resources::Root();
-    engine::Resources::SetRoot(RAILSKETCH_CONTENT_DIR);
+    engine_.resources().SetRoot(RAILSKETCH_CONTENT_DIR);
     railsketch::RegisterContentTypes();
   }
-  void TearDown() override { engine::Resources::SetRoot(previousRoot_); }
 
   engine::Engine engine_;
-  std::filesystem::path previousRoot_;
 };
 
 // The road piece is bent along curved roads one distinct Z value at a time, and straight in
 // between: a stripe that skips rows of the asphalt cuts across the bend's chords and breaks
 // away from the road's edge, and a long row makes a bend visibly faceted.
 TEST_F(ShippedArt, EveryStripeOfTheRoadPieceBendsRowByRowWithTheAsphalt) {
-  const auto road = engine::Resources::Load<Mesh>("RoadSegment");
+  const auto road = engine_.resources().Load<Mesh>("RoadSegment");
   const engine::MeshData& d = road->data();
   ASSERT_FALSE(d.colors.empty());
   const float length = road->boundsMax().z - road->boundsMin().z;
@@ -111,7 +108,7 @@ TEST_F(ShippedArt, TheBuiltMeshesLoadWithinATriangleBudget) {
   for (const Budget& b : budgets) {
     SCOPED_TRACE(b.mesh);
     std::shared_ptr<Mesh> mesh;
-    ASSERT_NO_THROW(mesh = engine::Resources::Load<Mesh>(b.mesh));
+    ASSERT_NO_THROW(mesh = engine_.resources().Load<Mesh>(b.mesh));
     EXPECT_GT(mesh->triangleCount(), 0u);
     EXPECT_LE(mesh->triangleCount(), b.triangles);
     EXPECT_EQ(mesh->data().colors.size(), mesh->vertices().size()) << "coloured per vertex";

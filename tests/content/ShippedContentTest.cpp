@@ -10,9 +10,9 @@ namespace {
 
 TEST(ShippedContent, TheStageCatalogueListsFifteenStagesInPlayOrder) {
   engine::Engine engine;
-  engine::Resources::SetRoot(RAILSKETCH_CONTENT_DIR);
+  engine.resources().SetRoot(RAILSKETCH_CONTENT_DIR);
   railsketch::RegisterContentTypes();
-  auto catalogue = engine::Resources::Load<StageInfoRepository>("StageInfoRepository");
+  auto catalogue = engine.resources().Load<StageInfoRepository>("StageInfoRepository");
   ASSERT_EQ(catalogue->StageInfos().size(), 15u);
   for (int i = 0; i < 15; ++i) {
     EXPECT_EQ(catalogue->StageInfos()[i].Index(), IndexInfo(0, 0, i));

@@ -258,7 +258,8 @@ TEST_F(SplineDrawerTest, ResetSplineKeepsExactlyTheStartPlatform) {
 }
 
 TEST_F(SplineDrawerTest, TheNextFrameLaysOneRailSegmentPerWhole17Units) {
-  const size_t segmentTriangles = engine::Mesh::Builtin("Box")->triangleCount();
+  const size_t segmentTriangles =
+      engine::Mesh::Builtin(engine_.resources(), "Box")->triangleCount();
   struct Case {
     float length;
     int copies;

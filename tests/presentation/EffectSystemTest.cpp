@@ -32,14 +32,13 @@ class EffectSystemTest : public ::testing::Test {
  protected:
   void SetUp() override {
     railsketch::RegisterContentTypes();
-    previousRoot_ = engine::Resources::Root();
     root_ = std::filesystem::temp_directory_path() /
             ("railsketch-effects-" + std::to_string(::getpid()));
     std::filesystem::create_directories(root_ / "prefabs");
     std::ofstream(root_ / "prefabs" / "SuccessEffect.json")
         << R"({"object": {"name": "SuccessEffect", "position": [9, 9, 9], "rotation": [0, 90, 0],
                "children": [{"name": "Confetti"}]}})";
-    engine::Resources::SetRoot(root_);
+    engine_.resources().SetRoot(root_);
     scene_ = &engine_.scenes().createScene("Game");
 
     auto effects = std::make_shared<engine::di::TransformList>();
@@ -51,17 +50,15 @@ class EffectSystemTest : public ::testing::Test {
       effectObjects_.push_back(&go);
     }
     container_.Bind<engine::Prefab>()
-        .FromInstance(engine::Resources::Load<engine::Prefab>("SuccessEffect"))
+        .FromInstance(engine_.resources().Load<engine::Prefab>("SuccessEffect"))
         .WithId("SuccessEffectTemplate");
     container_.Bind<engine::di::TransformList>().FromInstance(effects).WithId("EffectObjects");
     container_.Bind<Game::IGameCamera>().FromInstance(&camera_);
+    container_.Bind<engine::EngineContext>().FromInstance(&engine_.context()).AsSingle();
     container_.Bind<Game::EffectSystem>().AsCached();
     effects_ = container_.Resolve<Game::EffectSystem>();
   }
-  void TearDown() override {
-    engine::Resources::SetRoot(previousRoot_);
-    std::filesystem::remove_all(root_);
-  }
+  void TearDown() override { std::filesystem::remove_all(root_); }
   std::vector<GameObject*> successCopies() const {
     std::vector<GameObject*> out;
     for (GameObject* go : scene_->rootObjects())
@@ -70,7 +67,7 @@ class EffectSystemTest : public ::testing::Test {
   }
 
   engine::Engine engine_;
-  std::filesystem::path previousRoot_, root_;
+  std::filesystem::path root_;
   engine::Scene* scene_ = nullptr;
   std::vector<GameObject*> effectObjects_;
   CountingCamera camera_;

@@ -33,14 +33,14 @@ class FittingContentTest : public ::testing::Test {
              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_ / "scenes");
-    engine::Resources::SetRoot(root_);
+    engine_.resources().SetRoot(root_);
     railsketch::RegisterContentTypes();
     engine_.scenes().setBuilder(engine::content::SceneReader::BuildScene);
   }
   void TearDown() override {
     engine_.scenes().destroyAll();
     engine::di::ProjectContext::Reset();
-    engine::Resources::ClearCache();
+    engine_.resources().ClearCache();
     std::filesystem::remove_all(root_);
   }
   void scene(const std::string& name, const std::string& text) {

@@ -35,7 +35,7 @@ class StageSceneLoaderTest : public ::testing::Test {
       return std::make_unique<engine::di::FunctionInstaller>(
           [](engine::di::Container& c) { c.Bind<GameThing>().AsSingle(); });
     });
-    engine::Resources::SetRoot(std::string(RAILSKETCH_TEST_FIXTURES) + "/stages");
+    engine_.resources().SetRoot(std::string(RAILSKETCH_TEST_FIXTURES) + "/stages");
     engine_.scenes().setBuilder(engine::content::SceneReader::BuildScene);
     std::vector<std::unique_ptr<engine::di::Installer>> app;
     app.push_back(std::make_unique<engine::di::FunctionInstaller>(

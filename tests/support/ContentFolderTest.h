@@ -1,7 +1,7 @@
 #pragma once
 // A test whose content lives in a fresh temporary folder: the test writes the scenes and
 // assets it needs, the engine's content types are registered and scenes are built from
-// files. The previous content root is back, and the folder gone, afterwards.
+// files by the fixture's engine. The folder is gone afterwards.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -26,15 +26,13 @@ class ContentFolderTest : public ::testing::Test {
              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_ / "scenes");
-    previousRoot_ = Resources::Root();
-    Resources::SetRoot(root_);
+    engine_.resources().SetRoot(root_);
     RegisterEngineContentTypes();
     content::Registry::instance().setKnownTags({});
     engine_.scenes().setBuilder(content::SceneReader::BuildScene);
   }
   void TearDown() override {
-    Resources::ClearCache();
-    Resources::SetRoot(previousRoot_);
+    engine_.resources().ClearCache();
     std::filesystem::remove_all(root_);
   }
   // Writes `text` to `relative` below the root, making its folder.
@@ -44,7 +42,6 @@ class ContentFolderTest : public ::testing::Test {
   }
 
   std::filesystem::path root_;
-  std::filesystem::path previousRoot_;
   Engine engine_;
 };
 

@@ -29,7 +29,8 @@ class DraggableTest : public ::testing::Test {
     camera_ = &cameraObject.addComponent<engine::Camera>();
     box_ = &GameObject::Create("Box");
     box_->transform().setPosition({0, 0.5f, 0});
-    box_->addComponent<engine::MeshRenderer>(engine::Mesh::Builtin("Box"), nullptr);
+    box_->addComponent<engine::MeshRenderer>(engine::Mesh::Builtin(engine_.resources(), "Box"),
+                                             nullptr);
     box_->addComponent<Draggable>();
     engine_.runFrame();  // Start takes the camera
   }

@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include "engine/content/Resources.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/Runtime.h"
 
 namespace Velunor {
@@ -16,11 +17,13 @@ std::vector<MAXAdsAdUnits::Entry> MAXAdsAdUnits::All() {
     if (const std::optional<AdCategory> category = AdCategoryFromName(list[i].Category)) {
       entries.push_back({*category, list[i]});
     } else {
-      // The path is the resource cache's to compute, on the main thread only.
-      const std::string file =
-          !engine::Runtime::exists() || engine::IsMainThread()
-              ? engine::Resources::PathOf(typeid(AppConfig), "AppConfig").string()
-              : std::string("AppConfig");
+      // The path is the running engine's resources' to compute, on the main thread only.
+      std::string file = "AppConfig";
+      if (engine::Runtime::exists() && engine::IsMainThread()) {
+        const engine::EngineContext& context = engine::Runtime::current().context();
+        if (context.hasResources())
+          file = context.resources().PathOf(typeid(AppConfig), "AppConfig").string();
+      }
       // The value is not shown: in a file of ids, a misplaced one may stand here.
       spdlog::error(
           "{}: MAXAds.Android.AdUnitList[{}].Category names no AdCategory; "

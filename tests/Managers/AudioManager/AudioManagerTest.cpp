@@ -44,7 +44,7 @@ class AudioManagerTest : public ::testing::Test {
     }
     std::ofstream(root_ / "resources/AudioConfig.json")
         << R"({"type": "AudioConfig", "BGM": {"AudioList": ["Theme", "Other"]}, "SE": {"AudioList": ["Pop"]}})";
-    engine::Resources::SetRoot(root_);
+    engine_.resources().SetRoot(root_);
     engine::RegisterEngineContentTypes();
     RegisterKitContentTypes();
     engine_.scenes().createScene("Main");

@@ -78,11 +78,11 @@ TEST(AppConfigTest, InstanceLoadsOnceAndAgainOnlyAfterTheEngineDroppedTheAsset) 
   env.WriteAppConfig(
       R"({"type": "AppConfig", "AdManager": {"InterstitialAdIntervalTimeSec": 30}})");
   EXPECT_EQ(AppConfig::Instance(), first);
-  EXPECT_EQ(engine::Resources::UnloadUnusedAssets(), 0);  // the cache keeps it in use
+  EXPECT_EQ(env.engine().resources().UnloadUnusedAssets(), 0);  // the cache keeps it in use
   EXPECT_EQ(AppConfig::Instance(), first);
 
   // ...but is once the engine has unloaded it.
-  engine::Resources::Unload(typeid(AppConfig), "AppConfig");
+  env.engine().resources().Unload(typeid(AppConfig), "AppConfig");
   const std::shared_ptr<AppConfig> second = AppConfig::Instance();
   EXPECT_NE(second, first);
   EXPECT_EQ(second->AdManager.InterstitialAdIntervalTimeSec, 30);

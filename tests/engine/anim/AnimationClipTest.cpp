@@ -97,7 +97,7 @@ TEST_F(AnimationClipContentTest, FaultsNameTheFileAndTheCurve) {
     write("animations/Broken.json",
           R"({"type": "AnimationClip", "loop": true, "curves": [)" + good + ", " + c.curve + "]}");
     try {
-      Resources::Load<AnimationClip>("Broken");
+      engine_.resources().Load<AnimationClip>("Broken");
       ADD_FAILURE() << "loaded: " << c.curve;
     } catch (const content::ContentError& e) {
       const std::string message = e.what();
@@ -106,7 +106,7 @@ TEST_F(AnimationClipContentTest, FaultsNameTheFileAndTheCurve) {
         EXPECT_NE(message.find(part), std::string::npos)
             << "'" << part << "' missing in: " << message;
     }
-    EXPECT_FALSE(Resources::IsCached(typeid(AnimationClip), "Broken"));
+    EXPECT_FALSE(engine_.resources().IsCached(typeid(AnimationClip), "Broken"));
   }
 }
 
@@ -117,7 +117,7 @@ TEST_F(AnimationClipContentTest, LengthDefaultsToTheLastKeyAndAPlayerStartsItsAu
   write("scenes/Nodding.json", R"({"objects": [{"name": "Person", "components": [
       {"type": "AnimationPlayer", "clips": ["Nod"], "playAutomatically": "Nod"}],
     "children": [{"name": "Head", "position": [0, 5, 0]}]}]})");
-  const auto clip = Resources::Load<AnimationClip>("Nod");
+  const auto clip = engine_.resources().Load<AnimationClip>("Nod");
   EXPECT_FLOAT_EQ(clip->length(), 1.5f);
   EXPECT_TRUE(clip->loop());
   EXPECT_EQ(clip->name(), "Nod");
@@ -142,7 +142,7 @@ TEST_F(AnimationClipContentTest, LengthDefaultsToTheLastKeyAndAPlayerStartsItsAu
 TEST(ShippedAnimationClips, PassengerClipsLoopAndMoveTheRig) {
   Engine engine;
   engine.scenes().createScene("Main");
-  Resources::SetRoot(RAILSKETCH_CONTENT_DIR);
+  engine.resources().SetRoot(RAILSKETCH_CONTENT_DIR);
   RegisterEngineContentTypes();
   const char* rigPaths[] = {"Hips",      "Hips/Body", "Hips/Body/Head", "Hips/ArmL",
                             "Hips/ArmR", "Hips/LegL", "Hips/LegR"};
@@ -156,7 +156,7 @@ TEST(ShippedAnimationClips, PassengerClipsLoopAndMoveTheRig) {
   for (const Expect& e : clips) {
     SCOPED_TRACE(e.name);
     std::shared_ptr<AnimationClip> clip;
-    ASSERT_NO_THROW(clip = Resources::Load<AnimationClip>(e.name));
+    ASSERT_NO_THROW(clip = engine.resources().Load<AnimationClip>(e.name));
     EXPECT_TRUE(clip->loop());
     EXPECT_GE(clip->length(), e.minLength);
     EXPECT_LE(clip->length(), e.maxLength);

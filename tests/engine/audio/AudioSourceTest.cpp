@@ -162,7 +162,7 @@ class AudioClipAssetTest : public ::testing::Test {
         std::filesystem::temp_directory_path() / ("railsketch-audio-" + std::to_string(::getpid()));
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_ / "sounds");
-    Resources::SetRoot(root_);
+    resources_.SetRoot(root_);
     RegisterEngineContentTypes();
   }
   void TearDown() override { std::filesystem::remove_all(root_); }
@@ -175,6 +175,8 @@ class AudioClipAssetTest : public ::testing::Test {
     std::ofstream(root_ / "sounds" / name) << text;
   }
   std::filesystem::path root_;
+  // Clips load without an engine: they need none.
+  Resources resources_;
 };
 
 TEST_F(AudioClipAssetTest, LoadsByNameFromSoundsBesideItsDescriptor) {
@@ -182,10 +184,10 @@ TEST_F(AudioClipAssetTest, LoadsByNameFromSoundsBesideItsDescriptor) {
   write("Jump.wav", test::Wav(0.25));
   write("Music.json", R"({"type": "AudioClip", "file": "theme.ogg"})");
   write("theme.ogg", test::Ogg(44100 * 3, 44100, 2));
-  auto jump = Resources::Load<AudioClip>("Jump");
+  auto jump = resources_.Load<AudioClip>("Jump");
   EXPECT_FLOAT_EQ(jump->length(), 0.25f);
   EXPECT_EQ(jump->file(), "Jump.wav");
-  auto music = Resources::Load<AudioClip>("Music");
+  auto music = resources_.Load<AudioClip>("Music");
   EXPECT_FLOAT_EQ(music->length(), 3.0f);
   EXPECT_EQ(music->channels(), 2);
 }
@@ -207,7 +209,7 @@ TEST_F(AudioClipAssetTest, MissingOrBrokenSoundsNameTheDescriptorAndTheField) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     try {
-      Resources::Load<AudioClip>(c.name);
+      resources_.Load<AudioClip>(c.name);
       ADD_FAILURE() << "loaded";
     } catch (const content::ContentError& e) {
       EXPECT_EQ(e.file(), (root_ / "sounds" / (std::string(c.name) + ".json")).string());

@@ -83,7 +83,7 @@ class ContentTest : public ::testing::Test {
              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(root_);
     for (const char* d : {"scenes", "prefabs", "resources"}) std::filesystem::create_directories(root_ / d);
-    Resources::SetRoot(root_);
+    engine_.resources().SetRoot(root_);
     RegisterEngineContentTypes();
     auto& reg = content::Registry::instance();
     reg.component<Mover>("Mover");
@@ -259,7 +259,7 @@ TEST_F(ContentTest, FaultsNameFileObjectAndFieldAndLeaveNothingBehind) {
 
 TEST_F(ContentTest, PrefabCopiesWakeWhenCompleteAndBrokenPrefabsFailAtLoad) {
   engine_.scenes().createScene("Main");
-  auto prefab = Resources::Load<Prefab>("Person");
+  auto prefab = engine_.resources().Load<Prefab>("Person");
   GameObject& copy = prefab->Instantiate(Vec3(1, 0, 2), Quat(1, 0, 0, 0));
   EXPECT_TRUE(copy.isLive());
   EXPECT_TRUE(copy.getComponent<Mover>()->awakeSawTarget);
@@ -275,37 +275,37 @@ TEST_F(ContentTest, PrefabCopiesWakeWhenCompleteAndBrokenPrefabsFailAtLoad) {
   write("prefabs/Broken.json", R"({"object": {"name": "X", "components": [{"type": "Mover"}]}})");
   const size_t objects = engine_.runtime().objectCount();
   try {
-    Resources::Load<Prefab>("Broken");
+    engine_.resources().Load<Prefab>("Broken");
     ADD_FAILURE();
   } catch (const content::ContentError& e) {
     EXPECT_EQ(e.field(), "Mover.target");
   }
   EXPECT_EQ(engine_.runtime().objectCount(), objects);
-  EXPECT_FALSE(Resources::IsCached(typeid(Prefab), "Broken"));
+  EXPECT_FALSE(engine_.resources().IsCached(typeid(Prefab), "Broken"));
 }
 
 TEST_F(ContentTest, AssetsAreCachedByNameAndReloadedAfterUnloading) {
-  auto a = Resources::Load<Palette>("Pastel");
-  auto b = Resources::Load<Palette>("Pastel");
+  auto a = engine_.resources().Load<Palette>("Pastel");
+  auto b = engine_.resources().Load<Palette>("Pastel");
   EXPECT_EQ(a, b);
   EXPECT_EQ(a->loads, 1);
   EXPECT_EQ(a->name(), "Pastel");
-  EXPECT_EQ(Resources::UnloadUnusedAssets(), 0) << "still held";
+  EXPECT_EQ(engine_.resources().UnloadUnusedAssets(), 0) << "still held";
   Handle<Palette> weak(a.get());
   a.reset();
   b.reset();
-  EXPECT_GE(Resources::UnloadUnusedAssets(), 1);
+  EXPECT_GE(engine_.resources().UnloadUnusedAssets(), 1);
   EXPECT_FALSE(weak.alive()) << "an unloaded asset reads as gone through handles";
-  auto c = Resources::Load<Palette>("Pastel");
+  auto c = engine_.resources().Load<Palette>("Pastel");
   EXPECT_EQ(c->loads, 1);
-  EXPECT_TRUE(Resources::IsCached(typeid(Palette), "Pastel"));
+  EXPECT_TRUE(engine_.resources().IsCached(typeid(Palette), "Pastel"));
 
   for (const char* bad : {"../secrets", "a/b", "", ".."}) {
-    EXPECT_THROW(Resources::Load<Palette>(bad), content::ContentError) << bad;
+    EXPECT_THROW(engine_.resources().Load<Palette>(bad), content::ContentError) << bad;
   }
   write("resources/Wrong.json", R"({"type": "Prefab", "colors": []})");
   try {
-    Resources::Load<Palette>("Wrong");
+    engine_.resources().Load<Palette>("Wrong");
     ADD_FAILURE();
   } catch (const content::ContentError& e) {
     EXPECT_EQ(e.field(), "type");
@@ -333,7 +333,7 @@ TEST_F(ContentTest, ErrorsInAFileOfSecretsNameFileAndFieldButNeverAValue) {
     SCOPED_TRACE(text);
     write("resources/Keys.json", text);
     try {
-      Resources::Load<Vault>("Keys");
+      engine_.resources().Load<Vault>("Keys");
       ADD_FAILURE() << "loaded a broken file";
     } catch (const content::ContentError& e) {
       EXPECT_NE(e.file().find("resources/Keys.json"), std::string::npos) << e.what();

@@ -53,6 +53,7 @@ TEST(EngineContext, ObjectsScenesAndTheLoopReachTheirOwnEnginesFacilities) {
       {"tweens", &c.tweens(), &engine.tweens()},
       {"audio", &c.audio(), &engine.audio()},
       {"physics", &c.physics(), &engine.physics()},
+      {"resources", &c.resources(), &engine.resources()},
   };
   for (const Facility& f : facilities) {
     SCOPED_TRACE(f.name);
@@ -76,6 +77,7 @@ class TeardownProbe : public Component {
     if (c.hasTweens()) present.push_back("tweens");
     if (c.hasAudio()) present.push_back("audio");
     if (c.hasPhysics()) present.push_back("physics");
+    if (c.hasResources()) present.push_back("resources");
     report(present);
   }
 };
@@ -95,7 +97,7 @@ TEST(EngineContext, ComponentsDestroyedWithTheEngineStillSeeEveryFacility) {
   }
   ASSERT_TRUE(destroyed);
   EXPECT_EQ(seen, (std::vector<std::string>{"frame streams", "scheduler", "input", "ui", "tweens",
-                                            "audio", "physics"}));
+                                            "audio", "physics", "resources"}));
 }
 
 TEST(EngineContext, ABareRuntimeOffersItsCorePartsAndNoFacilities) {
@@ -106,7 +108,7 @@ TEST(EngineContext, ABareRuntimeOffersItsCorePartsAndNoFacilities) {
   EXPECT_EQ(&c.random(), &runtime.random());
   EXPECT_EQ(&c.scenes(), &runtime.scenes());
   EXPECT_FALSE(c.hasFrameStreams() || c.hasScheduler() || c.hasInput() || c.hasUi() ||
-               c.hasTweens() || c.hasAudio() || c.hasPhysics());
+               c.hasTweens() || c.hasAudio() || c.hasPhysics() || c.hasResources());
 }
 
 }  // namespace

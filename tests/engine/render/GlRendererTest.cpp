@@ -197,7 +197,7 @@ TEST_F(GlRendererTest, DrawsAreGroupedByMaterial) {
     GameObject& go = GameObject::Create("Box");
     go.transform().setPosition({x += 0.5f, 0, 0});
     go.transform().setLocalScale(Vec3(0.3f));
-    go.addComponent<MeshRenderer>(Mesh::Builtin("Box"), m);
+    go.addComponent<MeshRenderer>(Mesh::Builtin(engine_->resources(), "Box"), m);
   }
   frame();
   EXPECT_EQ(stats().drawCalls, 10);
@@ -233,7 +233,8 @@ TEST_F(GlRendererTest, LitFacesTurnedToTheLightAreBrighterAndNeverBlack) {
   GameObject& box = GameObject::Create("Box");
   box.transform().setLocalScale(Vec3(3));
   const Color orange{1, 0.72f, 0.3f, 1};
-  box.addComponent<MeshRenderer>(Mesh::Builtin("Box"), Material::Create(Shader::Lit, orange));
+  box.addComponent<MeshRenderer>(Mesh::Builtin(engine_->resources(), "Box"),
+                                 Material::Create(Shader::Lit, orange));
 
   // Without a light the colour shows as it is.
   EXPECT_TRUE(Shows(At(frame(), camera, {0, 1.5f, 0}), orange));

@@ -62,7 +62,8 @@ class GlTest : public ::testing::Test {
     go.setLayer(layer);
     go.transform().setPosition(position);
     go.transform().setLocalScale(Vec3(scale));
-    go.addComponent<MeshRenderer>(Mesh::Builtin(mesh), Material::Create(Shader::Unlit, color));
+    go.addComponent<MeshRenderer>(Mesh::Builtin(engine_->resources(), mesh),
+                                  Material::Create(Shader::Unlit, color));
     return go;
   }
 

@@ -50,7 +50,7 @@ TEST_F(LightingTest, TopFacesShowThePaletteColoursUnderTheShippedLight) {
   GameObject& quad = GameObject::Create("Quad");
   quad.transform().setLocalScale(Vec3(0.5f));  // 5 x 5 units, facing up
   auto material = Material::Create(Shader::Lit);
-  quad.addComponent<MeshRenderer>(Mesh::Builtin("Plane"), material);
+  quad.addComponent<MeshRenderer>(Mesh::Builtin(engine_->resources(), "Plane"), material);
   const char* palette[] = {"#8BD17C", "#7FC56F", "#4FC3F7", "#FFB74D", "#F06292", "#9575CD",
                            "#B0BEC5", "#4A4E57", "#8D6E63", "#CFD8DC", "#E53935", "#FFCA28",
                            "#1E88E5", "#FDD835", "#EC407A", "#43A047", "#FB8C00", "#00ACC1",
@@ -89,11 +89,13 @@ TEST_F(LightingTest, ABoxShadowsTheGroundUnderItAndNotItself) {
   const Color green{0.55f, 0.82f, 0.49f, 1}, orange{1, 0.72f, 0.3f, 1};
   GameObject& ground = GameObject::Create("Ground");
   ground.transform().setLocalScale(Vec3(3));
-  ground.addComponent<MeshRenderer>(Mesh::Builtin("Plane"), Material::Create(Shader::Lit, green));
+  ground.addComponent<MeshRenderer>(Mesh::Builtin(engine_->resources(), "Plane"),
+                                    Material::Create(Shader::Lit, green));
   GameObject& box = GameObject::Create("Box");
   box.transform().setPosition({0, 2, 0});
   box.transform().setLocalScale({4, 4, 4});
-  box.addComponent<MeshRenderer>(Mesh::Builtin("Box"), Material::Create(Shader::Lit, orange));
+  box.addComponent<MeshRenderer>(Mesh::Builtin(engine_->resources(), "Box"),
+                                 Material::Create(Shader::Lit, orange));
 
   const float topLight = 0.6f + 0.4f * std::sin(glm::radians(60.0f));
   const Color litGround{green.r * topLight, green.g * topLight, green.b * topLight, 1};

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/content/Resources.h"
 #include "engine/render/Mesh.h"
 
 namespace engine {
@@ -26,11 +27,12 @@ TEST(Mesh, BuiltinMeshesAreFlatWoundClockwiseAndSizedAsDocumented) {
       {"Ring", false, {-0.5f, -0.025f, -0.5f}, {0.5f, 0.025f, 0.5f}},
   };
   ASSERT_EQ(std::size(cases), Mesh::BuiltinNames().size());
+  Resources resources;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::shared_ptr<Mesh> mesh = Mesh::Builtin(c.name);
+    const std::shared_ptr<Mesh> mesh = Mesh::Builtin(resources, c.name);
     ASSERT_NE(mesh, nullptr);
-    EXPECT_EQ(mesh, Mesh::Builtin(c.name)) << "shared while held";
+    EXPECT_EQ(mesh, Mesh::Builtin(resources, c.name)) << "shared while held";
     const MeshData& d = mesh->data();
     EXPECT_EQ(ValidateMeshData(d), "");
     EXPECT_GT(mesh->triangleCount(), 0u);
@@ -51,7 +53,7 @@ TEST(Mesh, BuiltinMeshesAreFlatWoundClockwiseAndSizedAsDocumented) {
       EXPECT_NEAR(mesh->boundsMax()[axis], c.max[axis], 1e-4f);
     }
   }
-  EXPECT_EQ(Mesh::Builtin("Teapot"), nullptr);
+  EXPECT_EQ(Mesh::Builtin(resources, "Teapot"), nullptr);
 }
 
 TEST(Mesh, InvalidDataIsRefusedNamingTheFieldAndTheOldDataStays) {

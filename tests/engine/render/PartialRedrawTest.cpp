@@ -33,17 +33,17 @@ class PartialRedrawTest : public GlTest {
     light->setAmbientColor({0.6f, 0.6f, 0.6f, 1});
     GameObject& ground = GameObject::Create("Ground");
     ground.transform().setLocalScale(Vec3(4));
-    ground.addComponent<MeshRenderer>(Mesh::Builtin("Plane"),
+    ground.addComponent<MeshRenderer>(Mesh::Builtin(engine_->resources(), "Plane"),
                                       Material::Create(Shader::Lit, {0.55f, 0.82f, 0.49f, 1}));
     tower = &GameObject::Create("Tower");
     tower->transform().setPosition({-3, 2, 2});
     tower->transform().setLocalScale({2, 4, 2});
-    tower->addComponent<MeshRenderer>(Mesh::Builtin("Box"),
+    tower->addComponent<MeshRenderer>(Mesh::Builtin(engine_->resources(), "Box"),
                                       Material::Create(Shader::Lit, {0.9f, 0.6f, 0.4f, 1}));
     mover = &GameObject::Create("Mover");
     mover->transform().setPosition({2, 0.5f, -2});
     moverMaterial = Material::Create(Shader::Lit, {0.9f, 0.3f, 0.3f, 1});
-    mover->addComponent<MeshRenderer>(Mesh::Builtin("Box"), moverMaterial);
+    mover->addComponent<MeshRenderer>(Mesh::Builtin(engine_->resources(), "Box"), moverMaterial);
     marker = &shape("Sphere", {4, 1, 3}, {0.2f, 0.2f, 0.9f, 1}, 1.5f);
   }
 

@@ -85,7 +85,7 @@ TEST_F(RenderContentTest, EveryRenderComponentReadsItsFields) {
 
   MeshRenderer* house = object(3).getComponent<MeshRenderer>();
   MeshRenderer* house2 = object(4).getComponent<MeshRenderer>();
-  EXPECT_EQ(house->mesh(), Mesh::Builtin("Box"));
+  EXPECT_EQ(house->mesh(), Mesh::Builtin(engine_.resources(), "Box"));
   EXPECT_EQ(house->sharedMaterial(), house2->sharedMaterial())
       << "equal inline materials are shared";
   EXPECT_EQ(house->sharedMaterial()->shader(), Shader::Lit);

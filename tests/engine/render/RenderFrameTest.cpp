@@ -47,7 +47,8 @@ TEST_F(RenderFrameTest, SteadyFramesOfATypicalSceneAllocateNothing) {
     GameObject& go = GameObject::Create("Thing");
     go.transform().setPosition({static_cast<float>(i % 8) - 4, 0, static_cast<float>(i / 8) - 2});
     go.transform().setLocalScale(Vec3(0.4f));
-    go.addComponent<MeshRenderer>(Mesh::Builtin(i % 2 ? "Box" : "Cylinder"), i % 3 ? a : b);
+    go.addComponent<MeshRenderer>(Mesh::Builtin(engine_->resources(), i % 2 ? "Box" : "Cylinder"),
+                                  i % 3 ? a : b);
   }
   GameObject& confetti = GameObject::Create("Confetti");
   ParticleSystem& particles = confetti.addComponent<ParticleSystem>();

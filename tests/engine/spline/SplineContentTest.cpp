@@ -82,12 +82,13 @@ TEST_F(SplineContentTest, ComponentsReadTheirFieldsAndReferences) {
   SplineMesh* rail = object(0).getComponent<SplineMesh>();
   EXPECT_EQ(rail->spline(), road) << "no spline field: the object's own";
   ASSERT_EQ(rail->channelCount(), 1);
-  EXPECT_EQ(rail->GetChannel(0).mesh, Mesh::Builtin("Box"));
+  EXPECT_EQ(rail->GetChannel(0).mesh, Mesh::Builtin(engine_.resources(), "Box"));
   EXPECT_EQ(rail->GetChannel(0).count, 3);
   EXPECT_EQ(rail->GetChannel(0).scale, Vec3(2, 1, 1));
   EXPECT_EQ(rail->GetChannel(0).offset, Vec3(0, 0.5f, 0));
   EXPECT_EQ(rail->meshFilter(), object(0).getComponent<MeshFilter>());
-  EXPECT_EQ(rail->meshFilter()->mesh()->triangleCount(), 3 * Mesh::Builtin("Box")->triangleCount())
+  EXPECT_EQ(rail->meshFilter()->mesh()->triangleCount(),
+            3 * Mesh::Builtin(engine_.resources(), "Box")->triangleCount())
       << "built in the first frame";
   // Output is in the road's own space, where the points were authored.
   EXPECT_GT(rail->meshFilter()->mesh()->boundsMax().x, 20);

@@ -52,13 +52,13 @@ TEST_F(SplineMeshTest, CopiesGiveThatManyTimesTheTrianglesAndNothingGivesNothing
 
   // A generator whose filter shows a shared mesh must not write into it.
   GameObject& other = GameObject::Create("Other");
-  other.addComponent<MeshFilter>().setMesh(Mesh::Builtin("Box"));
+  other.addComponent<MeshFilter>().setMesh(Mesh::Builtin(engine_.resources(), "Box"));
   SplineMesh& m2 = other.addComponent<SplineMesh>();
   m2.setSpline(&MakeSpline(Points({{0, 0, 0}, {0, 0, 10}})));
   m2.AddChannel(segment_, 2);
-  const size_t boxTriangles = Mesh::Builtin("Box")->triangleCount();
+  const size_t boxTriangles = Mesh::Builtin(engine_.resources(), "Box")->triangleCount();
   m2.RebuildImmediate();
-  EXPECT_EQ(Mesh::Builtin("Box")->triangleCount(), boxTriangles);
+  EXPECT_EQ(Mesh::Builtin(engine_.resources(), "Box")->triangleCount(), boxTriangles);
   EXPECT_EQ(m2.meshFilter()->mesh()->triangleCount(), 2 * segment_->triangleCount());
 }
 

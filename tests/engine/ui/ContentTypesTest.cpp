@@ -32,7 +32,7 @@ class ContentTypesTest : public ::testing::Test {
             ("railsketch-ui-content-" + std::to_string(::getpid()));
     std::filesystem::remove_all(root_);
     for (const char* d : {"scenes", "sounds"}) std::filesystem::create_directories(root_ / d);
-    Resources::SetRoot(root_);
+    engine_.resources().SetRoot(root_);
     RegisterEngineContentTypes();
     engine_.scenes().setBuilder(content::SceneReader::BuildScene);
     std::ofstream(root_ / "sounds" / "Beep.json") << R"({"type": "AudioClip"})";

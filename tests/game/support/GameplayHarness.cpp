@@ -103,15 +103,13 @@ GameplayHarness::GameplayHarness(const std::string& stageScene, uint64_t seed,
                                  const engine::render::VideoOptions& video)
     : GameplayHarness(OptionsFor(stageScene, seed, video)) {}
 
-GameplayHarness::GameplayHarness(Options options)
-    : contentRoot_(MakeContentRoot(options)), previousRoot_(engine::Resources::Root()) {
+GameplayHarness::GameplayHarness(Options options) : contentRoot_(MakeContentRoot(options)) {
   ResetProcessState();
   prefs_ = std::make_unique<engine::Preferences>(contentRoot_ / "preferences.json");
   engine::Preferences::SetCurrent(prefs_.get());
-  engine::Resources::SetRoot(contentRoot_);
   railsketch::RegisterContentTypes();
-  engine_ = std::make_unique<engine::Engine>(
-      engine::EngineOptions{.seed = options.seed, .video = options.video});
+  engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{
+      .seed = options.seed, .video = options.video, .contentRoot = contentRoot_});
   engine_->scenes().setBuilder(engine::content::SceneReader::BuildScene);
   railsketch::ApplySceneList(engine_->scenes());
 
@@ -143,7 +141,6 @@ GameplayHarness::~GameplayHarness() {
   engine::Preferences::SetCurrent(nullptr);
   prefs_.reset();
   ResetProcessState();
-  engine::Resources::SetRoot(previousRoot_);
   std::error_code ignored;
   fs::remove_all(contentRoot_, ignored);
 }

@@ -126,7 +126,6 @@ class GameplayHarness {
 
  private:
   std::filesystem::path contentRoot_;
-  std::filesystem::path previousRoot_;
   std::unique_ptr<engine::Preferences> prefs_;
   std::unique_ptr<engine::Engine> engine_;
   engine::di::Container* container_ = nullptr;

@@ -39,8 +39,7 @@ class StationTestWorld : public ::testing::Test {
  protected:
   void SetUp() override {
     railsketch::RegisterContentTypes();
-    previousRoot_ = engine::Resources::Root();
-    engine::Resources::SetRoot(RAILSKETCH_CONTENT_DIR);
+    engine_.resources().SetRoot(RAILSKETCH_CONTENT_DIR);
     scenesDir_ = std::filesystem::temp_directory_path() /
                  ("railsketch-stationpeople-" + std::to_string(::getpid()) + "-" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -49,7 +48,7 @@ class StationTestWorld : public ::testing::Test {
     engine_.scenes().setBuilder([dir = scenesDir_](engine::Scene& scene) {
       engine::content::SceneReader::BuildSceneFromFile(scene, dir / (scene.name() + ".json"));
     });
-    peopleTemplate_ = engine::Resources::Load<engine::Prefab>("People");
+    peopleTemplate_ = engine_.resources().Load<engine::Prefab>("People");
     engine::di::ProjectContext::Start({});
     engine::di::ProjectContext::InstanceContainer()
         ->Bind<engine::Prefab>()
@@ -59,7 +58,6 @@ class StationTestWorld : public ::testing::Test {
   void TearDown() override {
     engine_.scenes().destroyAll();
     engine::di::ProjectContext::Reset();
-    engine::Resources::SetRoot(previousRoot_);
     std::filesystem::remove_all(scenesDir_);
   }
 
@@ -93,7 +91,7 @@ class StationTestWorld : public ::testing::Test {
 
   engine::Engine engine_;
   std::shared_ptr<engine::Prefab> peopleTemplate_;
-  std::filesystem::path previousRoot_, scenesDir_;
+  std::filesystem::path scenesDir_;
 };
 
 }  // namespace stationtest

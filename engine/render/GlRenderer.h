@@ -99,6 +99,9 @@ class GlRenderer final : public Renderer {
     uint32_t order;
     Vec3 center;  // world bounding sphere
     float radius;
+    Vec3 boundsMin, boundsMax;  // the mesh's box, in its own space
+    PixelRect screen;           // where it shows (orthographic views only)
+    PixelRect map;              // the shadow-map texels its depth covers (casters only)
   };
   // What decides an item's pixels, kept from one frame to the next to find what changed.
   struct ItemState {
@@ -111,8 +114,7 @@ class GlRenderer final : public Renderer {
     uint32_t meshGeneration;
     int program;
     bool casts;
-    Vec3 center;
-    float radius;
+    Vec3 boundsMin, boundsMax;
     bool sameLook(const ItemState& o) const;
   };
   // The scene's light as drawn.
@@ -188,8 +190,8 @@ class GlRenderer final : public Renderer {
   void addChanges(CameraView& view, ChangedAreas& areas) const;
   void renderCamera(Camera& camera, CameraView& view, const ChangedAreas& areas);
   void drawShadowMap(const CameraView& view);
-  // The texels of the shadow map a caster's depth covers.
-  PixelRect mapRect(const CameraView& view, const Vec3& center, float radius) const;
+  // The texels of the shadow map a caster's depth covers, from its box's corners in the world.
+  PixelRect mapRect(const CameraView& view, const Vec3 (&corners)[8]) const;
   void drawScene(const CameraView& view, const PixelRect& area);
   void useProgram(int index, const CameraView& view);
   void useMaterial(gl::Program& program, const Material& m);
@@ -206,9 +208,11 @@ class GlRenderer final : public Renderer {
   void ensureScreenImage();
   int surfaceProgram(const Material& m) const;
 
-  // The screen rectangle of a bounding sphere, and of it with its shadow.
-  PixelRect screenRect(const CameraView& view, const Vec3& center, float radius) const;
-  PixelRect reachRect(const CameraView& view, const Vec3& center, float radius, bool casts,
+  // The screen rectangle of points in the world, each grown by `grow` world units; and of
+  // an object's box with its shadow.
+  PixelRect screenRect(const CameraView& view, const Vec3* points, int count,
+                       float grow = 0) const;
+  PixelRect reachRect(const CameraView& view, const Vec3 (&corners)[8], bool casts,
                       float floor) const;
   PixelRect wholeScreen() const { return {0, 0, width_, height_}; }
   ChangedAreas everything() const;

@@ -673,17 +673,15 @@ void GlRenderer::collectItems(CameraView& view, const Camera& camera) {
         if (!casts) continue;
       }
     }
-    if (program == kLitShadowed) {
-      const float halfHeight = std::abs(model[0].y) * halfSize.x +
-                               std::abs(model[1].y) * halfSize.y +
-                               std::abs(model[2].y) * halfSize.z;
-      floor = std::min(floor, center.y - halfHeight);
-    }
+    const float halfHeight = std::abs(model[0].y) * halfSize.x +
+                             std::abs(model[1].y) * halfSize.y + std::abs(model[2].y) * halfSize.z;
+    if (program == kLitShadowed) floor = std::min(floor, center.y - halfHeight);
     const uint32_t slot = upload(*mesh);
     const float depth = glm::dot(center - cameraPos, forward);
     // Large surfaces (the ground, its tiles, roads) lie under the small objects: drawn after
     // them, their hidden pixels fail the depth test before any shading, which on a software
-    // rasteriser is most of a frame's cost.
+    // rasteriser is most of a frame's cost. Among themselves they go highest first (roads
+    // and water before the ground they lie on) for the same reason.
     const uint8_t sizeClass = radius < 16.0f ? 0 : radius < 64.0f ? 1 : 2;
     PixelRect screen;
     if (cull) {
@@ -694,7 +692,8 @@ void GlRenderer::collectItems(CameraView& view, const Camera& camera) {
     view.items.push_back({program, material->transparent(), casts, sizeClass, depth, material,
                           material->serial(), slot,
                           static_cast<uint32_t>(view.matrices.size()), order++, center,
-                          radius, mesh->boundsMin(), mesh->boundsMax(), screen, PixelRect{}});
+                          radius, center.y + halfHeight, mesh->boundsMin(), mesh->boundsMax(),
+                          screen, PixelRect{}});
     view.matrices.push_back(model);
     view.states.push_back({d, model, mesh->version(), material->serial(), material->version(),
                            slot, mesh->generation(), program, casts, mesh->boundsMin(),
@@ -709,6 +708,7 @@ void GlRenderer::collectItems(CameraView& view, const Camera& camera) {
     }
     if (a.program != b.program) return a.program < b.program;
     if (a.sizeClass != b.sizeClass) return a.sizeClass < b.sizeClass;
+    if (a.sizeClass == 2 && a.top != b.top) return a.top > b.top;
     if (a.materialKey != b.materialKey) return a.materialKey < b.materialKey;
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
     return a.order < b.order;

@@ -2,7 +2,7 @@
 // The OpenGL ES 3.0 renderer of a window run.
 //
 // Per camera, draws are sorted: opaque ones by shader, then size (small objects before the
-// large surfaces under them), then material (by its creation
+// large surfaces under them, and those highest first), then material (by its creation
 // number, never its address, so the order is the same every run), then mesh, so each
 // material is bound once per camera; then transparent ones far to near. Orthographic
 // cameras skip objects wholly outside their view. The GPU copies of meshes live here, keyed
@@ -99,6 +99,7 @@ class GlRenderer final : public Renderer {
     uint32_t order;
     Vec3 center;  // world bounding sphere
     float radius;
+    float top;                  // the world height of its highest point
     Vec3 boundsMin, boundsMax;  // the mesh's box, in its own space
     PixelRect screen;           // where it shows (orthographic views only)
     PixelRect map;              // the shadow-map texels its depth covers (casters only)

@@ -99,7 +99,7 @@ class GlRenderer final : public Renderer {
     uint32_t order;
     Vec3 center;  // world bounding sphere
     float radius;
-    float top;                  // the world height of its highest point
+    float top;                  // the height of the top of its box in the world
     Vec3 boundsMin, boundsMax;  // the mesh's box, in its own space
     PixelRect screen;           // where it shows (orthographic views only)
     PixelRect map;              // the shadow-map texels its depth covers (casters only)

@@ -52,6 +52,14 @@ Vec3 AtHeight(const Vec3& a, const Vec3& b, float h) {
   return a + (b - a) * t;
 }
 
+// The corners of a mesh's box, placed in the world by its matrix.
+void BoxCorners(const Mat4& model, const Vec3& lo, const Vec3& hi, Vec3 (&corners)[8]) {
+  for (int i = 0; i < 8; ++i) {
+    const Vec3 local((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z);
+    corners[i] = Vec3(model * glm::vec4(local, 1.0f));
+  }
+}
+
 // Whether the screen's pixels survive a present. SDL's offscreen driver draws into a pbuffer,
 // which a swap leaves alone; a window keeps them when its EGL surface can be asked to
 // preserve them on swap. Elsewhere (GLX, no EGL) the screen is repainted every frame.
@@ -453,47 +461,64 @@ bool GlRenderer::ItemState::sameLook(const ItemState& o) const {
          casts == o.casts;
 }
 
-GlRenderer::PixelRect GlRenderer::screenRect(const CameraView& view, const Vec3& center,
-                                             float radius) const {
-  const glm::vec4 clip = view.setting.viewProjection * glm::vec4(center, 1.0f);
-  const float rx = radius * view.unitX, ry = radius * view.unitY;
-  // Two pixels more on each side: multisampled edges and rounding.
-  const auto edge = [](float ndc, int size, float pad) {
-    const float pixel = (ndc + 1.0f) * 0.5f * static_cast<float>(size) + pad;
-    return static_cast<int>(std::clamp(pad < 0 ? std::floor(pixel) : std::ceil(pixel), 0.0f,
-                                       static_cast<float>(size)));
-  };
-  return {edge(clip.x - rx, width_, -2.0f), edge(clip.y - ry, height_, -2.0f),
-          edge(clip.x + rx, width_, 2.0f), edge(clip.y + ry, height_, 2.0f)};
+namespace {
+
+// Pixels (or texels) [floor, ceil) around a span of normalised device coordinates, with
+// two more on each side for multisampled edges and rounding.
+int Edge(float ndc, int size, float pad) {
+  const float pixel = (ndc + 1.0f) * 0.5f * static_cast<float>(size) + pad;
+  return static_cast<int>(std::clamp(pad < 0 ? std::floor(pixel) : std::ceil(pixel), 0.0f,
+                                     static_cast<float>(size)));
 }
 
-GlRenderer::PixelRect GlRenderer::mapRect(const CameraView& view, const Vec3& center,
-                                          float radius) const {
-  const glm::vec4 clip = view.shadow.lightViewProjection * glm::vec4(center, 1.0f);
-  // An orthographic map: clip units per world unit are two per extent, the same both ways.
-  const float r = radius * 2.0f / (view.shadow.texelWorld * static_cast<float>(kShadowSize));
-  const auto edge = [](float ndc, float pad) {
-    const float texel = (ndc + 1.0f) * 0.5f * static_cast<float>(kShadowSize) + pad;
-    return static_cast<int>(std::clamp(pad < 0 ? std::floor(texel) : std::ceil(texel), 0.0f,
-                                       static_cast<float>(kShadowSize)));
-  };
-  return {edge(clip.x - r, -2.0f), edge(clip.y - r, -2.0f), edge(clip.x + r, 2.0f),
-          edge(clip.y + r, 2.0f)};
+// The span of points on the x and y axes of an orthographic clip space.
+struct ClipSpan {
+  float x0 = std::numeric_limits<float>::max(), y0 = std::numeric_limits<float>::max();
+  float x1 = std::numeric_limits<float>::lowest(), y1 = std::numeric_limits<float>::lowest();
+  ClipSpan(const Mat4& toClip, const Vec3* points, int count) {
+    for (int i = 0; i < count; ++i) {
+      const glm::vec4 clip = toClip * glm::vec4(points[i], 1.0f);
+      x0 = std::min(x0, clip.x);
+      x1 = std::max(x1, clip.x);
+      y0 = std::min(y0, clip.y);
+      y1 = std::max(y1, clip.y);
+    }
+  }
+};
+
+}  // namespace
+
+GlRenderer::PixelRect GlRenderer::screenRect(const CameraView& view, const Vec3* points,
+                                             int count, float grow) const {
+  // The views measured this way are orthographic: the box of the projected points holds
+  // every pixel the points' hull covers.
+  const ClipSpan span(view.setting.viewProjection, points, count);
+  const float gx = grow * view.unitX, gy = grow * view.unitY;
+  return {Edge(span.x0 - gx, width_, -2.0f), Edge(span.y0 - gy, height_, -2.0f),
+          Edge(span.x1 + gx, width_, 2.0f), Edge(span.y1 + gy, height_, 2.0f)};
 }
 
-GlRenderer::PixelRect GlRenderer::reachRect(const CameraView& view, const Vec3& center,
-                                            float radius, bool casts, float floor) const {
-  PixelRect r = screenRect(view, center, radius);
-  if (!casts || !view.shadow.active) return r;
-  // The shadow lies in the sphere swept along the light down to the lowest receiver, grown
-  // by the map's filter and the receivers' offset along their normals (a few texels).
+GlRenderer::PixelRect GlRenderer::mapRect(const CameraView& view,
+                                          const Vec3 (&corners)[8]) const {
+  const ClipSpan span(view.shadow.lightViewProjection, corners, 8);
+  return {Edge(span.x0, kShadowSize, -2.0f), Edge(span.y0, kShadowSize, -2.0f),
+          Edge(span.x1, kShadowSize, 2.0f), Edge(span.y1, kShadowSize, 2.0f)};
+}
+
+GlRenderer::PixelRect GlRenderer::reachRect(const CameraView& view, const Vec3 (&corners)[8],
+                                            bool casts, float floor) const {
+  if (!casts || !view.shadow.active) return screenRect(view, corners, 8);
+  // The shadow lies in the hull of the box and of its image cast along the light down to
+  // the lowest receiver, grown by the map's filter and the receivers' offset along their
+  // normals (a few texels).
   const Vec3& dir = light_.direction;
   if (dir.y > -0.05f) return wholeScreen();
-  const float reach = std::max(0.0f, (center.y + radius - floor) / -dir.y);
-  const float grown = radius + 4.0f * view.shadow.texelWorld;
-  r.add(screenRect(view, center, grown));
-  r.add(screenRect(view, center + dir * reach, grown));
-  return r;
+  Vec3 points[16];
+  for (int i = 0; i < 8; ++i) {
+    points[i] = corners[i];
+    points[8 + i] = corners[i] + dir * std::max(0.0f, (corners[i].y - floor) / -dir.y);
+  }
+  return screenRect(view, points, 16, 4.0f * view.shadow.texelWorld);
 }
 
 void GlRenderer::renderCameras() {
@@ -655,26 +680,32 @@ void GlRenderer::collectItems(CameraView& view, const Camera& camera) {
         if (!casts) continue;
       }
     }
-    if (program == kLitShadowed) {
-      const float halfHeight = std::abs(model[0].y) * halfSize.x +
-                               std::abs(model[1].y) * halfSize.y +
-                               std::abs(model[2].y) * halfSize.z;
-      floor = std::min(floor, center.y - halfHeight);
-    }
+    const float halfHeight = std::abs(model[0].y) * halfSize.x +
+                             std::abs(model[1].y) * halfSize.y + std::abs(model[2].y) * halfSize.z;
+    if (program == kLitShadowed) floor = std::min(floor, center.y - halfHeight);
     const uint32_t slot = upload(*mesh);
     const float depth = glm::dot(center - cameraPos, forward);
     // Large surfaces (the ground, its tiles, roads) lie under the small objects: drawn after
     // them, their hidden pixels fail the depth test before any shading, which on a software
-    // rasteriser is most of a frame's cost.
+    // rasteriser is most of a frame's cost. Among themselves they go highest first (roads
+    // and water before the ground they lie on) for the same reason.
     const uint8_t sizeClass = radius < 16.0f ? 0 : radius < 64.0f ? 1 : 2;
+    PixelRect screen;
+    if (cull) {
+      Vec3 corners[8];
+      BoxCorners(model, mesh->boundsMin(), mesh->boundsMax(), corners);
+      screen = screenRect(view, corners, 8);
+    }
     view.items.push_back({program, material->transparent(), casts, sizeClass, depth, material,
                           material->serial(), slot,
                           static_cast<uint32_t>(view.matrices.size()), order++, center,
-                          radius});
+                          radius, center.y + halfHeight, mesh->boundsMin(), mesh->boundsMax(),
+                          screen, PixelRect{}});
     view.matrices.push_back(model);
     view.states[entry.id.index] = {entry.id.generation, model, mesh->version(),
                                    material->serial(), material->version(), slot,
-                                   mesh->generation(), program, casts, center, radius};
+                                   mesh->generation(), program, casts, mesh->boundsMin(),
+                                   mesh->boundsMax()};
   }
   view.floor = floor == std::numeric_limits<float>::max() ? 0.0f : floor;
   std::sort(view.items.begin(), view.items.end(), [](const DrawItem& a, const DrawItem& b) {
@@ -685,6 +716,7 @@ void GlRenderer::collectItems(CameraView& view, const Camera& camera) {
     }
     if (a.program != b.program) return a.program < b.program;
     if (a.sizeClass != b.sizeClass) return a.sizeClass < b.sizeClass;
+    if (a.sizeClass == 2 && a.top != b.top) return a.top > b.top;
     if (a.materialKey != b.materialKey) return a.materialKey < b.materialKey;
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
     return a.order < b.order;
@@ -754,6 +786,12 @@ void GlRenderer::fitShadowMap(CameraView& view, const Camera& camera) {
   fit.lookup = toMap * fit.lightViewProjection;
   fit.texelWorld = texel;
   fit.active = true;
+  for (uint32_t index : view.casters) {
+    DrawItem& item = view.items[index];
+    Vec3 corners[8];
+    BoxCorners(view.matrices[item.matrix], item.boundsMin, item.boundsMax, corners);
+    item.map = mapRect(view, corners);
+  }
 }
 
 bool GlRenderer::ensureShadowMap() {
@@ -818,8 +856,10 @@ void GlRenderer::addChanges(CameraView& view, ChangedAreas& areas) const {
   // generation changed holds another object now.
   const float floor = std::min(view.floor, view.previousFloor);
   const auto add = [&](const ItemState& s) {
-    areas.add(reachRect(view, s.center, s.radius, s.casts, floor));
-    if (s.casts && view.shadow.active) view.mapAreas.add(mapRect(view, s.center, s.radius));
+    Vec3 corners[8];
+    BoxCorners(s.model, s.boundsMin, s.boundsMax, corners);
+    areas.add(reachRect(view, corners, s.casts, floor));
+    if (s.casts && view.shadow.active) view.mapAreas.add(mapRect(view, corners));
   };
   const std::vector<ItemState>& now = view.states;
   const std::vector<ItemState>& before = view.previousStates;
@@ -921,7 +961,7 @@ void GlRenderer::drawShadowMap(const CameraView& view) {
     uint32_t currentMesh = ~0u;
     for (uint32_t index : view.casters) {
       const DrawItem& item = view.items[index];
-      if (!mapRect(view, item.center, item.radius).overlaps(area)) continue;
+      if (!item.map.overlaps(area)) continue;
       const bool twoSided = item.material->doubleSided();
       if (twoSided == culling) {
         culling = !twoSided;
@@ -1014,9 +1054,7 @@ void GlRenderer::drawScene(const CameraView& view, const PixelRect& area) {
   const Material* currentMaterial = nullptr;
   uint32_t currentMesh = ~0u;
   for (const DrawItem& item : view.items) {
-    if (cull) {
-      if (!screenRect(view, item.center, item.radius).overlaps(area)) continue;
-    }
+    if (cull && !item.screen.overlaps(area)) continue;
     const int programIndex =
         item.program == kLitShadowed && !view.shadow.active ? kLit : item.program;
     gl::Program& program = *programs_[programIndex];

@@ -2,7 +2,7 @@
 // The OpenGL ES 3.0 renderer of a window run.
 //
 // Per camera, draws are sorted: opaque ones by shader, then size (small objects before the
-// large surfaces under them), then material (by its creation
+// large surfaces under them, and those highest first), then material (by its creation
 // number, never its address, so the order is the same every run), then mesh, so each
 // material is bound once per camera; then transparent ones far to near. Orthographic
 // cameras skip objects wholly outside their view. The GPU copies of meshes live here, keyed
@@ -102,6 +102,10 @@ class GlRenderer final : public Renderer {
     uint32_t order;
     Vec3 center;  // world bounding sphere
     float radius;
+    float top;                  // the height of the top of its box in the world
+    Vec3 boundsMin, boundsMax;  // the mesh's box, in its own space
+    PixelRect screen;           // where it shows (orthographic views only)
+    PixelRect map;              // the shadow-map texels its depth covers (casters only)
   };
   // What decides an item's pixels, kept from one frame to the next to find what changed.
   struct ItemState {
@@ -114,8 +118,7 @@ class GlRenderer final : public Renderer {
     uint32_t meshGeneration;
     int program;
     bool casts;
-    Vec3 center;
-    float radius;
+    Vec3 boundsMin, boundsMax;
     bool sameLook(const ItemState& o) const;
   };
   // The scene's light as drawn.
@@ -193,8 +196,8 @@ class GlRenderer final : public Renderer {
   void addChanges(CameraView& view, ChangedAreas& areas) const;
   void renderCamera(Camera& camera, CameraView& view, const ChangedAreas& areas);
   void drawShadowMap(const CameraView& view);
-  // The texels of the shadow map a caster's depth covers.
-  PixelRect mapRect(const CameraView& view, const Vec3& center, float radius) const;
+  // The texels of the shadow map a caster's depth covers, from its box's corners in the world.
+  PixelRect mapRect(const CameraView& view, const Vec3 (&corners)[8]) const;
   void drawScene(const CameraView& view, const PixelRect& area);
   void useProgram(int index, const CameraView& view);
   void useMaterial(gl::Program& program, const Material& m);
@@ -211,9 +214,11 @@ class GlRenderer final : public Renderer {
   void ensureScreenImage();
   int surfaceProgram(const Material& m) const;
 
-  // The screen rectangle of a bounding sphere, and of it with its shadow.
-  PixelRect screenRect(const CameraView& view, const Vec3& center, float radius) const;
-  PixelRect reachRect(const CameraView& view, const Vec3& center, float radius, bool casts,
+  // The screen rectangle of points in the world, each grown by `grow` world units; and of
+  // an object's box with its shadow.
+  PixelRect screenRect(const CameraView& view, const Vec3* points, int count,
+                       float grow = 0) const;
+  PixelRect reachRect(const CameraView& view, const Vec3 (&corners)[8], bool casts,
                       float floor) const;
   PixelRect wholeScreen() const { return {0, 0, width_, height_}; }
   ChangedAreas everything() const;

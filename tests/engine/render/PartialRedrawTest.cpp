@@ -3,6 +3,8 @@
 // nothing again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "engine/render/Light.h"
@@ -129,6 +131,14 @@ TEST_F(PartialRedrawTest, EveryKindOfChangeGivesThePictureOfAFullRedraw) {
          GameObject::DestroyImmediate(t.tower);
          t.tower = nullptr;
        }},
+      {"a long caster turned on two axes moves", [](PartialRedrawTest& t) {
+         t.mover->transform().setLocalScale({5, 0.3f, 0.4f});
+         t.mover->transform().setLocalEulerAngles({0, 35, 20});
+         t.mover->transform().setPosition({0.5f, 1, 0});
+       }},
+      {"a caster rises, its shadow falling further off", [](PartialRedrawTest& t) {
+         t.mover->transform().setPosition({0.5f, 4, 0});
+       }},
   };
   frame();
   frame();
@@ -141,6 +151,38 @@ TEST_F(PartialRedrawTest, EveryKindOfChangeGivesThePictureOfAFullRedraw) {
     EXPECT_LT(partialPixels, ScreenPixels()) << "only around the change";
     EXPECT_TRUE(partial.rgba == whole.rgba) << "the picture differs from a full redraw";
   }
+}
+
+// What moved is measured by its mesh's box: a long rod turned across the view redraws the
+// screen box of its corners at its old and new place, far less than a sphere around it.
+TEST_F(PartialRedrawTest, AMovedObjectRedrawsTheScreenBoxOfItsCorners) {
+  GameObject& rod = shape("Box", {0, 0.2f, 0}, {0.9f, 0.9f, 0.2f, 1});
+  rod.transform().setLocalScale({6, 0.2f, 0.2f});
+  rod.transform().setLocalEulerAngles({0, 45, 0});
+  frame();
+  frame();
+  ASSERT_EQ(stats().redrawnPixels, 0);
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  const auto spanCorners = [&] {
+    for (int i = 0; i < 8; ++i) {
+      const Vec3 local((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f);
+      const Vec3 world = Vec3(rod.transform().localToWorldMatrix() * glm::vec4(local, 1.0f));
+      const Vec3 p = camera->WorldToScreenPoint(world);
+      x0 = std::min(x0, p.x);
+      x1 = std::max(x1, p.x);
+      y0 = std::min(y0, p.y);
+      y1 = std::max(y1, p.y);
+    }
+  };
+  spanCorners();
+  rod.transform().setPosition({0.05f, 0.2f, 0});
+  spanCorners();
+  // Two pixels of margin on each side, as the renderer keeps for smoothed edges.
+  const float box = (std::ceil(x1) - std::floor(x0) + 4) * (std::ceil(y1) - std::floor(y0) + 4);
+  const auto [partial, whole] = partialAndWhole();
+  EXPECT_GT(partialPixels, 0);
+  EXPECT_LE(partialPixels, box) << "more than the rod's box is drawn again";
+  EXPECT_TRUE(partial.rgba == whole.rgba);
 }
 
 // The screen keeps its pixels between frames, so UI that moves must not leave a trail.

@@ -119,6 +119,9 @@ class CheckSession {
     return *engine_;
   }
 
+  // The engine once started, else null.
+  engine::Engine* engine() const { return engine_.get(); }
+
  private:
   std::filesystem::path previousRoot_;
   spdlog::level::level_enum previousLevel_;
@@ -376,18 +379,18 @@ std::vector<std::string> WithoutEchoes(const std::vector<std::string>& problems)
 
 std::vector<std::string> CheckContentFiles() {
   const std::string root = engine::Resources::Root().string();
-  if (engine::Runtime::exists() || engine::di::ProjectContext::Instance())
+  if (engine::IsMainThread() || engine::di::ProjectContext::Instance())
     return {root + ": cannot check: an engine or an application context is already running"};
   std::vector<std::string> problems;
   CheckSession session;
   try {
-    session.StartEngine();
+    engine::Engine& engine = session.StartEngine();
     CheckAssetFiles(problems);
     for (const ScenesConstant::Entry& entry : ScenesConstant::All) {
       const std::string name(entry.Name);
       if (name.rfind("Stage", 0) == 0) continue;  // stages: CheckStageScene
       try {
-        engine::content::SceneReader::CheckSceneFile(SceneFile(name));
+        engine::content::SceneReader::CheckSceneFile(engine.scenes(), SceneFile(name));
       } catch (const engine::content::ContentError& e) {
         problems.push_back(e.what());
       }
@@ -400,7 +403,7 @@ std::vector<std::string> CheckContentFiles() {
 
 std::vector<std::string> CheckStageScene(const std::string& sceneName) {
   Report report(SceneFile(sceneName));
-  if (engine::Runtime::exists() || engine::di::ProjectContext::Instance()) {
+  if (engine::IsMainThread() || engine::di::ProjectContext::Instance()) {
     report.Scene("cannot check: an engine or an application context is already running");
     return report.Take();
   }
@@ -408,7 +411,7 @@ std::vector<std::string> CheckStageScene(const std::string& sceneName) {
   engine::Scene* scene = nullptr;
   try {
     engine::Engine& engine = session.Start();
-    engine::di::SceneLoader loader(engine::di::ProjectContext::InstanceContainer());
+    engine::di::SceneLoader loader(&engine.context(), engine::di::ProjectContext::InstanceContainer());
     auto op = loader.LoadSceneAsync(sceneName, engine::di::LoadSceneRelationship::None);
     for (int i = 0; i < kLoadFrames && !op->done; ++i) engine.runFrame();
     if (!op->done) {
@@ -425,8 +428,8 @@ std::vector<std::string> CheckStageScene(const std::string& sceneName) {
     // own faults still show: they are independent of the one that stopped the composition.
     report.Raw(std::string("cannot compose the stage: ") + e.what());
     try {
-      if (engine::Runtime::exists())
-        engine::content::SceneReader::CheckSceneFile(SceneFile(sceneName));
+      if (engine::Engine* engine = session.engine())
+        engine::content::SceneReader::CheckSceneFile(engine->scenes(), SceneFile(sceneName));
     } catch (const std::exception& own) {
       report.Raw(own.what());
     }

@@ -52,6 +52,7 @@ class EffectSystem {
   std::shared_ptr<engine::Prefab> _successEffectTemplate;
   std::vector<engine::Handle<engine::Transform>> _effectObjects;
   IGameCamera* _gameCamera = nullptr;
+  engine::EngineContext* _engine = nullptr;
   engine::Handle<engine::GameObject> _successEffect;
 
   // Short-lived copies of a prefab, destroyed after `seconds` and by Clear().

@@ -23,7 +23,7 @@ class ConfigCache {
     // SDK callback threads read the configuration too (ad unit lookups).
     std::lock_guard lock(mutex_);
     // Engine objects and the resource cache are the main thread's; elsewhere, what is held.
-    if (engine::Runtime::exists() && !engine::IsMainThread()) {
+    if (engine::IsForeignThread()) {
       if (owner_) return owner_;
       if (fallback_) return fallback_;
       spdlog::error("the configuration asset '{}' was first asked for off the main thread", name);

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Managers/Core/Clock.h"
+#include "Managers/Core/ManagersBehaviour.h"
 #include "engine/assembly/Engine.h"
 #include "engine/content/Resources.h"
 #include "tests/support/KitTestSupport.h"
@@ -27,6 +28,8 @@ class KitTestEnvironment {
   explicit KitTestEnvironment(const ConfigEdit& edit = nullptr)
       : previousRoot_(engine::Resources::Root()) {
     Velunor::ResetKitForTests();
+    prefs_.InstallIn(engine_.context());
+    Velunor::ManagersBehaviour::AttachTo(engine_.context());
     root_ = prefs_.file().parent_path() / "content";
     std::filesystem::create_directories(root_ / "resources");
     const std::filesystem::path shipped =

@@ -85,7 +85,7 @@ TEST_F(ContentCheckTest, EveryShippedStageAndTheCataloguePass) {
   EXPECT_EQ(status, 0);
 
   // Nothing of the check is left running, and the content root is the one it found.
-  EXPECT_FALSE(engine::Runtime::exists());
+  EXPECT_FALSE(engine::IsMainThread()) << "no engine is left on this thread";
   EXPECT_EQ(engine::di::ProjectContext::Instance(), nullptr);
   EXPECT_EQ(engine::Resources::Root(), fs::path(RAILSKETCH_CONTENT_DIR));
 }
@@ -202,7 +202,7 @@ TEST_F(ContentCheckTest, EachBrokenCopyGivesOneClearMessage) {
         << problems[0];
     for (const std::string& part : c.expected)
       EXPECT_NE(problems[0].find(part), std::string::npos) << problems[0];
-    EXPECT_FALSE(engine::Runtime::exists());
+    EXPECT_FALSE(engine::IsMainThread()) << "no engine is left on this thread";
     EXPECT_EQ(engine::di::ProjectContext::Instance(), nullptr);
     EXPECT_EQ(engine::Resources::Root(), root_);
   }
@@ -312,7 +312,7 @@ TEST_F(ContentCheckTest, EveryContentFileIsCheckedAndEachFaultIsOneMessageNaming
       EXPECT_NE(problems[0].find(part), std::string::npos) << problems[0];
     for (const std::string& secret : secrets)
       EXPECT_EQ(problems[0].find(secret), std::string::npos) << problems[0];
-    EXPECT_FALSE(engine::Runtime::exists());
+    EXPECT_FALSE(engine::IsMainThread()) << "no engine is left on this thread";
   }
 }
 

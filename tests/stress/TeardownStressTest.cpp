@@ -79,7 +79,7 @@ TEST_F(TeardownStressTest, ActionsPostedAcrossTheTeardownRunOnceOrAreDropped) {
   const int postedAtTeardownEnd = posted.load();
   tornDown = true;
   EXPECT_FALSE(engine::IsMainThread()) << "no engine, no main thread";
-  EXPECT_FALSE(engine::Runtime::exists());
+  EXPECT_FALSE(engine::IsForeignThread()) << "no engine anywhere";
   for (std::thread& thread : threads) thread.join();
 
   RecordProperty("frames", frames);

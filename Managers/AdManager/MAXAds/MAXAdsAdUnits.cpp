@@ -18,7 +18,7 @@ std::vector<MAXAdsAdUnits::Entry> MAXAdsAdUnits::All() {
     } else {
       // The path is the resource cache's to compute, on the main thread only.
       const std::string file =
-          !engine::Runtime::exists() || engine::IsMainThread()
+          !engine::IsForeignThread()
               ? engine::Resources::PathOf(typeid(AppConfig), "AppConfig").string()
               : std::string("AppConfig");
       // The value is not shown: in a file of ids, a misplaced one may stand here.

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/assembly/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Preferences.h"
 #include "engine/core/Scene.h"
 
 namespace engine {
@@ -48,6 +51,7 @@ TEST(EngineContext, ObjectsScenesAndTheLoopReachTheirOwnEnginesFacilities) {
       {"loop", &c.loop(), &engine.loop()},
       {"frame streams", &c.frameStreams(), &engine.frameStreams()},
       {"scheduler", &c.scheduler(), &engine.scheduler()},
+      {"scene contexts", &c.sceneContexts(), &engine.sceneContexts()},
       {"input", &c.input(), &engine.input()},
       {"ui", &c.ui(), &engine.ui()},
       {"tweens", &c.tweens(), &engine.tweens()},
@@ -71,6 +75,7 @@ class TeardownProbe : public Component {
     std::vector<std::string> present;
     if (c.hasFrameStreams()) present.push_back("frame streams");
     if (c.hasScheduler()) present.push_back("scheduler");
+    if (c.hasSceneContexts()) present.push_back("scene contexts");
     if (c.hasInput()) present.push_back("input");
     if (c.hasUi()) present.push_back("ui");
     if (c.hasTweens()) present.push_back("tweens");
@@ -94,8 +99,8 @@ TEST(EngineContext, ComponentsDestroyedWithTheEngineStillSeeEveryFacility) {
     engine.runFrame();
   }
   ASSERT_TRUE(destroyed);
-  EXPECT_EQ(seen, (std::vector<std::string>{"frame streams", "scheduler", "input", "ui", "tweens",
-                                            "audio", "physics"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"frame streams", "scheduler", "scene contexts", "input",
+                                            "ui", "tweens", "audio", "physics"}));
 }
 
 TEST(EngineContext, ABareRuntimeOffersItsCorePartsAndNoFacilities) {
@@ -105,8 +110,81 @@ TEST(EngineContext, ABareRuntimeOffersItsCorePartsAndNoFacilities) {
   EXPECT_EQ(&c.time(), &runtime.time());
   EXPECT_EQ(&c.random(), &runtime.random());
   EXPECT_EQ(&c.scenes(), &runtime.scenes());
-  EXPECT_FALSE(c.hasFrameStreams() || c.hasScheduler() || c.hasInput() || c.hasUi() ||
-               c.hasTweens() || c.hasAudio() || c.hasPhysics());
+  EXPECT_FALSE(c.hasPreferences() || c.hasFrameStreams() || c.hasScheduler() ||
+               c.hasSceneContexts() || c.hasInput() || c.hasUi() || c.hasTweens() ||
+               c.hasAudio() || c.hasPhysics());
+}
+
+// Reads, when destroyed, what its own engine holds.
+class PreferenceProbe : public Component {
+ public:
+  std::function<void(int32_t stored, int64_t frames)> report;
+
+ protected:
+  void OnDestroy() override {
+    report(context().preferences().GetInt("who", -1), context().time().frameCount());
+  }
+};
+
+TEST(EngineContext, TwoEnginesInOneProcessKeepTheirScenesAndPreferencesApartAndEndInEitherOrder) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path();
+  for (const bool firstEndsFirst : {true, false}) {
+    SCOPED_TRACE(firstEndsFirst ? "the first engine ends first" : "the second engine ends first");
+    // Never saved: the files are only where the stores would write.
+    Preferences prefs[2] = {Preferences(dir / "railsketch-two-engines-a.json"),
+                            Preferences(dir / "railsketch-two-engines-b.json")};
+    std::unique_ptr<Engine> engines[2] = {std::make_unique<Engine>(EngineOptions{.seed = 1}),
+                                          std::make_unique<Engine>(EngineOptions{.seed = 2})};
+    Scene* scenes[2] = {};
+    GameObject* objects[2] = {};
+    int32_t seenStored[2] = {-2, -2};
+    int64_t seenFrames[2] = {-2, -2};
+    for (int i = 0; i < 2; ++i) {
+      EngineContext& c = engines[i]->context();
+      c.setPreferences(&prefs[i]);
+      c.preferences().SetInt("who", i);
+      scenes[i] = &c.scenes().createScene("Main");
+      objects[i] = &GameObject::Create(c, "Probe");
+      auto& probe = objects[i]->addComponent<PreferenceProbe>();
+      probe.report = [&seenStored, &seenFrames, i](int32_t stored, int64_t frames) {
+        seenStored[i] = stored;
+        seenFrames[i] = frames;
+      };
+    }
+    engines[0]->runFrames(3);
+    engines[1]->runFrame();
+
+    for (int i = 0; i < 2; ++i) {
+      SCOPED_TRACE(i);
+      EngineContext& c = engines[i]->context();
+      EXPECT_EQ(objects[i]->scene(), scenes[i]) << "made in its own engine's active scene";
+      EXPECT_EQ(c.scenes().sceneByName("Main"), scenes[i]);
+      EXPECT_EQ(&scenes[i]->context(), &c);
+      EXPECT_EQ(&objects[i]->context(), &c);
+      EXPECT_EQ(&c.preferences(), &prefs[i]);
+      EXPECT_EQ(c.preferences().GetInt("who", -1), i);
+      EXPECT_EQ(&c.sceneContexts(), &engines[i]->sceneContexts());
+      EXPECT_EQ(engines[i]->runtime().objectCount(), 1u);
+    }
+    EXPECT_EQ(engines[0]->time().frameCount(), 3);
+    EXPECT_EQ(engines[1]->time().frameCount(), 1);
+    EXPECT_NE(&engines[0]->context().sceneContexts(), &engines[1]->context().sceneContexts());
+
+    const int first = firstEndsFirst ? 0 : 1;
+    const int second = 1 - first;
+    engines[first].reset();
+    EXPECT_EQ(seenStored[first], first) << "its teardown saw its own preferences";
+    EXPECT_EQ(seenFrames[first], first == 0 ? 3 : 1);
+    EXPECT_EQ(seenStored[second], -2) << "the other engine's objects are untouched";
+    EXPECT_TRUE(IsMainThread()) << "one engine still runs here";
+    engines[second]->runFrame();
+    EXPECT_TRUE(objects[second]->isLive());
+    EXPECT_EQ(engines[second]->context().preferences().GetInt("who", -1), second);
+    engines[second].reset();
+    EXPECT_EQ(seenStored[second], second);
+    EXPECT_EQ(seenFrames[second], second == 0 ? 4 : 2);
+    EXPECT_FALSE(IsMainThread());
+  }
 }
 
 }  // namespace

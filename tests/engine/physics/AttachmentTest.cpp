@@ -186,8 +186,8 @@ TEST_F(AttachmentTest, ReparentingReChecksOnlyTheMovedSubtree) {
   GameObject& crate = box("Crate", {5, 0, 0}, {1, 1, 1}, false, Body::None);
   GameObject& label = GameObject::Create("Label", crate.transform());
   label.addComponent<SphereCollider>();
-  GameObject& marker = GameObject::Create("Marker");
-  GameObject& pole = GameObject::Create("Pole");  // no collider anywhere below it
+  GameObject& marker = GameObject::Create(engine_.context(), "Marker");
+  GameObject& pole = GameObject::Create(engine_.context(), "Pole");  // no collider anywhere below it
   steps(1);
 
   Rigidbody* car = c.body.get();
@@ -228,7 +228,7 @@ TEST_F(AttachmentTest, ReparentingReChecksOnlyTheMovedSubtree) {
        0, {{c.front.get(), car}}},
       {"a moved object destroyed before the step",
        [&] {
-         GameObject& gone = GameObject::Create("Gone");
+         GameObject& gone = GameObject::Create(engine_.context(), "Gone");
          gone.addComponent<BoxCollider>();
          gone.transform().setParent(&c.car->transform());
          GameObject::DestroyImmediate(&gone);

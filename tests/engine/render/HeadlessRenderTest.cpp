@@ -24,7 +24,7 @@ TEST(HeadlessRender, ScreenUiListAndEffectsAnswerWithoutAWindow) {
   EXPECT_TRUE(render::SupportsImageEffects());
   EXPECT_TRUE(Material(Shader::Fade).isSupported());
 
-  GameObject::Create("Camera").addComponent<Camera>().addPostRenderPass(
+  GameObject::Create(engine.context(), "Camera").addComponent<Camera>().addPostRenderPass(
       Material::Create(Shader::Fade));
   render::UiDrawList::current().addRect({0, 0, 10, 10}, {});
   render::UiDrawList::current().addText("LEVEL1", {0, 0, 100, 20}, {}, 20);

@@ -72,6 +72,23 @@ TEST_F(StageProgressInfoRepositoryTest, GetOrCreateReadsStorageOnlyOnce) {
   EXPECT_EQ(second->Count(), 2);
 }
 
+TEST_F(StageProgressInfoRepositoryTest, AnotherStoreGetsRecordsOfItsOwnAndSavesIntoItself) {
+  prefs_.prefs().SetString(StageProgressInfoRepository::SaveKey, kTwoCleared);
+  auto first = StageProgressInfoRepository::GetOrCreate(prefs_.prefs());
+  engine::Preferences other(prefs_.file().parent_path() / "other.json");
+  auto second = StageProgressInfoRepository::GetOrCreate(other);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(second->Count(), 0) << "read from its own store";
+  EXPECT_EQ(&second->preferences(), &other);
+
+  second->Add(Cleared(0, 0, 4), true);
+  EXPECT_EQ(other.GetString(StageProgressInfoRepository::SaveKey),
+            R"({"_stageProgressInfos":[{"_indexInfo":{"_world":0,"_level":0,"_stage":4}}]})");
+  EXPECT_EQ(prefs_.prefs().GetString(StageProgressInfoRepository::SaveKey), kTwoCleared)
+      << "the first store is untouched";
+  EXPECT_EQ(first->Count(), 2);
+}
+
 TEST_F(StageProgressInfoRepositoryTest, AddingARecordedStageChangesNothingAndDoesNotFlush) {
   prefs_.prefs().SetString(StageProgressInfoRepository::SaveKey, kTwoCleared);
   ASSERT_TRUE(prefs_.prefs().Save());

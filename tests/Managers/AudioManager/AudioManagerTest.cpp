@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Managers/Core/ManagersBehaviour.h"
 #include "Managers/AudioManager/AudioManager.h"
 #include "Managers/Config/AudioConfig.h"
 #include "Managers/Config/KitContentTypes.h"
@@ -48,6 +49,7 @@ class AudioManagerTest : public ::testing::Test {
     engine::RegisterEngineContentTypes();
     RegisterKitContentTypes();
     engine_.scenes().createScene("Main");
+    ManagersBehaviour::AttachTo(engine_.context());
     audio_ = AudioManager::Initialize();
   }
   void TearDown() override {

@@ -118,71 +118,70 @@ TEST(EngineContext, ABareRuntimeOffersItsCorePartsAndNoFacilities) {
 // Reads, when destroyed, what its own engine holds.
 class PreferenceProbe : public Component {
  public:
-  std::function<void(int32_t stored, int64_t frames)> report;
+  std::function<void(int32_t stored, const Scene* active)> report;
 
  protected:
   void OnDestroy() override {
-    report(context().preferences().GetInt("who", -1), context().time().frameCount());
+    report(context().preferences().GetInt("who", -1), context().scenes().activeScene());
   }
 };
 
-TEST(EngineContext, TwoEnginesInOneProcessKeepTheirScenesAndPreferencesApartAndEndInEitherOrder) {
+// Two runtimes side by side (the facilities an Engine adds still allow one per process).
+TEST(EngineContext, TwoRuntimesInOneProcessKeepTheirScenesAndPreferencesApartAndEndInEitherOrder) {
   const std::filesystem::path dir = std::filesystem::temp_directory_path();
   for (const bool firstEndsFirst : {true, false}) {
-    SCOPED_TRACE(firstEndsFirst ? "the first engine ends first" : "the second engine ends first");
+    SCOPED_TRACE(firstEndsFirst ? "the first runtime ends first" : "the second runtime ends first");
     // Never saved: the files are only where the stores would write.
-    Preferences prefs[2] = {Preferences(dir / "railsketch-two-engines-a.json"),
-                            Preferences(dir / "railsketch-two-engines-b.json")};
-    std::unique_ptr<Engine> engines[2] = {std::make_unique<Engine>(EngineOptions{.seed = 1}),
-                                          std::make_unique<Engine>(EngineOptions{.seed = 2})};
+    Preferences prefs[2] = {Preferences(dir / "railsketch-two-runtimes-a.json"),
+                            Preferences(dir / "railsketch-two-runtimes-b.json")};
+    std::unique_ptr<Runtime> runtimes[2] = {std::make_unique<Runtime>(1),
+                                            std::make_unique<Runtime>(2)};
     Scene* scenes[2] = {};
     GameObject* objects[2] = {};
+    GameObject* children[2] = {};
     int32_t seenStored[2] = {-2, -2};
-    int64_t seenFrames[2] = {-2, -2};
+    const Scene* seenActive[2] = {};
     for (int i = 0; i < 2; ++i) {
-      EngineContext& c = engines[i]->context();
+      EngineContext& c = runtimes[i]->context();
       c.setPreferences(&prefs[i]);
       c.preferences().SetInt("who", i);
       scenes[i] = &c.scenes().createScene("Main");
       objects[i] = &GameObject::Create(c, "Probe");
+      children[i] = &GameObject::Create("Child", objects[i]->transform());
       auto& probe = objects[i]->addComponent<PreferenceProbe>();
-      probe.report = [&seenStored, &seenFrames, i](int32_t stored, int64_t frames) {
+      probe.report = [&seenStored, &seenActive, i](int32_t stored, const Scene* active) {
         seenStored[i] = stored;
-        seenFrames[i] = frames;
+        seenActive[i] = active;
       };
     }
-    engines[0]->runFrames(3);
-    engines[1]->runFrame();
 
     for (int i = 0; i < 2; ++i) {
       SCOPED_TRACE(i);
-      EngineContext& c = engines[i]->context();
-      EXPECT_EQ(objects[i]->scene(), scenes[i]) << "made in its own engine's active scene";
+      EngineContext& c = runtimes[i]->context();
+      EXPECT_EQ(objects[i]->scene(), scenes[i]) << "made in its own runtime's active scene";
       EXPECT_EQ(c.scenes().sceneByName("Main"), scenes[i]);
       EXPECT_EQ(&scenes[i]->context(), &c);
       EXPECT_EQ(&objects[i]->context(), &c);
       EXPECT_EQ(&c.preferences(), &prefs[i]);
       EXPECT_EQ(c.preferences().GetInt("who", -1), i);
-      EXPECT_EQ(&c.sceneContexts(), &engines[i]->sceneContexts());
-      EXPECT_EQ(engines[i]->runtime().objectCount(), 1u);
+      EXPECT_EQ(runtimes[i]->objectCount(), 2u);
     }
-    EXPECT_EQ(engines[0]->time().frameCount(), 3);
-    EXPECT_EQ(engines[1]->time().frameCount(), 1);
-    EXPECT_NE(&engines[0]->context().sceneContexts(), &engines[1]->context().sceneContexts());
 
     const int first = firstEndsFirst ? 0 : 1;
     const int second = 1 - first;
-    engines[first].reset();
+    runtimes[first].reset();
     EXPECT_EQ(seenStored[first], first) << "its teardown saw its own preferences";
-    EXPECT_EQ(seenFrames[first], first == 0 ? 3 : 1);
-    EXPECT_EQ(seenStored[second], -2) << "the other engine's objects are untouched";
-    EXPECT_TRUE(IsMainThread()) << "one engine still runs here";
-    engines[second]->runFrame();
+    EXPECT_EQ(seenActive[first], scenes[first]);
+    EXPECT_EQ(seenStored[second], -2) << "the other runtime's objects are untouched";
+    EXPECT_TRUE(IsMainThread()) << "one runtime still runs on this thread";
     EXPECT_TRUE(objects[second]->isLive());
-    EXPECT_EQ(engines[second]->context().preferences().GetInt("who", -1), second);
-    engines[second].reset();
+    EXPECT_EQ(runtimes[second]->objectCount(), 2u);
+    GameObject::Destroy(children[second]);
+    runtimes[second]->runEndOfFrame();
+    EXPECT_EQ(runtimes[second]->objectCount(), 1u) << "it still destroys what it is asked to";
+    runtimes[second].reset();
     EXPECT_EQ(seenStored[second], second);
-    EXPECT_EQ(seenFrames[second], second == 0 ? 4 : 2);
+    EXPECT_EQ(seenActive[second], scenes[second]);
     EXPECT_FALSE(IsMainThread());
   }
 }

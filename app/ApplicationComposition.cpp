@@ -59,8 +59,8 @@ void StartApplication(engine::EngineContext& engine) {
 
   std::vector<std::unique_ptr<engine::di::Installer>> installers;
   // What the application level's plain objects reach the engine's facilities by.
-  installers.push_back(std::make_unique<engine::di::FunctionInstaller>(
-      [&engine](engine::di::Container& c) {
+  installers.push_back(
+      std::make_unique<engine::di::FunctionInstaller>([&engine](engine::di::Container& c) {
         c.Bind<engine::EngineContext>().FromInstance(&engine).AsSingle();
       }));
   installers.push_back(std::make_unique<ForwardingInstaller>(*application, nullptr));

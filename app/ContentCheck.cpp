@@ -411,7 +411,8 @@ std::vector<std::string> CheckStageScene(const std::string& sceneName) {
   engine::Scene* scene = nullptr;
   try {
     engine::Engine& engine = session.Start();
-    engine::di::SceneLoader loader(&engine.context(), engine::di::ProjectContext::InstanceContainer());
+    engine::di::SceneLoader loader(&engine.context(),
+                                   engine::di::ProjectContext::InstanceContainer());
     auto op = loader.LoadSceneAsync(sceneName, engine::di::LoadSceneRelationship::None);
     for (int i = 0; i < kLoadFrames && !op->done; ++i) engine.runFrame();
     if (!op->done) {

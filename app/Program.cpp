@@ -210,7 +210,8 @@ std::optional<int> StartGame(engine::Engine& engine, const ProgramOptions& optio
     // --mute opens no device; the channels are muted as well, so nothing could be heard.
     if (options.mute)
       if (Velunor::AudioManager* audio = Velunor::AudioManager::Instance()) audio->SetMute(true);
-    if (options.resetProgress) StageProgressInfoRepository::GetOrCreate(engine.context().preferences())->Reset();
+    if (options.resetProgress)
+      StageProgressInfoRepository::GetOrCreate(engine.context().preferences())->Reset();
     if (options.stage > 0) {
       auto* stages = engine::di::ProjectContext::InstanceContainer()->Resolve<StageService>();
       if (!stages->OverrideNextRestore(IndexInfo(0, 0, options.stage - 1))) {

@@ -20,7 +20,8 @@ class Spinner : public engine::Component {
 void BM_FrameWithComponents(benchmark::State& state) {
   engine::Engine engine;
   engine.scenes().createScene("Bench");
-  for (int i = 0; i < state.range(0); ++i) engine::GameObject::Create(engine.context(), "o").addComponent<Spinner>();
+  for (int i = 0; i < state.range(0); ++i)
+    engine::GameObject::Create(engine.context(), "o").addComponent<Spinner>();
   engine.runFrame();
   for (auto _ : state) engine.runFrame();
   state.SetItemsProcessed(state.iterations() * state.range(0));

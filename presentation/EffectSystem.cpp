@@ -3,9 +3,9 @@
 #include <spdlog/spdlog.h>
 
 #include "engine/content/ReadContext.h"
-#include "engine/core/EngineContext.h"
 #include "engine/content/Registry.h"
 #include "engine/content/Resources.h"
+#include "engine/core/EngineContext.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Graphic.h"
@@ -50,9 +50,8 @@ void EffectSystem::PlaySuccessEffect(const engine::Vec3& position) {
     spdlog::error("EffectSystem: no success effect template");
     return;
   }
-  _successEffect =
-      &_successEffectTemplate->Instantiate(*_engine, position,
-                                            TemplateRotation(*_successEffectTemplate));
+  _successEffect = &_successEffectTemplate->Instantiate(*_engine, position,
+                                                        TemplateRotation(*_successEffectTemplate));
 }
 
 void EffectSystem::PlayExplosionEffect(const engine::Vec3& position) {

@@ -70,7 +70,8 @@ class PreferencesSerializer {
   static void ResetForTests() { _hasChange = false; }
 
  private:
-  static void KeepUnreadable(engine::Preferences& prefs, const std::string& key, const std::string& text, const char* problem);
+  static void KeepUnreadable(engine::Preferences& prefs, const std::string& key,
+                             const std::string& text, const char* problem);
   static void ReportWriteFailure(const std::string& key, const char* problem);
 
   static std::atomic<bool> _hasChange;

@@ -88,8 +88,7 @@ engine::task::WaitUntilAwaiter RealtimeDelay(double seconds) {
   engine::EngineContext* engine = ManagersBehaviour::Engine();
   if (!engine) throw std::logic_error("RealtimeDelay: the kit runs on no engine to wait in");
   return engine::task::WaitUntil(
-      *engine,
-      [start, seconds] { return Clock::RealtimeSeconds() - start >= seconds; });
+      *engine, [start, seconds] { return Clock::RealtimeSeconds() - start >= seconds; });
 }
 
 }  // namespace Velunor

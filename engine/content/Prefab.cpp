@@ -14,7 +14,8 @@ namespace engine {
 GameObject& Prefab::Instantiate(Transform* parent, Scene* scene) const {
   if (!parent && !scene)
     throw std::invalid_argument(file_ + ": Instantiate needs a parent or a scene to copy into");
-  SceneManager& scenes = parent ? parent->gameObject().context().scenes() : scene->context().scenes();
+  SceneManager& scenes =
+      parent ? parent->gameObject().context().scenes() : scene->context().scenes();
   GameObject& root = content::SceneReader::BuildTree(object_, file_, nullptr, &scenes.stagingScene());
   if (parent) {
     root.transform().setParent(parent, false);

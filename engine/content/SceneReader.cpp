@@ -404,7 +404,8 @@ GameObject& SceneReader::BuildTree(const Json& object, const std::string& file, 
   // made is ever live, and a failure leaves nothing behind.
   if (!parent && !scene)
     throw std::invalid_argument(file + ": BuildTree needs a parent or a scene to build into");
-  SceneManager& scenes = parent ? parent->gameObject().context().scenes() : scene->context().scenes();
+  SceneManager& scenes =
+      parent ? parent->gameObject().context().scenes() : scene->context().scenes();
   Scene& staging = scenes.stagingScene();
   Builder builder(file);
   const size_t before = staging.rootObjects().size();

@@ -33,9 +33,8 @@ engine::content::Json FadeCamera(float fadeIn, float fadeOut) {
 
 FadeEffect& BuildFade(engine::Engine& engine, float fadeIn, float fadeOut) {
   railsketch::RegisterContentTypes();
-  GameObject& go =
-      engine::content::SceneReader::BuildTree(FadeCamera(fadeIn, fadeOut), "Game.json", nullptr,
-                                              engine.scenes().activeScene());
+  GameObject& go = engine::content::SceneReader::BuildTree(FadeCamera(fadeIn, fadeOut), "Game.json",
+                                                           nullptr, engine.scenes().activeScene());
   return *go.getComponent<FadeEffect>();
 }
 

@@ -48,9 +48,9 @@ class GameCameraTest : public ::testing::Test {
   GameCameraTest() {
     railsketch::RegisterContentTypes();
     engine_.scenes().createScene("Game");
-    object_ = &engine::content::SceneReader::BuildTree(
-        engine::content::Json::parse(kCameraObject), "Game.json", nullptr,
-        engine_.scenes().activeScene());
+    object_ = &engine::content::SceneReader::BuildTree(engine::content::Json::parse(kCameraObject),
+                                                       "Game.json", nullptr,
+                                                       engine_.scenes().activeScene());
     camera_ = object_->getComponent<Game::GameCamera>();
     lens_ = object_->getComponent<engine::Camera>();
     shake_ = object_->getComponent<engine::tween::TweenAnimation>();

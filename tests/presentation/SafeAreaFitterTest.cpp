@@ -30,7 +30,8 @@ class SafeAreaFitterTest : public ::testing::Test {
     engine_.render().screen().setSimulatedSafeArea(safeArea);
   }
   SafeAreaFitter& fitter() {
-    auto& f = engine::GameObject::Create(engine_.context(), "Fitter").addComponent<SafeAreaFitter>();
+    auto& f =
+        engine::GameObject::Create(engine_.context(), "Fitter").addComponent<SafeAreaFitter>();
     f.safeAreaContent = content_;
     return f;
   }

@@ -107,7 +107,8 @@ TEST(PreferencesSerializer, AnEmptyTextReadsAsNoDataAndIsNotKept) {
 
 TEST(PreferencesSerializer, FailedConversionReturnsFalseButCountsAsChange) {
   ScopedPreferences scope;
-  EXPECT_FALSE(PreferencesSerializer::SetData(scope.prefs(), "bad", std::string("\xff\xfe not UTF-8")));
+  EXPECT_FALSE(
+      PreferencesSerializer::SetData(scope.prefs(), "bad", std::string("\xff\xfe not UTF-8")));
   EXPECT_FALSE(scope.prefs().HasKey("bad"));
   EXPECT_TRUE(PreferencesSerializer::HasChange());
 }

@@ -4,15 +4,15 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Managers/Core/ManagersBehaviour.h"
 #include "Managers/AudioManager/AudioManager.h"
 #include "Managers/Config/AudioConfig.h"
 #include "Managers/Config/KitContentTypes.h"
+#include "Managers/Core/ManagersBehaviour.h"
 #include "engine/assembly/ContentTypes.h"
 #include "engine/assembly/Engine.h"
-#include "tests/support/KitTestSupport.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/content/Resources.h"
+#include "tests/support/KitTestSupport.h"
 
 namespace Velunor {
 namespace {

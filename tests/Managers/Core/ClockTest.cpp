@@ -3,11 +3,11 @@
 
 #include <chrono>
 
-#include "Managers/Core/ManagersBehaviour.h"
 #include "Managers/Core/Clock.h"
+#include "Managers/Core/ManagersBehaviour.h"
 #include "engine/assembly/Engine.h"
-#include "tests/support/KitTestSupport.h"
 #include "engine/task/Task.h"
+#include "tests/support/KitTestSupport.h"
 
 namespace {
 

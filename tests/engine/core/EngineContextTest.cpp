@@ -111,8 +111,8 @@ TEST(EngineContext, ABareRuntimeOffersItsCorePartsAndNoFacilities) {
   EXPECT_EQ(&c.random(), &runtime.random());
   EXPECT_EQ(&c.scenes(), &runtime.scenes());
   EXPECT_FALSE(c.hasPreferences() || c.hasFrameStreams() || c.hasScheduler() ||
-               c.hasSceneContexts() || c.hasInput() || c.hasUi() || c.hasTweens() ||
-               c.hasAudio() || c.hasPhysics());
+               c.hasSceneContexts() || c.hasInput() || c.hasUi() || c.hasTweens() || c.hasAudio() ||
+               c.hasPhysics());
 }
 
 // Reads, when destroyed, what its own engine holds.

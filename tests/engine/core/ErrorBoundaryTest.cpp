@@ -155,7 +155,8 @@ TEST_F(ErrorBoundaryTest, AnObserverThatThrowsIsDroppedNamingTheCallbackItRanInN
     throw std::runtime_error("observer broke");
   });
   const rx::Subscription other = subject.Subscribe([&](int value) { healthy = value; });
-  Emitter& emitter = GameObject::Create(engine_.context(), "Emitter").addComponent<Emitter>(subject);
+  Emitter& emitter =
+      GameObject::Create(engine_.context(), "Emitter").addComponent<Emitter>(subject);
 
   engine_.runFrames(3);
   EXPECT_EQ(faultyCalls, 1);

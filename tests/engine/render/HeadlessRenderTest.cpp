@@ -24,8 +24,9 @@ TEST(HeadlessRender, ScreenUiListAndEffectsAnswerWithoutAWindow) {
   EXPECT_TRUE(render::SupportsImageEffects());
   EXPECT_TRUE(Material(Shader::Fade).isSupported());
 
-  GameObject::Create(engine.context(), "Camera").addComponent<Camera>().addPostRenderPass(
-      Material::Create(Shader::Fade));
+  GameObject::Create(engine.context(), "Camera")
+      .addComponent<Camera>()
+      .addPostRenderPass(Material::Create(Shader::Fade));
   render::UiDrawList::current().addRect({0, 0, 10, 10}, {});
   render::UiDrawList::current().addText("LEVEL1", {0, 0, 100, 20}, {}, 20);
   engine.runFrames(2);

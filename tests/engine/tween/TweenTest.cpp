@@ -379,7 +379,8 @@ TEST_F(TweenTest, RecyclableTweensReuseTheirRecordsAndOldHandlesStayDead) {
 
 TEST_F(TweenTest, SteadyPlayAllocatesNothing) {
   std::vector<Transform*> boxes;
-  for (int i = 0; i < 8; ++i) boxes.push_back(&GameObject::Create(engine_.context(), "Box").transform());
+  for (int i = 0; i < 8; ++i)
+    boxes.push_back(&GameObject::Create(engine_.context(), "Box").transform());
   float v = 0;
   for (Transform* t : boxes) DOMove(*t, {5, 5, 5}, 10);
   Sequence seq = Sequence::Create();

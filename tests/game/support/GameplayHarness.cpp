@@ -7,7 +7,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/support/KitTestSupport.h"
 #include "Managers/Core/ManagersBehaviour.h"
 #include "app/ApplicationComposition.h"
 #include "app/ApplicationInitializer.h"
@@ -36,6 +35,7 @@
 #include "presentation/UISystem.h"
 #include "stages/StageProgressInfoRepository.h"
 #include "tests/Managers/AnalyticsManager/KitAnalyticsTestSupport.h"
+#include "tests/support/KitTestSupport.h"
 #include "util/PreferencesSerializer.h"
 
 namespace {

@@ -33,7 +33,6 @@ void ManagersBehaviour::AttachTo(engine::EngineContext& engine) {
     engine::GameObject::DestroyImmediate(&old->gameObject());
   s.instance.reset();
   s.engine = &engine;
-  ensureInstance();
 }
 
 engine::EngineContext* ManagersBehaviour::Engine() { return state().engine; }

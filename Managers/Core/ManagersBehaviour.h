@@ -2,14 +2,15 @@
 // The hidden engine object "~ManagersBehavior" that hands the application's pause, resume
 // and quit notifications to every registered manager and module.
 //
-// The application attaches the kit to its engine when it starts (AttachTo): the object,
-// and every hidden object of the kit's managers, lives in that engine, and Engine() is what
-// the kit reaches of it (its clock, scheduler and preferences). When that engine tears down
-// the kit is detached again until the next AttachTo.
+// The application attaches the kit to its engine when it starts (AttachTo), before its
+// managers register: the object, and every hidden object of the kit's managers, lives in
+// that engine, and Engine() is what the kit reaches of it (its clock, scheduler and
+// preferences). When that engine tears down the kit is detached again until the next
+// AttachTo.
 //
 // Guarantees:
-// - the object is created by AttachTo (and again by the next registration after it has
-//   been destroyed while its engine runs) and survives scene changes;
+// - the object is created by the first registration (and again by the next registration
+//   after it has been destroyed) and survives scene changes;
 // - objects are notified in registration order, each once however often it registered;
 // - each pass works on a snapshot, so registrations and removals made during a pass take
 //   effect from the next pass;

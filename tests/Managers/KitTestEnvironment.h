@@ -12,7 +12,6 @@
 #include <nlohmann/json.hpp>
 
 #include "Managers/Core/Clock.h"
-#include "Managers/Core/ManagersBehaviour.h"
 #include "engine/assembly/Engine.h"
 #include "engine/content/Resources.h"
 #include "tests/support/KitTestSupport.h"
@@ -27,9 +26,9 @@ class KitTestEnvironment {
 
   explicit KitTestEnvironment(const ConfigEdit& edit = nullptr)
       : previousRoot_(engine::Resources::Root()) {
-    Velunor::ResetKitForTests();
     prefs_.InstallIn(engine_.context());
-    Velunor::ManagersBehaviour::AttachTo(engine_.context());
+    Velunor::KeepKitAttachedForTests(&engine_.context());
+    Velunor::ResetKitForTests();
     root_ = prefs_.file().parent_path() / "content";
     std::filesystem::create_directories(root_ / "resources");
     const std::filesystem::path shipped =
@@ -44,6 +43,7 @@ class KitTestEnvironment {
     Velunor::Clock::SetFake(kStartTicks, 0);
   }
   ~KitTestEnvironment() {
+    Velunor::KeepKitAttachedForTests(nullptr);
     Velunor::ResetKitForTests();
     engine::Resources::SetRoot(previousRoot_);
   }

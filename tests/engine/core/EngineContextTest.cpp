@@ -118,11 +118,11 @@ TEST(EngineContext, ABareRuntimeOffersItsCorePartsAndNoFacilities) {
 // Reads, when destroyed, what its own engine holds.
 class PreferenceProbe : public Component {
  public:
-  std::function<void(int32_t stored, const Scene* active)> report;
+  std::function<void(int32_t stored, const SceneManager* scenes)> report;
 
  protected:
   void OnDestroy() override {
-    report(context().preferences().GetInt("who", -1), context().scenes().activeScene());
+    report(context().preferences().GetInt("who", -1), &context().scenes());
   }
 };
 
@@ -140,7 +140,8 @@ TEST(EngineContext, TwoRuntimesInOneProcessKeepTheirScenesAndPreferencesApartAnd
     GameObject* objects[2] = {};
     GameObject* children[2] = {};
     int32_t seenStored[2] = {-2, -2};
-    const Scene* seenActive[2] = {};
+    const SceneManager* seenScenes[2] = {};
+    const SceneManager* ownScenes[2] = {&runtimes[0]->scenes(), &runtimes[1]->scenes()};
     for (int i = 0; i < 2; ++i) {
       EngineContext& c = runtimes[i]->context();
       c.setPreferences(&prefs[i]);
@@ -149,9 +150,9 @@ TEST(EngineContext, TwoRuntimesInOneProcessKeepTheirScenesAndPreferencesApartAnd
       objects[i] = &GameObject::Create(c, "Probe");
       children[i] = &GameObject::Create("Child", objects[i]->transform());
       auto& probe = objects[i]->addComponent<PreferenceProbe>();
-      probe.report = [&seenStored, &seenActive, i](int32_t stored, const Scene* active) {
+      probe.report = [&seenStored, &seenScenes, i](int32_t stored, const SceneManager* scenes) {
         seenStored[i] = stored;
-        seenActive[i] = active;
+        seenScenes[i] = scenes;
       };
     }
 
@@ -171,7 +172,7 @@ TEST(EngineContext, TwoRuntimesInOneProcessKeepTheirScenesAndPreferencesApartAnd
     const int second = 1 - first;
     runtimes[first].reset();
     EXPECT_EQ(seenStored[first], first) << "its teardown saw its own preferences";
-    EXPECT_EQ(seenActive[first], scenes[first]);
+    EXPECT_EQ(seenScenes[first], ownScenes[first]);
     EXPECT_EQ(seenStored[second], -2) << "the other runtime's objects are untouched";
     EXPECT_TRUE(IsMainThread()) << "one runtime still runs on this thread";
     EXPECT_TRUE(objects[second]->isLive());
@@ -181,7 +182,7 @@ TEST(EngineContext, TwoRuntimesInOneProcessKeepTheirScenesAndPreferencesApartAnd
     EXPECT_EQ(runtimes[second]->objectCount(), 1u) << "it still destroys what it is asked to";
     runtimes[second].reset();
     EXPECT_EQ(seenStored[second], second);
-    EXPECT_EQ(seenActive[second], scenes[second]);
+    EXPECT_EQ(seenScenes[second], ownScenes[second]);
     EXPECT_FALSE(IsMainThread());
   }
 }

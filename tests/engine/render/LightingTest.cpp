@@ -20,13 +20,13 @@ Color Hex(const std::string& text) {
 }
 
 // The light of the shipped Game scene, set up as the scene file gives it.
-Light& ShippedLight() {
+Light& ShippedLight(EngineContext& engine) {
   std::ifstream in(std::string(RAILSKETCH_CONTENT_DIR) + "/scenes/Game.json");
   const nlohmann::json scene = nlohmann::json::parse(in);
   for (const nlohmann::json& object : scene.at("objects")) {
     for (const nlohmann::json& c : object.value("components", nlohmann::json::array())) {
       if (c.at("type") != "Light") continue;
-      GameObject& go = GameObject::Create(engine_->context(), "Light");
+      GameObject& go = GameObject::Create(engine, "Light");
       const auto& r = object.at("rotation");
       go.transform().setLocalEulerAngles({r[0].get<float>(), r[1].get<float>(), r[2].get<float>()});
       Light& light = go.addComponent<Light>();
@@ -46,7 +46,7 @@ using LightingTest = GlTest;
 
 TEST_F(LightingTest, TopFacesShowThePaletteColoursUnderTheShippedLight) {
   Camera& camera = topCamera();
-  ShippedLight();
+  ShippedLight(engine_->context());
   GameObject& quad = GameObject::Create(engine_->context(), "Quad");
   quad.transform().setLocalScale(Vec3(0.5f));  // 5 x 5 units, facing up
   auto material = Material::Create(Shader::Lit);

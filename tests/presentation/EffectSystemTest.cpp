@@ -55,6 +55,7 @@ class EffectSystemTest : public ::testing::Test {
         .WithId("SuccessEffectTemplate");
     container_.Bind<engine::di::TransformList>().FromInstance(effects).WithId("EffectObjects");
     container_.Bind<Game::IGameCamera>().FromInstance(&camera_);
+    container_.Bind<engine::EngineContext>().FromInstance(&engine_.context());
     container_.Bind<Game::EffectSystem>().AsCached();
     effects_ = container_.Resolve<Game::EffectSystem>();
   }

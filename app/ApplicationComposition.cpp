@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "Managers/Core/ManagersBehaviour.h"
 #include "Managers/GDPRConsentManager/GDPRConsentManager.h"
 #include "app/ApplicationInitializer.h"
 #include "app/ApplicationInstaller.h"
@@ -39,6 +40,8 @@ engine::Handle<engine::GameObject> g_projectObject;
 }  // namespace
 
 void StartApplication(engine::EngineContext& engine) {
+  // The kit's hidden objects, and whatever its managers reach of the engine, live in this one.
+  Velunor::ManagersBehaviour::AttachTo(engine);
   Game::ApplicationInitializer::Initialize(engine);
   Velunor::GDPRConsentManager::Initialize();
 
@@ -55,6 +58,11 @@ void StartApplication(engine::EngineContext& engine) {
       std::string(ResourcesConstant::StageTemplateInstaller));
 
   std::vector<std::unique_ptr<engine::di::Installer>> installers;
+  // What the application level's plain objects reach the engine's facilities by.
+  installers.push_back(
+      std::make_unique<engine::di::FunctionInstaller>([&engine](engine::di::Container& c) {
+        c.Bind<engine::EngineContext>().FromInstance(&engine).AsSingle();
+      }));
   installers.push_back(std::make_unique<ForwardingInstaller>(*application, nullptr));
   installers.push_back(std::make_unique<ForwardingInstaller>(*templates, templates));
   try {

@@ -1,6 +1,7 @@
 #include "app/ApplicationInstaller.h"
 
 #include "app/ServiceIntaller.h"
+#include "engine/core/EngineContext.h"
 #include "engine/di/Container.h"
 #include "stages/StageProgressInfoRepository.h"
 #include "stages/StageService.h"
@@ -10,10 +11,12 @@ namespace Game {
 void ApplicationInstaller::InstallBindings(engine::di::Container& container) {
   ServiceIntaller().InstallBindings(container);
   container.Bind<StageInfoRepository>().FromInstance(_stageInfoRepository).AsSingle();
-  // The factory hands out the one process-wide store; the binding keeps what it got.
+  // The factory hands out the records of the engine's store; the binding keeps what it got.
   container.Bind<StageProgressInfoRepository>()
-      .FromMethod(
-          [](engine::di::Container&) { return StageProgressInfoRepository::GetOrCreate(); })
+      .FromMethod([](engine::di::Container& c) {
+        return StageProgressInfoRepository::GetOrCreate(
+            c.Resolve<engine::EngineContext>()->preferences());
+      })
       .AsCached();
   container.Bind<StageService>().AsSingle();
 }

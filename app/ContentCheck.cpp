@@ -121,6 +121,9 @@ class CheckSession {
     return *engine_;
   }
 
+  // The engine once started, else null.
+  engine::Engine* engine() const { return engine_.get(); }
+
  private:
   std::filesystem::path root_;
   spdlog::level::level_enum previousLevel_;
@@ -378,17 +381,18 @@ std::vector<std::string> WithoutEchoes(const std::vector<std::string>& problems)
 
 std::vector<std::string> CheckContentFiles(const std::filesystem::path& contentRoot) {
   const std::string root = contentRoot.string();
-  if (engine::Runtime::exists() || engine::di::ProjectContext::Instance())
+  if (engine::IsMainThread() || engine::di::ProjectContext::Instance())
     return {root + ": cannot check: an engine or an application context is already running"};
   std::vector<std::string> problems;
   CheckSession session(contentRoot);
   try {
-    CheckAssetFiles(session.StartEngine().resources(), problems);
+    engine::Engine& engine = session.StartEngine();
+    CheckAssetFiles(engine.resources(), problems);
     for (const ScenesConstant::Entry& entry : ScenesConstant::All) {
       const std::string name(entry.Name);
       if (name.rfind("Stage", 0) == 0) continue;  // stages: CheckStageScene
       try {
-        engine::content::SceneReader::CheckSceneFile(SceneFile(contentRoot, name));
+        engine::content::SceneReader::CheckSceneFile(engine.scenes(), SceneFile(contentRoot, name));
       } catch (const engine::content::ContentError& e) {
         problems.push_back(e.what());
       }
@@ -402,7 +406,7 @@ std::vector<std::string> CheckContentFiles(const std::filesystem::path& contentR
 std::vector<std::string> CheckStageScene(const std::filesystem::path& contentRoot,
                                          const std::string& sceneName) {
   Report report(SceneFile(contentRoot, sceneName));
-  if (engine::Runtime::exists() || engine::di::ProjectContext::Instance()) {
+  if (engine::IsMainThread() || engine::di::ProjectContext::Instance()) {
     report.Scene("cannot check: an engine or an application context is already running");
     return report.Take();
   }
@@ -410,7 +414,8 @@ std::vector<std::string> CheckStageScene(const std::filesystem::path& contentRoo
   engine::Scene* scene = nullptr;
   try {
     engine::Engine& engine = session.Start();
-    engine::di::SceneLoader loader(engine::di::ProjectContext::InstanceContainer());
+    engine::di::SceneLoader loader(&engine.context(),
+                                   engine::di::ProjectContext::InstanceContainer());
     auto op = loader.LoadSceneAsync(sceneName, engine::di::LoadSceneRelationship::None);
     for (int i = 0; i < kLoadFrames && !op->done; ++i) engine.runFrame();
     if (!op->done) {
@@ -427,8 +432,9 @@ std::vector<std::string> CheckStageScene(const std::filesystem::path& contentRoo
     // own faults still show: they are independent of the one that stopped the composition.
     report.Raw(std::string("cannot compose the stage: ") + e.what());
     try {
-      if (engine::Runtime::exists())
-        engine::content::SceneReader::CheckSceneFile(SceneFile(contentRoot, sceneName));
+      if (engine::Engine* engine = session.engine())
+        engine::content::SceneReader::CheckSceneFile(engine->scenes(),
+                                                     SceneFile(contentRoot, sceneName));
     } catch (const std::exception& own) {
       report.Raw(own.what());
     }

@@ -227,11 +227,11 @@ std::optional<InjectedFault> ParseInjectedFault(const std::string& text) {
   return fault;
 }
 
-void RaiseInjectedFault(const InjectedFault& fault) {
+void RaiseInjectedFault(engine::EngineContext& engine, const InjectedFault& fault) {
   if (fault.kind == "throw")
     throw std::runtime_error("injected fault");
   if (fault.kind == "update") {
-    engine::GameObject& object = engine::GameObject::Create("InjectedFault");
+    engine::GameObject& object = engine::GameObject::Create(engine, "InjectedFault");
     engine::GameObject::DontDestroyOnLoad(object);
     object.addComponent<InjectedFaultBehaviour>();
   }

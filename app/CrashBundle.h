@@ -11,6 +11,10 @@
 #include <optional>
 #include <string>
 
+namespace engine {
+class EngineContext;
+}
+
 namespace railsketch {
 
 class ReplayRecorder;
@@ -45,7 +49,7 @@ struct InjectedFault {
 };
 // Empty text: none. Throws std::invalid_argument for anything else that is not a fault.
 std::optional<InjectedFault> ParseInjectedFault(const std::string& text);
-// Raises the fault (throws, for "throw"; adds the component, for "update").
-void RaiseInjectedFault(const InjectedFault& fault);
+// Raises the fault in `engine` (throws, for "throw"; adds the component, for "update").
+void RaiseInjectedFault(engine::EngineContext& engine, const InjectedFault& fault);
 
 }  // namespace railsketch

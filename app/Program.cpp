@@ -192,8 +192,8 @@ void AddRunHooks(engine::Engine& engine, ReplayRecorder& recorder,
   engine.loop().addHook(engine::FrameLoop::Phase::Input,
                         [&] { recorder.Pointer(engine.input().frame()); });
   if (fault)
-    engine.loop().addHook(engine::FrameLoop::Phase::Update, [&recorder, fault = *fault] {
-      if (recorder.CurrentFrame() == fault.frame) RaiseInjectedFault(fault);
+    engine.loop().addHook(engine::FrameLoop::Phase::Update, [&engine, &recorder, fault = *fault] {
+      if (recorder.CurrentFrame() == fault.frame) RaiseInjectedFault(engine.context(), fault);
     });
 }
 
@@ -207,7 +207,8 @@ std::optional<int> StartGame(engine::Engine& engine, const ProgramOptions& optio
     // --mute opens no device; the channels are muted as well, so nothing could be heard.
     if (options.mute)
       if (Velunor::AudioManager* audio = Velunor::AudioManager::Instance()) audio->SetMute(true);
-    if (options.resetProgress) StageProgressInfoRepository::GetOrCreate()->Reset();
+    if (options.resetProgress)
+      StageProgressInfoRepository::GetOrCreate(engine.context().preferences())->Reset();
     if (options.stage > 0) {
       auto* stages = engine::di::ProjectContext::InstanceContainer()->Resolve<StageService>();
       if (!stages->OverrideNextRestore(IndexInfo(0, 0, options.stage - 1))) {
@@ -421,11 +422,8 @@ int RunProgram(const ProgramOptions& given) {
   if (const auto refused = PrepareContent(options, prefsPath, contentDir)) return *refused;
 
   ClearFatalError();
+  // Outlives the engine and the application level, which keep using it as they go.
   engine::Preferences preferences(prefsPath);
-  engine::Preferences::SetCurrent(&preferences);
-  struct Uninstall {
-    ~Uninstall() { engine::Preferences::SetCurrent(nullptr); }
-  } uninstall;
   // From here a stop signal ends the run through FinishRun, which saves.
   const StopSignals stopSignals;
   // Every run records itself: --record writes it out, a crash bundle holds it so far.
@@ -447,6 +445,7 @@ int RunProgram(const ProgramOptions& given) {
   } endApplication;
   const std::unique_ptr<engine::Engine> engine = OpenEngine(options, contentDir);
   if (!engine) return kExitSetUp;
+  engine->context().setPreferences(&preferences);
   AddRunHooks(*engine, recorder, fault);
   std::optional<ReplayPlayer> player;
   if (replay) {

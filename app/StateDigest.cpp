@@ -111,7 +111,12 @@ StateDigest DigestState(engine::Engine& engine) {
   }
   const FiniteStateMachine::State* state = game ? game->CurrentState() : nullptr;
   out += "state " + (state ? state->Name() : std::string("none")) + '\n';
-  out += "progress " + StageProgressInfoRepository::GetOrCreate()->ToJson().dump() + '\n';
+  engine::EngineContext& context = engine.context();
+  out += "progress " +
+         (context.hasPreferences()
+              ? StageProgressInfoRepository::GetOrCreate(context.preferences())->ToJson().dump()
+              : std::string("none")) +
+         '\n';
 
   if (drawer) {
     out += "route ";

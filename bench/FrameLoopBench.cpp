@@ -20,7 +20,8 @@ class Spinner : public engine::Component {
 void BM_FrameWithComponents(benchmark::State& state) {
   engine::Engine engine;
   engine.scenes().createScene("Bench");
-  for (int i = 0; i < state.range(0); ++i) engine::GameObject::Create("o").addComponent<Spinner>();
+  for (int i = 0; i < state.range(0); ++i)
+    engine::GameObject::Create(engine.context(), "o").addComponent<Spinner>();
   engine.runFrame();
   for (auto _ : state) engine.runFrame();
   state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -31,7 +32,7 @@ void BM_CreateAndDestroyObject(benchmark::State& state) {
   engine::Engine engine;
   engine.scenes().createScene("Bench");
   for (auto _ : state) {
-    engine::GameObject& go = engine::GameObject::Create("o");
+    engine::GameObject& go = engine::GameObject::Create(engine.context(), "o");
     go.addComponent<Spinner>();
     engine::GameObject::Destroy(&go);
     engine.runFrame();

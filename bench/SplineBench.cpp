@@ -49,7 +49,7 @@ std::vector<SplinePoint> Route(int points) {
 void DrawStep(benchmark::State& state, bool whole) {
   engine::Engine engine;
   engine.scenes().createScene("Bench");
-  engine::GameObject& go = engine::GameObject::Create("Route");
+  engine::GameObject& go = engine::GameObject::Create(engine.context(), "Route");
   auto& spline = go.addComponent<engine::spline::SplineComputer>();
   auto& mesh = go.addComponent<engine::spline::SplineMesh>();
   mesh.AddChannel(RailSegment());

@@ -102,7 +102,7 @@ void People::SetParent(engine::Transform* parent) {
   // so that the passenger still unloads with it.
   engine::Scene* home = homeScene_.get();
   if (home && home->isLoaded() && gameObject().scene() != home)
-    engine::SceneManager::current().moveToScene(gameObject(), *home);
+    context().scenes().moveToScene(gameObject(), *home);
 }
 
 void People::SetAngle(const engine::Vec3& degrees) {

@@ -32,6 +32,7 @@ engine::Quat TemplateRotation(const engine::Prefab& prefab) {
 }  // namespace
 
 void EffectSystem::Inject(engine::di::Container& container) {
+  _engine = container.Resolve<engine::EngineContext>();
   engine::Prefab* prefab = container.Resolve<engine::Prefab>("SuccessEffectTemplate");
   _successEffectTemplate = std::shared_ptr<engine::Prefab>(std::shared_ptr<void>(), prefab);
   _effectObjects.clear();
@@ -50,8 +51,8 @@ void EffectSystem::PlaySuccessEffect(const engine::Vec3& position) {
     spdlog::error("EffectSystem: no success effect template");
     return;
   }
-  _successEffect =
-      &_successEffectTemplate->Instantiate(position, TemplateRotation(*_successEffectTemplate));
+  _successEffect = &_successEffectTemplate->Instantiate(*_engine, position,
+                                                        TemplateRotation(*_successEffectTemplate));
 }
 
 void EffectSystem::PlayExplosionEffect(const engine::Vec3& position) {
@@ -104,7 +105,7 @@ void EffectSystem::Spawn(const std::string& name, const engine::Vec3& position, 
   std::shared_ptr<engine::Prefab> prefab = Template(name);
   if (!prefab) return;
   std::erase_if(_spawned, [](const engine::Handle<engine::GameObject>& h) { return !h; });
-  engine::GameObject& copy = prefab->Instantiate(position, TemplateRotation(*prefab));
+  engine::GameObject& copy = prefab->Instantiate(*_engine, position, TemplateRotation(*prefab));
   engine::GameObject::Destroy(&copy, seconds);
   _spawned.emplace_back(&copy);
 }

@@ -58,6 +58,7 @@ class EffectSystem {
   std::vector<engine::Handle<engine::Transform>> _effectObjects;
   IGameCamera* _gameCamera = nullptr;
   engine::Resources* _resources = nullptr;
+  engine::EngineContext* _engine = nullptr;
   engine::Handle<engine::GameObject> _successEffect;
 
   // Short-lived copies of a prefab, destroyed after `seconds` and by Clear().

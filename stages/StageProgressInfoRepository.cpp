@@ -11,12 +11,15 @@
 const std::string StageProgressInfoRepository::SaveKey = "StageClearInfoRepository";
 std::shared_ptr<StageProgressInfoRepository> StageProgressInfoRepository::_repository;
 
-std::shared_ptr<StageProgressInfoRepository> StageProgressInfoRepository::GetOrCreate() {
-  if (!_repository) {
-    if (auto stored = PreferencesSerializer::GetData<StageProgressInfoRepository>(SaveKey))
+std::shared_ptr<StageProgressInfoRepository> StageProgressInfoRepository::GetOrCreate(
+    engine::Preferences& preferences) {
+  if (!_repository || _repository->_preferences != &preferences) {
+    if (auto stored =
+            PreferencesSerializer::GetData<StageProgressInfoRepository>(preferences, SaveKey))
       _repository = std::make_shared<StageProgressInfoRepository>(std::move(*stored));
     else
       _repository.reset(new StageProgressInfoRepository());
+    _repository->_preferences = &preferences;
   }
   return _repository;
 }
@@ -34,8 +37,8 @@ void StageProgressInfoRepository::Save() {
   if (!_dirty) return;
   // Always this object's records: after Delete() the process-wide instance may be empty
   // or a newer one, and an old holder must neither crash nor overwrite that one's data.
-  PreferencesSerializer::SetData(SaveKey, *this);
-  PreferencesSerializer::Save();
+  PreferencesSerializer::SetData(*_preferences, SaveKey, *this);
+  PreferencesSerializer::Save(*_preferences);
   _dirty = false;
 }
 
@@ -46,7 +49,7 @@ void StageProgressInfoRepository::Reset() {
 }
 
 void StageProgressInfoRepository::Delete() {
-  engine::Preferences::current().DeleteKey(SaveKey);
+  _preferences->DeleteKey(SaveKey);
   _repository.reset();
 }
 

@@ -5,8 +5,10 @@
 // Members are written in declaration order and only stored fields are written; on reading,
 // absent members take zero or empty values and unknown members are ignored.
 //
-// GetOrCreate() reads storage once per process; later calls return the same instance.
-// The instance is shared: whoever holds it keeps a valid object even after Delete().
+// GetOrCreate() reads the given store once; later calls with the same store return the same
+// instance (another store gets an instance of its own, read from it). The instance is
+// shared: whoever holds it keeps a valid object even after Delete(). The store outlives
+// every holder (the program's outlives its engine and application).
 // Main thread only.
 #include <memory>
 #include <string>
@@ -16,11 +18,17 @@
 
 #include "stages/IStageProgressInfoRepository.h"
 
+namespace engine {
+class Preferences;
+}
+
 class StageProgressInfoRepository final : public IStageProgressInfoRepository {
  public:
   static const std::string SaveKey;
 
-  static std::shared_ptr<StageProgressInfoRepository> GetOrCreate();
+  static std::shared_ptr<StageProgressInfoRepository> GetOrCreate(engine::Preferences& preferences);
+  // The store the records are kept in.
+  engine::Preferences& preferences() const { return *_preferences; }
 
   void Add(const StageProgressInfo& info, bool withApply) override;
   void Save() override;
@@ -55,6 +63,7 @@ class StageProgressInfoRepository final : public IStageProgressInfoRepository {
 
   std::vector<StageProgressInfo> _stageProgressInfos;  // stored
   bool _dirty = false;                                 // not stored
+  engine::Preferences* _preferences = nullptr;         // not stored
 };
 
 // nlohmann reads types without a public default constructor through a serializer that

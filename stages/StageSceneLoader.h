@@ -29,7 +29,7 @@ class StageSceneLoader {
                                              bool useSubSceneSettings) {
     auto op = _sceneLoader->LoadSceneAsync(sceneName, engine::di::LoadSceneRelationship::None);
     co_await engine::task::Await(*_context, op);
-    engine::Scene* scene = engine::SceneManager::current().sceneByName(sceneName);
+    engine::Scene* scene = _context->scenes().sceneByName(sceneName);
     if (!scene) throw std::runtime_error("scene '" + sceneName + "' is not loaded after its load");
     if (useSubSceneSettings) ApplySubSceneFog(*scene);
     engine::GameObject* root = scene->findRootWithTag(stageTag);
@@ -46,7 +46,7 @@ class StageSceneLoader {
 
   // Makes the stage scene the active one, so its lighting and fog settings apply.
   static void ApplySubSceneFog(engine::Scene& subScene) {
-    engine::SceneManager::current().setActiveScene(subScene);
+    subScene.context().scenes().setActiveScene(subScene);
   }
 
  private:

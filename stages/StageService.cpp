@@ -19,9 +19,9 @@ const StageInfo* StageService::RestoreStageInfo() {
     if (!_stageInfoRepository->Get(*cleared)) {
       // Not the end of the catalogue but a stage it does not have (an edited or foreign
       // save): the start-over below applies, and the save as read is kept for a look.
-      std::string copy;
-      if (engine::Preferences::HasCurrent())
-        copy = engine::Preferences::current().KeepCopyOfReadFile("stage outside the catalogue").string();
+      const std::string copy = _progressInfoRepository->preferences()
+                                   .KeepCopyOfReadFile("stage outside the catalogue")
+                                   .string();
       spdlog::warn(
           "StageService: the stored progress names {}, which the stage catalogue does not have; "
           "starting over from the first stage{}",

@@ -5,17 +5,16 @@
 std::atomic<bool> PreferencesSerializer::_hasChange{false};
 std::mutex PreferencesSerializer::LockObject;
 
-void PreferencesSerializer::Save() {
+void PreferencesSerializer::Save(engine::Preferences& prefs) {
   std::lock_guard lock(LockObject);
   if (!_hasChange) return;
   // A failed flush (already logged) stays pending, so the next Save() tries again.
-  if (engine::Preferences::current().Save()) _hasChange = false;
+  if (prefs.Save()) _hasChange = false;
 }
 
-void PreferencesSerializer::KeepUnreadable(const std::string& key, const std::string& text,
-                                           const char* problem) {
+void PreferencesSerializer::KeepUnreadable(engine::Preferences& prefs, const std::string& key,
+                                           const std::string& text, const char* problem) {
   const std::string backup = key + ".corrupt";
-  engine::Preferences& prefs = engine::Preferences::current();
   const std::filesystem::path copy = prefs.KeepCopyOfReadFile("unreadable \"" + key + "\"");
   spdlog::error(
       "PreferencesSerializer: {}: stored data under \"{}\" is unreadable: {}; kept as \"{}\"{}",

@@ -1,6 +1,9 @@
 #include "Managers/AudioManager/AudioManager.h"
 
+#include <stdexcept>
+
 #include "Managers/Config/AudioConfig.h"
+#include "Managers/Core/ManagersBehaviour.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/core/EngineContext.h"
 #include "engine/core/Runtime.h"
@@ -11,13 +14,18 @@ namespace Velunor {
 namespace {
 // The step between two volume updates of a fade, in real seconds (1/30 s as a float).
 constexpr float kFadeStep = 1.0f / 30.0f;
-double GameClock() { return engine::Runtime::current().time().time(); }
-// The kit's managers are made before any scene, so they reach the running engine's context.
-engine::EngineContext& Engine() { return engine::Runtime::current().context(); }
+// The kit's managers are made before any scene, so they reach the engine the application
+// attached the kit to.
+engine::EngineContext& Engine() {
+  engine::EngineContext* engine = ManagersBehaviour::Engine();
+  if (!engine) throw std::logic_error("AudioManager: the kit runs on no engine");
+  return *engine;
+}
+double GameClock() { return Engine().time().time(); }
 }  // namespace
 
 void AudioManager::OnInitialize() {
-  engine::GameObject& go = engine::GameObject::Create("~AudioManager");
+  engine::GameObject& go = engine::GameObject::Create(Engine(), "~AudioManager");
   engine::GameObject::DontDestroyOnLoad(go);
   audioObject = &go;
   behaviour = &go.addComponent<AudioBehaviour>();
@@ -66,7 +74,7 @@ void AudioManager::cancelRoutine() {
 
 void AudioManager::record(Type type, int32_t index) {
   if (playedHistory.size() == kHistoryLength) playedHistory.pop_front();
-  playedHistory.push_back({type, index, engine::Runtime::current().time().frameCount()});
+  playedHistory.push_back({type, index, Engine().time().frameCount()});
 }
 
 void AudioManager::assignAndPlay(int32_t index) {

@@ -11,6 +11,7 @@
 #include <spdlog/spdlog.h>
 
 #include "Managers/Config/KitContentTypes.h"
+#include "Managers/Core/ManagersBehaviour.h"
 #include "engine/content/Resources.h"
 #include "engine/core/EngineContext.h"
 #include "engine/core/Object.h"
@@ -25,16 +26,15 @@ class ConfigCache {
     // SDK callback threads read the configuration too (ad unit lookups).
     std::lock_guard lock(mutex_);
     // Engine objects and the resource cache are the main thread's; elsewhere, what is held.
-    if (engine::Runtime::exists() && !engine::IsMainThread()) {
+    if (engine::IsForeignThread()) {
       if (owner_) return owner_;
       if (fallback_) return fallback_;
       spdlog::error("the configuration asset '{}' was first asked for off the main thread", name);
       return nullptr;
     }
+    engine::EngineContext* engine = ManagersBehaviour::Engine();
     engine::Resources* resources =
-        engine::Runtime::exists() && engine::Runtime::current().context().hasResources()
-            ? &engine::Runtime::current().context().resources()
-            : nullptr;
+        engine && engine->hasResources() ? &engine->resources() : nullptr;
     if (!resources) {
       // No engine to read content with: what was read before, or the defaults.
       if (owner_) return owner_;

@@ -3,7 +3,9 @@
 #include <chrono>
 #include <cmath>
 #include <mutex>
+#include <stdexcept>
 
+#include "Managers/Core/ManagersBehaviour.h"
 #include "engine/core/EngineContext.h"
 #include "engine/core/Runtime.h"
 
@@ -47,7 +49,9 @@ double Clock::RealtimeSeconds() {
     if (f.active) return f.realtime;
   }
   // The engine's clock is only read on its own thread; other threads use the system's.
-  if (engine::IsMainThread()) return engine::Runtime::current().time().realtimeSinceStartup();
+  if (engine::IsMainThread())
+    if (const engine::EngineContext* engine = ManagersBehaviour::Engine())
+      return engine->time().realtimeSinceStartup();
   return SystemMonotonicSeconds();
 }
 
@@ -81,9 +85,10 @@ bool Clock::IsFake() {
 
 engine::task::WaitUntilAwaiter RealtimeDelay(double seconds) {
   const double start = Clock::RealtimeSeconds();
+  engine::EngineContext* engine = ManagersBehaviour::Engine();
+  if (!engine) throw std::logic_error("RealtimeDelay: the kit runs on no engine to wait in");
   return engine::task::WaitUntil(
-      engine::Runtime::current().context(),
-      [start, seconds] { return Clock::RealtimeSeconds() - start >= seconds; });
+      *engine, [start, seconds] { return Clock::RealtimeSeconds() - start >= seconds; });
 }
 
 }  // namespace Velunor

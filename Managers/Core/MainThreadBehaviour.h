@@ -6,7 +6,8 @@
 // - RunOnMainThread runs the action at once when called on the main thread; from any other
 //   thread it queues the action under a lock, and the component runs the queued actions
 //   once per frame (in its Update), in posting order, each exactly once, outside the lock;
-// - Initialize creates the object when none is alive; it survives scene changes;
+// - Initialize creates the object, in the engine the kit is attached to
+//   (ManagersBehaviour::AttachTo), when none is alive; it survives scene changes;
 // - actions posted before the first object exists wait for it;
 // - an object destroyed while the engine runs leaves the queue open: actions wait for the
 //   next object;
@@ -21,6 +22,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "Managers/Core/ManagersBehaviour.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -33,11 +35,13 @@ class MainThreadBehaviour : public engine::Component {
   static void Initialize() {
     State& s = state();
     if (s.instance) return;
-    if (!engine::Runtime::exists()) {
-      spdlog::warn("{}: no engine runs; posted work waits for one", Derived::kObjectName);
+    engine::EngineContext* engine = ManagersBehaviour::Engine();
+    if (!engine) {
+      spdlog::warn("{}: the kit runs on no engine; posted work waits for one",
+                   Derived::kObjectName);
       return;
     }
-    engine::GameObject& go = engine::GameObject::Create(Derived::kObjectName);
+    engine::GameObject& go = engine::GameObject::Create(*engine, Derived::kObjectName);
     engine::GameObject::DontDestroyOnLoad(go);
     s.instance = &go.addComponent<Derived>();
     std::lock_guard lock(s.mutex);
@@ -83,7 +87,7 @@ class MainThreadBehaviour : public engine::Component {
   void Update() override { drainActions(); }
 
   void OnDestroy() override {
-    if (engine::Runtime::current().isTearingDown()) closeQueue();
+    if (context().runtime().isTearingDown()) closeQueue();
   }
 
   void drainActions() {

@@ -13,6 +13,8 @@ namespace {
 struct BehaviourState {
   std::vector<CallbackObject*> callbackObjects;
   engine::Handle<ManagersBehaviour> instance;
+  // Cleared as the engine tears down (the object's OnDestroy), so it never dangles.
+  engine::EngineContext* engine = nullptr;
 };
 
 BehaviourState& state() {
@@ -24,15 +26,27 @@ BehaviourState& state() {
 
 ManagersBehaviour* ManagersBehaviour::Instance() { return state().instance.get(); }
 
+void ManagersBehaviour::AttachTo(engine::EngineContext& engine) {
+  BehaviourState& s = state();
+  if (s.engine == &engine && s.instance) return;
+  if (ManagersBehaviour* old = s.instance.get())
+    engine::GameObject::DestroyImmediate(&old->gameObject());
+  s.instance.reset();
+  s.engine = &engine;
+}
+
+engine::EngineContext* ManagersBehaviour::Engine() { return state().engine; }
+
 void ManagersBehaviour::ensureInstance() {
   BehaviourState& s = state();
   if (s.instance) return;
-  if (!engine::Runtime::exists()) {
+  if (!s.engine) {
     spdlog::warn(
-        "ManagersBehaviour: no engine runs; pause and quit notifications are not forwarded");
+        "ManagersBehaviour: the kit runs on no engine; pause and quit notifications are not "
+        "forwarded");
     return;
   }
-  engine::GameObject& go = engine::GameObject::Create(kObjectName);
+  engine::GameObject& go = engine::GameObject::Create(*s.engine, kObjectName);
   engine::GameObject::DontDestroyOnLoad(go);
   s.instance = &go.addComponent<ManagersBehaviour>();
 }
@@ -72,12 +86,18 @@ void ManagersBehaviour::OnApplicationQuit() {
   for (CallbackObject* obj : snapshot) obj->OnQuit();
 }
 
+void ManagersBehaviour::OnDestroy() {
+  BehaviourState& s = state();
+  if (context().runtime().isTearingDown() && s.engine == &context()) s.engine = nullptr;
+}
+
 void ManagersBehaviour::restoreInitialState() {
   auto& s = state();
   s.callbackObjects.clear();
   if (ManagersBehaviour* behaviour = s.instance.get())
     engine::GameObject::DestroyImmediate(&behaviour->gameObject());
   s.instance.reset();
+  s.engine = nullptr;
 }
 
 }  // namespace Velunor

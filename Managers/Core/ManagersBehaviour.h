@@ -2,6 +2,12 @@
 // The hidden engine object "~ManagersBehavior" that hands the application's pause, resume
 // and quit notifications to every registered manager and module.
 //
+// The application attaches the kit to its engine when it starts (AttachTo), before its
+// managers register: the object, and every hidden object of the kit's managers, lives in
+// that engine, and Engine() is what the kit reaches of it (its clock, scheduler and
+// preferences). When that engine tears down the kit is detached again until the next
+// AttachTo.
+//
 // Guarantees:
 // - the object is created by the first registration (and again by the next registration
 //   after it has been destroyed) and survives scene changes;
@@ -22,6 +28,11 @@ class ManagersBehaviour : public engine::Component {
  public:
   static constexpr const char* kObjectName = "~ManagersBehavior";
 
+  // Attaches the kit to `engine`, which from now on holds the kit's hidden objects.
+  static void AttachTo(engine::EngineContext& engine);
+  // The engine the kit is attached to, or nullptr (before AttachTo, after its teardown).
+  static engine::EngineContext* Engine();
+
   // The live component, or nullptr when none exists.
   static ManagersBehaviour* Instance();
 
@@ -33,6 +44,7 @@ class ManagersBehaviour : public engine::Component {
  protected:
   void OnApplicationPause(bool paused) override;
   void OnApplicationQuit() override;
+  void OnDestroy() override;
 
  private:
   static void ensureInstance();

@@ -5,9 +5,9 @@
 #include <spdlog/spdlog.h>
 
 #include "Managers/Core/Clock.h"
+#include "Managers/Core/ManagersBehaviour.h"
 #include "Managers/RemoteConfig/RemoteConfigText.h"
 #include "engine/core/EngineContext.h"
-#include "engine/core/Runtime.h"
 #include "engine/task/Scheduler.h"
 
 namespace Velunor {
@@ -28,7 +28,8 @@ T Checked(const TextParse<T>& parsed, const std::string& key, const std::string&
 
 void FirebaseRemoteConfigPlugin_Stub::Initialize(const RemoteConfigDefaults& defaults) {
   defaultValues = defaults;
-  if (!engine::Runtime::exists() || !engine::Runtime::current().context().hasScheduler()) {
+  const engine::EngineContext* engine = ManagersBehaviour::Engine();
+  if (!engine || !engine->hasScheduler()) {
     spdlog::warn("FirebaseRemoteConfig (stub): no engine runs; no fetch will complete");
     return;
   }

@@ -3,14 +3,15 @@
 #include <spdlog/spdlog.h>
 
 #include "Managers/Core/Clock.h"
+#include "Managers/Core/ManagersBehaviour.h"
 #include "engine/core/EngineContext.h"
-#include "engine/core/Runtime.h"
 #include "engine/task/Scheduler.h"
 
 namespace Velunor {
 
 void MAXRemoteConfigPlugin_Stub::LoadVariables() {
-  if (!engine::Runtime::exists() || !engine::Runtime::current().context().hasScheduler()) {
+  const engine::EngineContext* engine = ManagersBehaviour::Engine();
+  if (!engine || !engine->hasScheduler()) {
     spdlog::warn("MAXRemoteConfig (stub): no engine runs; no variables update will come");
     return;
   }

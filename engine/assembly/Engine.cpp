@@ -44,6 +44,7 @@ Engine::Engine(const EngineOptions& options)
   context.setRender(render_.get());
   context.setFrameStreams(frameStreams_.get());
   context.setScheduler(scheduler_.get());
+  context.setSceneContexts(sceneContexts_.get());
   context.setInput(input_.get());
   context.setUi(ui_.get());
   context.setTweens(tweens_.get());
@@ -69,9 +70,10 @@ Engine::~Engine() {
   // Scenes go first so that components' OnDestroy still sees every facility alive (and the
   // scenes' compositions are disposed while their objects still exist).
   runtime_->scenes().destroyAll();
-  sceneContexts_.reset();
   // Each facility leaves the context as it goes, so what is torn down later sees it absent.
   EngineContext& context = runtime_->context();
+  context.setSceneContexts(nullptr);
+  sceneContexts_.reset();
   // Every collider has left the world with its scene; the world goes before the loop.
   context.setPhysics(nullptr);
   physics_.reset();

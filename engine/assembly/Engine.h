@@ -13,32 +13,7 @@
 
 namespace engine {
 
-namespace rx {
-class FrameStreams;
-}
-namespace task {
-class Scheduler;
-}
-namespace di {
-class SceneContextRunner;
-}
-namespace input {
-class Input;
-}
-namespace ui {
-class UiSystem;
-}
-namespace tween {
-class TweenManager;
-}
-namespace audio {
-class AudioSystem;
-}
-namespace physics {
-class PhysicsSystem;
-}
-class Resources;
-
+// The facility types are declared with the context (engine/core/EngineContext.h).
 struct EngineOptions {
   uint64_t seed = 1;
   // Headless (no window, the null renderer) unless video.window is set.

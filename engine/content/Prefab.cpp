@@ -1,27 +1,33 @@
 #include "engine/content/Prefab.h"
 
+#include <stdexcept>
+
 #include "engine/content/Registry.h"
 #include "engine/content/Resources.h"
 #include "engine/content/SceneReader.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 
 namespace engine {
 
 GameObject& Prefab::Instantiate(Transform* parent, Scene* scene) const {
-  SceneManager& scenes = SceneManager::current();
+  if (!parent && !scene)
+    throw std::invalid_argument(file_ + ": Instantiate needs a parent or a scene to copy into");
+  SceneManager& scenes =
+      parent ? parent->gameObject().context().scenes() : scene->context().scenes();
   GameObject& root = content::SceneReader::BuildTree(object_, file_, nullptr, &scenes.stagingScene());
   if (parent) {
     root.transform().setParent(parent, false);
   } else {
-    Scene* target = scene ? scene : scenes.activeScene();
-    scenes.moveToScene(root, target ? *target : scenes.persistentScene());
+    scenes.moveToScene(root, *scene);
   }
   return root;
 }
 
-GameObject& Prefab::Instantiate(const Vec3& position, const Quat& rotation, Transform* parent) const {
-  SceneManager& scenes = SceneManager::current();
+GameObject& Prefab::Instantiate(EngineContext& engine, const Vec3& position, const Quat& rotation,
+                                Transform* parent) const {
+  SceneManager& scenes = engine.scenes();
   GameObject& root = content::SceneReader::BuildTree(object_, file_, nullptr, &scenes.stagingScene());
   // Place before waking, so Awake and Start see the final pose.
   root.transform().setPositionAndRotation(position, rotation);
@@ -51,9 +57,11 @@ void RegisterPrefabAssetType() {
     }
     p.object_ = *obj;
     p.file_ = ctx.file();
-    // Trial build: every fault of the file shows now, with its place, not at first use.
-    if (Runtime::exists()) {
-      Scene& staging = SceneManager::current().stagingScene();
+    // Trial build: every fault of the file shows now, with its place, not at first use. It
+    // is made in an engine of its own, so the loading engine never holds a trace of it.
+    if (IsMainThread()) {
+      Runtime trialEngine;
+      Scene& staging = trialEngine.scenes().stagingScene();
       GameObject& trial = content::SceneReader::BuildTree(p.object_, p.file_, nullptr, &staging);
       GameObject::DestroyImmediate(&trial);
     }

@@ -10,17 +10,21 @@
 
 namespace engine {
 
+class EngineContext;
 class GameObject;
 class Scene;
 class Transform;
 
 class Prefab final : public Asset {
  public:
-  // A new copy under `parent` with the prefab's local pose, or at the root of `scene`
-  // (default: the active scene). The copy wakes as one: Awake runs once every object and
-  // field of it is in place.
-  GameObject& Instantiate(Transform* parent = nullptr, Scene* scene = nullptr) const;
-  GameObject& Instantiate(const Vec3& position, const Quat& rotation, Transform* parent = nullptr) const;
+  // A new copy under `parent` with the prefab's local pose, or at the root of `scene` when
+  // parent is null (one of the two is given: it names the engine). The copy wakes as one:
+  // Awake runs once every object and field of it is in place.
+  GameObject& Instantiate(Transform* parent, Scene* scene = nullptr) const;
+  // A new copy in `engine` at the given pose, under `parent` or at the root of the active
+  // scene.
+  GameObject& Instantiate(EngineContext& engine, const Vec3& position, const Quat& rotation,
+                          Transform* parent = nullptr) const;
 
   const content::Json& object() const { return object_; }
   const std::string& file() const { return file_; }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <typeindex>
 
 #include "engine/content/Prefab.h"
@@ -386,11 +387,11 @@ void SceneReader::BuildSceneFromFile(Scene& scene, const std::filesystem::path& 
   builder.readFields();
 }
 
-void SceneReader::CheckSceneFile(const std::filesystem::path& file) {
+void SceneReader::CheckSceneFile(SceneManager& scenes, const std::filesystem::path& file) {
   const Json json = ParseFile(file);
   const Json& objects = SceneObjects(json, file);
   // Staged objects never wake, and all of them go again, whatever the outcome.
-  Scene& staging = SceneManager::current().stagingScene();
+  Scene& staging = scenes.stagingScene();
   const size_t before = staging.rootObjects().size();
   struct Clear {
     Scene& staging;
@@ -410,7 +411,11 @@ GameObject& SceneReader::BuildTree(const Json& object, const std::string& file, 
                                    Scene* scene) {
   // Built in the staging scene and moved into place only when complete, so nothing half
   // made is ever live, and a failure leaves nothing behind.
-  Scene& staging = SceneManager::current().stagingScene();
+  if (!parent && !scene)
+    throw std::invalid_argument(file + ": BuildTree needs a parent or a scene to build into");
+  SceneManager& scenes =
+      parent ? parent->gameObject().context().scenes() : scene->context().scenes();
+  Scene& staging = scenes.stagingScene();
   Builder builder(file, ResourcesOf(staging));
   const size_t before = staging.rootObjects().size();
   try {
@@ -419,7 +424,7 @@ GameObject& SceneReader::BuildTree(const Json& object, const std::string& file, 
     if (parent) {
       root.transform().setParent(parent, false);
     } else if (scene && scene != &staging) {
-      SceneManager::current().moveToScene(root, *scene);
+      scenes.moveToScene(root, *scene);
     }
     return root;
   } catch (...) {

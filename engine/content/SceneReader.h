@@ -27,6 +27,7 @@
 
 namespace engine {
 class Scene;
+class SceneManager;
 class GameObject;
 class Transform;
 class Prefab;
@@ -43,7 +44,7 @@ class SceneReader {
   static void BuildScene(Scene& scene);
   static void BuildSceneFromFile(Scene& scene, const std::filesystem::path& file);
   // Builds one object tree described by `object` (read from `file`) under `parent`, or at
-  // the root of `scene` when parent is null.
+  // the root of `scene` when parent is null (one of the two is given: it names the engine).
   static GameObject& BuildTree(const Json& object, const std::string& file, Transform* parent,
                                Scene* scene);
   // Parses a content file; a syntax error, or nesting deeper than kMaxNesting, is a
@@ -51,7 +52,8 @@ class SceneReader {
   static Json ParseFile(const std::filesystem::path& file, bool redact = false);
   // Reads a whole scene file as a scene load would, every object, component, field and
   // reference, without waking anything or keeping it: a check of the file alone.
-  static void CheckSceneFile(const std::filesystem::path& file);
+  // The objects are staged in `scenes` and gone again afterwards.
+  static void CheckSceneFile(SceneManager& scenes, const std::filesystem::path& file);
 };
 
 }  // namespace engine::content

@@ -28,6 +28,8 @@ class Scheduler;
 }
 namespace render {
 class RenderSystem;
+namespace di {
+class SceneContextRunner;
 }
 namespace input {
 class Input;
@@ -55,10 +57,13 @@ class EngineContext {
   Time& time() const { return get(time_); }
   Random& random() const { return get(random_); }
   SceneManager& scenes() const { return get(scenes_); }
+  // The store the program installed (a bare engine, a tool or a test may have none).
+  Preferences& preferences() const { return get(preferences_); }
   FrameLoop& loop() const { return get(loop_); }
   rx::FrameStreams& frameStreams() const { return get(frameStreams_); }
   task::Scheduler& scheduler() const { return get(scheduler_); }
   render::RenderSystem& render() const { return get(render_); }
+  di::SceneContextRunner& sceneContexts() const { return get(sceneContexts_); }
   input::Input& input() const { return get(input_); }
   ui::UiSystem& ui() const { return get(ui_); }
   tween::TweenManager& tweens() const { return get(tweens_); }
@@ -68,9 +73,11 @@ class EngineContext {
 
   // For code that also runs on an engine assembled without every facility (a bare Runtime
   // in a test), or while the engine tears down.
+  bool hasPreferences() const { return preferences_ != nullptr; }
   bool hasFrameStreams() const { return frameStreams_ != nullptr; }
   bool hasScheduler() const { return scheduler_ != nullptr; }
   bool hasRender() const { return render_ != nullptr; }
+  bool hasSceneContexts() const { return sceneContexts_ != nullptr; }
   bool hasInput() const { return input_ != nullptr; }
   bool hasUi() const { return ui_ != nullptr; }
   bool hasTweens() const { return tweens_ != nullptr; }
@@ -78,17 +85,20 @@ class EngineContext {
   bool hasPhysics() const { return physics_ != nullptr; }
   bool hasResources() const { return resources_ != nullptr; }
 
-  // Filled by the Runtime (core parts) and the Engine (facilities); nobody else.
+  // Filled by the Runtime (core parts), the Engine (facilities) and the program (its
+  // preferences); nobody else.
   void setCore(Runtime* runtime, Time* time, Random* random, SceneManager* scenes) {
     runtime_ = runtime;
     time_ = time;
     random_ = random;
     scenes_ = scenes;
   }
+  void setPreferences(Preferences* preferences) { preferences_ = preferences; }
   void setLoop(FrameLoop* loop) { loop_ = loop; }
   void setFrameStreams(rx::FrameStreams* streams) { frameStreams_ = streams; }
   void setScheduler(task::Scheduler* scheduler) { scheduler_ = scheduler; }
   void setRender(render::RenderSystem* render) { render_ = render; }
+  void setSceneContexts(di::SceneContextRunner* runner) { sceneContexts_ = runner; }
   void setInput(input::Input* input) { input_ = input; }
   void setUi(ui::UiSystem* ui) { ui_ = ui; }
   void setTweens(tween::TweenManager* tweens) { tweens_ = tweens; }
@@ -107,10 +117,12 @@ class EngineContext {
   Time* time_ = nullptr;
   Random* random_ = nullptr;
   SceneManager* scenes_ = nullptr;
+  Preferences* preferences_ = nullptr;
   FrameLoop* loop_ = nullptr;
   rx::FrameStreams* frameStreams_ = nullptr;
   task::Scheduler* scheduler_ = nullptr;
   render::RenderSystem* render_ = nullptr;
+  di::SceneContextRunner* sceneContexts_ = nullptr;
   input::Input* input_ = nullptr;
   ui::UiSystem* ui_ = nullptr;
   tween::TweenManager* tweens_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <stdexcept>
 
 #include <spdlog/spdlog.h>
 
@@ -17,8 +18,16 @@ GameObject::~GameObject() = default;
 
 EngineContext& GameObject::context() const { return runtime_->context(); }
 
+GameObject& GameObject::Create(EngineContext& engine, std::string name) {
+  return CreateRoot(engine.runtime(), std::move(name), nullptr);
+}
+
 GameObject& GameObject::Create(std::string name, Scene* scene) {
-  Runtime& rt = scene ? scene->context().runtime() : Runtime::current();
+  if (!scene) throw std::invalid_argument("GameObject::Create('" + name + "'): no scene given");
+  return CreateRoot(scene->context().runtime(), std::move(name), scene);
+}
+
+GameObject& GameObject::CreateRoot(Runtime& rt, std::string name, Scene* scene) {
   GameObject& go = rt.adoptObject(std::unique_ptr<GameObject>(new GameObject(std::move(name))));
   if (scene && scene->unloading_) {
     // Its roots are about to be freed with it: one more would be left pointing at nothing.

@@ -27,9 +27,12 @@ class GameObject final : public Object {
  public:
   ~GameObject() override;
 
-  // A new active object at the root of `scene` (default: the active scene). A scene that is
-  // unloading is refused, with an error logged: the object goes to the active scene.
-  static GameObject& Create(std::string name = "GameObject", Scene* scene = nullptr);
+  // A new active object at the root of the engine's active scene (of no scene when none is
+  // active; the engine destroys it at its teardown).
+  static GameObject& Create(EngineContext& engine, std::string name = "GameObject");
+  // A new active object at the root of `scene` (not null). A scene that is unloading is
+  // refused, with an error logged: the object goes to the active scene.
+  static GameObject& Create(std::string name, Scene* scene);
   // A new object under `parent`, keeping the given local pose (identity by default).
   static GameObject& Create(std::string name, Transform& parent);
   // Destroys the object and its children at the end of the frame, or after `delay`
@@ -128,6 +131,8 @@ class GameObject final : public Object {
   friend class Component;
 
   explicit GameObject(std::string name);
+  // A new root of `scene`, or of the active scene when null.
+  static GameObject& CreateRoot(Runtime& runtime, std::string name, Scene* scene);
   void attach(std::unique_ptr<Component> component);
   void setSceneRecursive(Scene* scene);
   // Runs Awake/OnEnable or OnDisable on this subtree after its liveness may have changed.

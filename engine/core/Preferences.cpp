@@ -24,8 +24,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::atomic<Preferences*> g_current{nullptr};
-
 // The value of an integer entry if it fits in 32 bits.
 bool AsInt32(const Json& value, int32_t& out) {
   if (value.is_number_unsigned()) {
@@ -138,16 +136,6 @@ bool WriteAll(int fd, const std::string& text) {
 }  // namespace
 
 Preferences::Preferences(std::filesystem::path file) : file_(std::move(file)) { load(); }
-
-Preferences& Preferences::current() {
-  Preferences* p = g_current.load();
-  if (!p) throw std::logic_error("no engine::Preferences installed (Preferences::SetCurrent)");
-  return *p;
-}
-
-void Preferences::SetCurrent(Preferences* preferences) { g_current.store(preferences); }
-
-bool Preferences::HasCurrent() { return g_current.load() != nullptr; }
 
 std::filesystem::path Preferences::DefaultPath() {
   const std::filesystem::path leaf = std::filesystem::path("railsketch") / "preferences.json";

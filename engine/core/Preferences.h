@@ -46,11 +46,6 @@ class Preferences {
   Preferences(const Preferences&) = delete;
   Preferences& operator=(const Preferences&) = delete;
 
-  // The store the program (or a test) has installed. Throws std::logic_error when none is.
-  static Preferences& current();
-  // Installs `preferences` as current (nullptr uninstalls). Not owning.
-  static void SetCurrent(Preferences* preferences);
-  static bool HasCurrent();
   // $XDG_DATA_HOME/railsketch/preferences.json, else ~/.local/share/railsketch/...
   static std::filesystem::path DefaultPath();
 

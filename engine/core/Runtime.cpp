@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cassert>
 #include <limits>
-#include <stdexcept>
 
 #include <spdlog/spdlog.h>
 
@@ -14,19 +13,19 @@
 
 namespace engine {
 namespace {
-// Plain statics, so they outlive every Runtime and stay readable from any thread while one
-// is made or destroyed. The default id matches no running thread.
-std::atomic<Runtime*> g_current{nullptr};
-std::atomic<std::thread::id> g_mainThread{};
+// How many Runtimes live on this thread: only the thread itself reads or writes it, so the
+// main-thread check needs no lock and never touches an instance.
+thread_local int t_runtimesHere = 0;
+// How many live in the process; a plain static, readable from any thread while one is made
+// or destroyed.
+std::atomic<int> g_runtimes{0};
 }  // namespace
 
 Runtime::Runtime(uint64_t seed)
     : mainThread_(std::this_thread::get_id()), random_(seed), scenes_(new SceneManager(context_)) {
-  Runtime* none = nullptr;
-  if (!g_current.compare_exchange_strong(none, this))
-    throw std::logic_error("a Runtime already exists");
-  g_mainThread.store(mainThread_);
   context_.setCore(this, &time_, &random_, scenes_.get());
+  ++t_runtimesHere;
+  ++g_runtimes;
 }
 
 Runtime::~Runtime() {
@@ -34,24 +33,14 @@ Runtime::~Runtime() {
   scenes_->destroyAll();
   // Objects never attached to a scene (made while no scene existed).
   while (!objects_.empty()) GameObject::DestroyImmediate(objects_.back().get());
-  // The id goes first: from here on no thread counts as the main thread, so nobody runs
-  // work at once on an engine that is gone.
-  g_mainThread.store(std::thread::id{});
-  g_current.store(nullptr);
+  // From here on this thread counts as the main one only for the engines it still runs.
+  --t_runtimesHere;
+  --g_runtimes;
 }
 
-Runtime& Runtime::current() {
-  Runtime* runtime = g_current.load();
-  assert(runtime && "no engine::Runtime exists");
-  return *runtime;
-}
+bool IsMainThread() { return t_runtimesHere > 0; }
 
-bool Runtime::exists() { return g_current.load() != nullptr; }
-
-bool IsMainThread() {
-  const std::thread::id main = g_mainThread.load();
-  return main != std::thread::id{} && main == std::this_thread::get_id();
-}
+bool IsForeignThread() { return t_runtimesHere == 0 && g_runtimes.load() > 0; }
 
 GameObject& Runtime::adoptObject(std::unique_ptr<GameObject> object) {
   object->runtime_ = this;

@@ -1,13 +1,14 @@
 #pragma once
 // The running engine instance: clocks, scenes, the random source, the main thread, and the
-// component lifecycle driver. Exactly one exists at a time (the program's, or a test's). It
-// holds the engine's context (engine/core/EngineContext.h), through which its objects reach
-// every facility. The frame loop (engine/loop) calls the run* steps in frame order.
+// component lifecycle driver. A process may hold several (the program's one, or a test's
+// two side by side); nothing in one reaches the other. It holds the engine's context
+// (engine/core/EngineContext.h), through which its objects reach every facility. The frame
+// loop (engine/loop) calls the run* steps in frame order.
 //
-// Threads: IsMainThread() and Runtime::exists() may be called from any thread at any time,
-// also while a Runtime is made or torn down (SDK threads ask before they post work). Both
-// read process-lived atomics, never the instance itself, so no caller can see a Runtime
-// half destroyed. Runtime::current() is for the main thread only.
+// Threads: IsMainThread() and IsForeignThread() may be called from any thread at any time,
+// also while a Runtime is made or torn down (SDK threads ask before they post work). They
+// read the asking thread's own count and a process-lived atomic, never an instance, so no
+// caller can see a Runtime half destroyed.
 #include <memory>
 #include <thread>
 #include <vector>
@@ -28,9 +29,6 @@ class Runtime {
   ~Runtime();
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
-
-  static Runtime& current();
-  static bool exists();
 
   // What this engine's objects reach every facility through.
   EngineContext& context() { return context_; }
@@ -89,7 +87,10 @@ class Runtime {
   std::vector<DestroyRequest> destroyQueue_;
 };
 
-// True on the thread of the Runtime that exists; false everywhere when none does. Any thread.
+// True on a thread a live Runtime was made on (its main thread). Any thread.
 bool IsMainThread();
+// True on a thread that runs no engine while some engine runs (an SDK callback's): such a
+// thread leaves engine state alone. False everywhere when no engine runs. Any thread.
+bool IsForeignThread();
 
 }  // namespace engine

@@ -33,8 +33,6 @@ SceneManager::~SceneManager() = default;
 
 EngineContext& Scene::context() const { return manager_->context(); }
 
-SceneManager& SceneManager::current() { return Runtime::current().scenes(); }
-
 int SceneManager::buildIndexOf(std::string_view name) const {
   for (size_t i = 0; i < sceneList_.size(); ++i)
     if (sceneList_[i] == name) return static_cast<int>(i);

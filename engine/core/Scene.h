@@ -69,7 +69,6 @@ class SceneManager {
   SceneManager(const SceneManager&) = delete;
   SceneManager& operator=(const SceneManager&) = delete;
 
-  static SceneManager& current();
   EngineContext& context() const { return context_; }
 
   void setBuilder(Builder builder) { builder_ = std::move(builder); }

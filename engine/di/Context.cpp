@@ -4,13 +4,16 @@
 
 #include <spdlog/spdlog.h>
 
+#include "engine/core/EngineContext.h"
 #include "engine/di/SceneLoader.h"
 
 namespace engine::di {
 
 Context::Context(Container* parent) : container_(std::make_unique<Container>(parent)) {
   container_->Bind<SceneLoader>()
-      .FromMethod([](Container& c) { return std::make_shared<SceneLoader>(&c); })
+      .FromMethod([](Container& c) {
+        return std::make_shared<SceneLoader>(c.TryResolve<EngineContext>(), &c);
+      })
       .AsCached();
 }
 

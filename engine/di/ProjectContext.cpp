@@ -1,5 +1,6 @@
 #include "engine/di/ProjectContext.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/di/SceneContextRunner.h"
@@ -9,6 +10,10 @@ namespace {
 std::unique_ptr<ProjectContext>& Current() {
   static std::unique_ptr<ProjectContext> current;
   return current;
+}
+std::vector<SceneContextRunner*>& Watchers() {
+  static std::vector<SceneContextRunner*> watchers;
+  return watchers;
 }
 }  // namespace
 
@@ -36,8 +41,16 @@ void ProjectContext::Reset() {
   // Moved out first, so code that runs while it tears down sees no project context.
   std::unique_ptr<ProjectContext> gone = std::move(Current());
   if (!gone) return;
-  if (SceneContextRunner* runner = SceneContextRunner::current(); runner && gone->container())
+  if (!gone->container()) return;
+  for (SceneContextRunner* runner : std::vector<SceneContextRunner*>(Watchers()))
     runner->detachChildrenOf(*gone->container(), "the project context");
+}
+
+void ProjectContext::WatchResets(SceneContextRunner& runner) { Watchers().push_back(&runner); }
+
+void ProjectContext::UnwatchResets(SceneContextRunner& runner) {
+  auto& watchers = Watchers();
+  watchers.erase(std::remove(watchers.begin(), watchers.end(), &runner), watchers.end());
 }
 
 }  // namespace engine::di

@@ -10,6 +10,8 @@
 
 namespace engine::di {
 
+class SceneContextRunner;
+
 class ProjectContext final : public Context {
  public:
   // Installs and runs the project context. Throws std::logic_error when one is running,
@@ -19,6 +21,11 @@ class ProjectContext final : public Context {
   static ProjectContext* Instance();
   static Container* InstanceContainer();
   static void Reset();
+
+  // The runners whose scenes may sit under the project context: each is told of a reset, so
+  // those scenes look up past it. A runner watches for its whole lifetime.
+  static void WatchResets(SceneContextRunner& runner);
+  static void UnwatchResets(SceneContextRunner& runner);
 
  private:
   ProjectContext() = default;

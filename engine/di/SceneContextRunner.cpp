@@ -20,8 +20,6 @@
 namespace engine::di {
 namespace {
 
-SceneContextRunner* g_current = nullptr;
-
 // Every object of the scene, inactive ones too: roots in load order, each subtree parents
 // before children.
 template <class F>
@@ -77,11 +75,10 @@ void QueueLateArrivals(const Scene& scene, Container& container,
 }  // namespace
 
 SceneContextRunner::SceneContextRunner(SceneManager& scenes) : scenes_(scenes) {
-  if (g_current) throw std::logic_error("a SceneContextRunner already exists");
   if (scenes_.onSceneBuilt || scenes_.onSceneLoaded || scenes_.onSceneUnloading ||
       scenes_.onSceneUnloaded)
     spdlog::warn("SceneContextRunner replaces scene hooks that were already set");
-  g_current = this;
+  ProjectContext::WatchResets(*this);
   scenes_.onSceneBuilt = [this](Scene& scene) { onBuilt(scene); };
   scenes_.onSceneLoaded = [this](Scene& scene) { onLoaded(scene); };
   scenes_.onSceneUnloading = [this](Scene& scene) { onUnloading(scene); };
@@ -96,17 +93,12 @@ SceneContextRunner::~SceneContextRunner() {
     if (SceneContext* component = entry.component.get()) component->context_ = nullptr;
     entry.context.reset();
   }
-  // The scene manager is gone already when its runtime was destroyed first.
-  if (Runtime::exists() && &Runtime::current().scenes() == &scenes_) {
-    scenes_.onSceneBuilt = nullptr;
-    scenes_.onSceneLoaded = nullptr;
-    scenes_.onSceneUnloading = nullptr;
-    scenes_.onSceneUnloaded = nullptr;
-  }
-  g_current = nullptr;
+  ProjectContext::UnwatchResets(*this);
+  scenes_.onSceneBuilt = nullptr;
+  scenes_.onSceneLoaded = nullptr;
+  scenes_.onSceneUnloading = nullptr;
+  scenes_.onSceneUnloaded = nullptr;
 }
-
-SceneContextRunner* SceneContextRunner::current() { return g_current; }
 
 SceneContextRunner::Entry* SceneContextRunner::entryOf(const Scene& scene) {
   for (Entry& e : entries_)

@@ -1,8 +1,8 @@
 #pragma once
 // Runs the composition of every scene the scene manager loads, and tears it down when the
-// scene unloads. One exists per runtime (the program's, or a test's); it hooks
+// scene unloads. One exists per engine, reached through its context; it hooks
 // SceneManager::onSceneBuilt / onSceneLoaded / onSceneUnloading / onSceneUnloaded for its
-// lifetime.
+// lifetime, so the scene manager must outlive it (the Engine destroys it first).
 //
 // On load: the scene's SceneContext component (the first found, all objects searched) or,
 // when it has none, an implicit one, is built into a Context. It composes (installs and
@@ -36,8 +36,6 @@ class SceneContextRunner {
   ~SceneContextRunner();
   SceneContextRunner(const SceneContextRunner&) = delete;
   SceneContextRunner& operator=(const SceneContextRunner&) = delete;
-
-  static SceneContextRunner* current();
 
   // The container of a loaded scene's running context, or null.
   Container* containerOf(const Scene& scene) const;

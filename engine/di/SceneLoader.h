@@ -1,7 +1,7 @@
 #pragma once
-// Loads scenes additively so that each loaded scene's context runs (through the
-// SceneContextRunner, which must exist). Every context binds its own loader, so a loader
-// knows the context that asks:
+// Loads scenes additively so that each loaded scene's context runs (through its engine's
+// SceneContextRunner). Every context binds its own loader, so a loader knows the context
+// that asks and, through the engine context bound there, the engine it loads into:
 //   LoadSceneRelationship::None   the new scene's context has the project context as parent
 //                                 and sees nothing of the scene that asked
 //   LoadSceneRelationship::Child  the asking context's container is the parent
@@ -14,6 +14,10 @@
 
 #include "engine/core/Scene.h"
 
+namespace engine {
+class EngineContext;
+}
+
 namespace engine::di {
 
 class Container;
@@ -22,9 +26,11 @@ enum class LoadSceneRelationship { None, Child };
 
 class SceneLoader {
  public:
-  // `asking`: the container of the context this loader belongs to (may be null: then only
-  // None is possible).
-  explicit SceneLoader(Container* asking = nullptr) : asking_(asking) {}
+  // `engine`: where the scenes load (null for a context bound to no engine: every load then
+  // fails). `asking`: the container of the context this loader belongs to (may be null:
+  // then only None is possible).
+  explicit SceneLoader(EngineContext* engine, Container* asking = nullptr)
+      : engine_(engine), asking_(asking) {}
 
   std::shared_ptr<SceneOperation> LoadSceneAsync(
       const std::string& name, LoadSceneRelationship relationship = LoadSceneRelationship::None,
@@ -34,6 +40,7 @@ class SceneLoader {
   std::shared_ptr<SceneOperation> UnloadSceneAsync(const std::string& name);
 
  private:
+  EngineContext* engine_;
   Container* asking_;
 };
 

@@ -24,6 +24,8 @@ class KitTestEnvironment {
   static constexpr int64_t kStartTicks = 638'396'640'000'000'000;
 
   explicit KitTestEnvironment(const ConfigEdit& edit = nullptr) {
+    prefs_.InstallIn(engine_.context());
+    Velunor::KeepKitAttachedForTests(&engine_.context());
     Velunor::ResetKitForTests();
     root_ = prefs_.file().parent_path() / "content";
     std::filesystem::create_directories(root_ / "resources");
@@ -38,7 +40,10 @@ class KitTestEnvironment {
     engine_.resources().SetRoot(root_);
     Velunor::Clock::SetFake(kStartTicks, 0);
   }
-  ~KitTestEnvironment() { Velunor::ResetKitForTests(); }
+  ~KitTestEnvironment() {
+    Velunor::KeepKitAttachedForTests(nullptr);
+    Velunor::ResetKitForTests();
+  }
   KitTestEnvironment(const KitTestEnvironment&) = delete;
   KitTestEnvironment& operator=(const KitTestEnvironment&) = delete;
 

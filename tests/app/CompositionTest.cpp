@@ -41,7 +41,7 @@ TEST(CompositionTest, ProcessWideObjectsAreTheSameEverywhere) {
   EXPECT_EQ(Project().Resolve<StageProgressInfoRepository>(),
             Project().Resolve<StageProgressInfoRepository>());
   EXPECT_EQ(Project().Resolve<StageProgressInfoRepository>(),
-            StageProgressInfoRepository::GetOrCreate().get());
+            StageProgressInfoRepository::GetOrCreate(app.engine().context().preferences()).get());
 
   engine::Scene* stageScene = app.stage().gameObject().scene();
   engine::di::Container* stage = app.engine().sceneContexts().containerOf(*stageScene);
@@ -63,6 +63,7 @@ TEST(CompositionTest, TheAdServiceIsMadeAndInitialisedWithoutBeingAskedFor) {
   railsketch::RegisterContentTypes();
   {
     engine::Engine engine({.contentRoot = RAILSKETCH_CONTENT_DIR});
+    prefs.InstallIn(engine.context());
     railsketch::StartApplication(engine.context());
     EXPECT_TRUE(Game::ApplicationInitializer::HasRun());
     EXPECT_EQ(engine.time().vSyncCount(), 0);

@@ -78,7 +78,7 @@ TEST_F(ContentCheckTest, EveryShippedStageAndTheCataloguePass) {
   EXPECT_EQ(status, 0);
 
   // Nothing of the check is left running.
-  EXPECT_FALSE(engine::Runtime::exists());
+  EXPECT_FALSE(engine::IsMainThread()) << "no engine is left on this thread";
   EXPECT_EQ(engine::di::ProjectContext::Instance(), nullptr);
 }
 
@@ -194,7 +194,7 @@ TEST_F(ContentCheckTest, EachBrokenCopyGivesOneClearMessage) {
         << problems[0];
     for (const std::string& part : c.expected)
       EXPECT_NE(problems[0].find(part), std::string::npos) << problems[0];
-    EXPECT_FALSE(engine::Runtime::exists());
+    EXPECT_FALSE(engine::IsMainThread()) << "no engine is left on this thread";
     EXPECT_EQ(engine::di::ProjectContext::Instance(), nullptr);
   }
 }
@@ -303,7 +303,7 @@ TEST_F(ContentCheckTest, EveryContentFileIsCheckedAndEachFaultIsOneMessageNaming
       EXPECT_NE(problems[0].find(part), std::string::npos) << problems[0];
     for (const std::string& secret : secrets)
       EXPECT_EQ(problems[0].find(secret), std::string::npos) << problems[0];
-    EXPECT_FALSE(engine::Runtime::exists());
+    EXPECT_FALSE(engine::IsMainThread()) << "no engine is left on this thread";
   }
 }
 

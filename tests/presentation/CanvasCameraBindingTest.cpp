@@ -70,7 +70,7 @@ TEST_F(CanvasCameraBindingTest, AConfiguredCanvasElsewhereGetsTheInjectedUICamer
 TEST(CanvasCameraBinding, WithNoCanvasAnywhereTheCameraIsDroppedWithoutHarm) {
   engine::Engine engine;
   engine.scenes().createScene("Main");
-  GameObject& go = GameObject::Create("Binder");
+  GameObject& go = GameObject::Create(engine.context(), "Binder");
   auto& camera = go.addComponent<engine::Camera>();
   auto& binding = go.addComponent<CanvasCameraBinding>();
   binding.UICamera(&camera);

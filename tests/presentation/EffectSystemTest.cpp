@@ -43,7 +43,7 @@ class EffectSystemTest : public ::testing::Test {
 
     auto effects = std::make_shared<engine::di::TransformList>();
     for (const char* name : {"Smoke", "Fire", "Debris"}) {
-      GameObject& go = GameObject::Create(name);
+      GameObject& go = GameObject::Create(engine_.context(), name);
       go.transform().setPosition({1, 2, 3});
       go.setActive(false);
       effects->push_back(&go.transform());

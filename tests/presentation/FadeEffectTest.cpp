@@ -31,11 +31,10 @@ engine::content::Json FadeCamera(float fadeIn, float fadeOut) {
   return j;
 }
 
-FadeEffect& BuildFade(float fadeIn, float fadeOut) {
+FadeEffect& BuildFade(engine::Engine& engine, float fadeIn, float fadeOut) {
   railsketch::RegisterContentTypes();
-  GameObject& go =
-      engine::content::SceneReader::BuildTree(FadeCamera(fadeIn, fadeOut), "Game.json", nullptr,
-                                              engine::SceneManager::current().activeScene());
+  GameObject& go = engine::content::SceneReader::BuildTree(FadeCamera(fadeIn, fadeOut), "Game.json",
+                                                           nullptr, engine.scenes().activeScene());
   return *go.getComponent<FadeEffect>();
 }
 
@@ -56,7 +55,7 @@ TEST(FadeEffect, EachFadeReportsItsEndOnALaterFrameAfterItsDuration) {
     SCOPED_TRACE(c.name);
     engine::Engine engine;
     engine.scenes().createScene("Game");
-    FadeEffect& fade = BuildFade(c.duration, c.duration);
+    FadeEffect& fade = BuildFade(engine, c.duration, c.duration);
     engine.runFrame();
     int ends = 0, otherEnds = 0;
     engine::rx::Subscription s1 =
@@ -84,7 +83,7 @@ TEST(FadeEffect, WithoutImageEffectsTheCameraAndFadeAreDisabledButFadesKeepTime)
   options.video.headlessWithoutImageEffects = true;
   engine::Engine engine(options);
   engine.scenes().createScene("Game");
-  FadeEffect& fade = BuildFade(0.5f, 0.5f);
+  FadeEffect& fade = BuildFade(engine, 0.5f, 0.5f);
   EXPECT_FALSE(fade.IsSupported());
   engine.runFrame();
   EXPECT_FALSE(fade.enabled());
@@ -104,7 +103,7 @@ TEST(FadeEffect, WithoutImageEffectsTheCameraAndFadeAreDisabledButFadesKeepTime)
 class FadeEffectPixels : public engine::test::GlTest {};
 
 TEST_F(FadeEffectPixels, FullFadeCoversTheScreenWithTheFadeColourAndNoFadeLeavesItUnchanged) {
-  FadeEffect& fade = BuildFade(0, 0);
+  FadeEffect& fade = BuildFade(*engine_, 0, 0);
   ASSERT_TRUE(fade.IsSupported());
   const engine::Camera& camera = *fade.gameObject().getComponent<engine::Camera>();
   shape("Box", {0, 0, 0}, {0, 1, 0, 1}, 2);

@@ -48,13 +48,13 @@ class GameCameraTest : public ::testing::Test {
   GameCameraTest() {
     railsketch::RegisterContentTypes();
     engine_.scenes().createScene("Game");
-    object_ = &engine::content::SceneReader::BuildTree(
-        engine::content::Json::parse(kCameraObject), "Game.json", nullptr,
-        engine::SceneManager::current().activeScene());
+    object_ = &engine::content::SceneReader::BuildTree(engine::content::Json::parse(kCameraObject),
+                                                       "Game.json", nullptr,
+                                                       engine_.scenes().activeScene());
     camera_ = object_->getComponent<Game::GameCamera>();
     lens_ = object_->getComponent<engine::Camera>();
     shake_ = object_->getComponent<engine::tween::TweenAnimation>();
-    locator_ = &GameObject::Create("CameraLocator");
+    locator_ = &GameObject::Create(engine_.context(), "CameraLocator");
     locator_->transform().setPositionAndRotation({3, 8, 12}, engine::EulerDegrees({45, -30, 0}));
     engine_.runFrame();  // the camera starts and captures its pose
     startPosition_ = object_->transform().position();

@@ -17,7 +17,7 @@ class SafeAreaFitterTest : public ::testing::Test {
  protected:
   SafeAreaFitterTest() {
     engine_.scenes().createScene("Main");
-    engine::GameObject& canvas = engine::GameObject::Create("Canvas");
+    engine::GameObject& canvas = engine::GameObject::Create(engine_.context(), "Canvas");
     canvas.addComponent<engine::ui::Canvas>();
     content_ =
         &engine::GameObject::Create("Safe", canvas.transform()).addComponent<engine::ui::UIRect>();
@@ -30,7 +30,8 @@ class SafeAreaFitterTest : public ::testing::Test {
     engine_.render().screen().setSimulatedSafeArea(safeArea);
   }
   SafeAreaFitter& fitter() {
-    auto& f = engine::GameObject::Create("Fitter").addComponent<SafeAreaFitter>();
+    auto& f =
+        engine::GameObject::Create(engine_.context(), "Fitter").addComponent<SafeAreaFitter>();
     f.safeAreaContent = content_;
     return f;
   }

@@ -29,7 +29,7 @@ class ScreenFittingTest : public ::testing::Test {
 class PortraitFitterTest : public ScreenFittingTest {
  protected:
   engine::Camera& start() {
-    GameObject& go = GameObject::Create("Camera");
+    GameObject& go = GameObject::Create(engine_.context(), "Camera");
     engine::Camera& camera = go.addComponent<engine::Camera>();
     camera.setOrthographic(true);
     camera.setOrthographicSize(7);
@@ -87,19 +87,19 @@ class PerspectiveFitterTest : public ScreenFittingTest {
  protected:
   PerspectiveFitterTest() {
     screen(1000, 2000);
-    camera_ = &GameObject::Create("DrawCamera").addComponent<engine::Camera>();
+    camera_ = &GameObject::Create(engine_.context(), "DrawCamera").addComponent<engine::Camera>();
     camera_->setFieldOfView(60);
     camera_->setCullingMask(0x3F);
-    sub_ = &GameObject::Create("SubCamera").addComponent<engine::Camera>();
+    sub_ = &GameObject::Create(engine_.context(), "SubCamera").addComponent<engine::Camera>();
   }
   // Wakes a fitter; it fits on the next frame.
   PerspectiveCameraFitter& wake(FitMethod method, std::vector<Vec3> points, float topOffset = 0) {
-    GameObject& go = GameObject::Create("Fitter");
+    GameObject& go = GameObject::Create(engine_.context(), "Fitter");
     go.setActive(false);
     PerspectiveCameraFitter::Settings settings;
     settings.fitMethod = method;
     for (const Vec3& p : points) {
-      GameObject& locator = GameObject::Create("Locator");
+      GameObject& locator = GameObject::Create(engine_.context(), "Locator");
       locator.transform().setPosition(p);
       settings.locators.push_back(&locator.transform());
     }

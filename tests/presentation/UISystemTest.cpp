@@ -18,7 +18,7 @@ class UISystemTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine_.scenes().createScene("Game");
-    GameObject& canvas = GameObject::Create("Canvas");
+    GameObject& canvas = GameObject::Create(engine_.context(), "Canvas");
     canvas.addComponent<engine::ui::Canvas>();
     for (const char* id : {"MoveTutorial", "DrawTutorial", "Succeeded", "Failed", "ButtonReset"}) {
       GameObject& panel = GameObject::Create(id, canvas.transform());

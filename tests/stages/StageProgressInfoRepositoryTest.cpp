@@ -43,7 +43,7 @@ class StageProgressInfoRepositoryTest : public ::testing::Test {
 
 TEST_F(StageProgressInfoRepositoryTest,
        NothingStoredGivesAnEmptyStoreAndWritesNothingUntilApplied) {
-  auto repo = StageProgressInfoRepository::GetOrCreate();
+  auto repo = StageProgressInfoRepository::GetOrCreate(prefs_.prefs());
   EXPECT_EQ(repo->Count(), 0);
   EXPECT_EQ(repo->MaxIndexOfWorld(0), std::nullopt);
   EXPECT_EQ(repo->MaxIndexOfLevel(0, 0), std::nullopt);
@@ -57,7 +57,7 @@ TEST_F(StageProgressInfoRepositoryTest,
   EXPECT_EQ(StoredOnDisk(), kTwoCleared);
 
   Restart();
-  auto reread = StageProgressInfoRepository::GetOrCreate();
+  auto reread = StageProgressInfoRepository::GetOrCreate(prefs_.prefs());
   EXPECT_NE(reread, repo);
   EXPECT_EQ(std::vector<StageProgressInfo>(reread->begin(), reread->end()),
             (std::vector{Cleared(0, 0, 0), Cleared(0, 0, 1)}));
@@ -65,19 +65,36 @@ TEST_F(StageProgressInfoRepositoryTest,
 
 TEST_F(StageProgressInfoRepositoryTest, GetOrCreateReadsStorageOnlyOnce) {
   prefs_.prefs().SetString(StageProgressInfoRepository::SaveKey, kTwoCleared);
-  auto first = StageProgressInfoRepository::GetOrCreate();
+  auto first = StageProgressInfoRepository::GetOrCreate(prefs_.prefs());
   prefs_.prefs().SetString(StageProgressInfoRepository::SaveKey, R"({"_stageProgressInfos":[]})");
-  auto second = StageProgressInfoRepository::GetOrCreate();
+  auto second = StageProgressInfoRepository::GetOrCreate(prefs_.prefs());
   EXPECT_EQ(first, second);
   EXPECT_EQ(second->Count(), 2);
+}
+
+TEST_F(StageProgressInfoRepositoryTest, AnotherStoreGetsRecordsOfItsOwnAndSavesIntoItself) {
+  prefs_.prefs().SetString(StageProgressInfoRepository::SaveKey, kTwoCleared);
+  auto first = StageProgressInfoRepository::GetOrCreate(prefs_.prefs());
+  engine::Preferences other(prefs_.file().parent_path() / "other.json");
+  auto second = StageProgressInfoRepository::GetOrCreate(other);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(second->Count(), 0) << "read from its own store";
+  EXPECT_EQ(&second->preferences(), &other);
+
+  second->Add(Cleared(0, 0, 4), true);
+  EXPECT_EQ(other.GetString(StageProgressInfoRepository::SaveKey),
+            R"({"_stageProgressInfos":[{"_indexInfo":{"_world":0,"_level":0,"_stage":4}}]})");
+  EXPECT_EQ(prefs_.prefs().GetString(StageProgressInfoRepository::SaveKey), kTwoCleared)
+      << "the first store is untouched";
+  EXPECT_EQ(first->Count(), 2);
 }
 
 TEST_F(StageProgressInfoRepositoryTest, AddingARecordedStageChangesNothingAndDoesNotFlush) {
   prefs_.prefs().SetString(StageProgressInfoRepository::SaveKey, kTwoCleared);
   ASSERT_TRUE(prefs_.prefs().Save());
-  auto repo = StageProgressInfoRepository::GetOrCreate();
+  auto repo = StageProgressInfoRepository::GetOrCreate(prefs_.prefs());
   // A pending change elsewhere: any flush would write it to disk.
-  PreferencesSerializer::SetData("Other", IndexInfo(9, 9, 9));
+  PreferencesSerializer::SetData(prefs_.prefs(), "Other", IndexInfo(9, 9, 9));
   const std::string before = prefs_.FileText();
 
   repo->Add(Cleared(0, 0, 1), true);
@@ -89,7 +106,7 @@ TEST_F(StageProgressInfoRepositoryTest, AddingARecordedStageChangesNothingAndDoe
 
 TEST_F(StageProgressInfoRepositoryTest, AddAppendsInOrderAndStoresAtOnce) {
   prefs_.prefs().SetString(StageProgressInfoRepository::SaveKey, kTwoCleared);
-  auto repo = StageProgressInfoRepository::GetOrCreate();
+  auto repo = StageProgressInfoRepository::GetOrCreate(prefs_.prefs());
   repo->Add(Cleared(0, 0, 2), true);
   EXPECT_EQ(StoredOnDisk(),
             R"({"_stageProgressInfos":[{"_indexInfo":{"_world":0,"_level":0,"_stage":0}},)"
@@ -102,7 +119,7 @@ TEST_F(StageProgressInfoRepositoryTest, AddAppendsInOrderAndStoresAtOnce) {
 }
 
 TEST_F(StageProgressInfoRepositoryTest, CountsAndMaxima) {
-  auto repo = StageProgressInfoRepository::GetOrCreate();
+  auto repo = StageProgressInfoRepository::GetOrCreate(prefs_.prefs());
   for (const auto& p :
        {Cleared(0, 0, 3), Cleared(0, 0, 1), Cleared(0, 1, 0), Cleared(1, 0, 2), Cleared(1, 2, 0)})
     repo->Add(p, false);
@@ -120,7 +137,7 @@ TEST_F(StageProgressInfoRepositoryTest, CountsAndMaxima) {
 
 TEST_F(StageProgressInfoRepositoryTest, MaximaOfWorldZeroRecords) {
   prefs_.prefs().SetString(StageProgressInfoRepository::SaveKey, kTwoCleared);
-  auto repo = StageProgressInfoRepository::GetOrCreate();
+  auto repo = StageProgressInfoRepository::GetOrCreate(prefs_.prefs());
   EXPECT_EQ(repo->MaxIndexOfWorld(5), IndexInfo(0, 0, 1));
   EXPECT_EQ(repo->MaxIndexOfLevel(0, 1), std::nullopt);
 }
@@ -128,7 +145,7 @@ TEST_F(StageProgressInfoRepositoryTest, MaximaOfWorldZeroRecords) {
 TEST_F(StageProgressInfoRepositoryTest, ResetStoresTheEmptyRecordAtOnce) {
   prefs_.prefs().SetString(StageProgressInfoRepository::SaveKey, kTwoCleared);
   ASSERT_TRUE(prefs_.prefs().Save());
-  auto repo = StageProgressInfoRepository::GetOrCreate();
+  auto repo = StageProgressInfoRepository::GetOrCreate(prefs_.prefs());
   repo->Reset();
   EXPECT_EQ(repo->Count(), 0);
   EXPECT_EQ(StoredOnDisk(), R"({"_stageProgressInfos":[]})");
@@ -137,12 +154,12 @@ TEST_F(StageProgressInfoRepositoryTest, ResetStoresTheEmptyRecordAtOnce) {
 TEST_F(StageProgressInfoRepositoryTest, DeleteDropsTheKeyWithoutFlushAndTheNextLookupRereads) {
   prefs_.prefs().SetString(StageProgressInfoRepository::SaveKey, kTwoCleared);
   ASSERT_TRUE(prefs_.prefs().Save());
-  auto old = StageProgressInfoRepository::GetOrCreate();
+  auto old = StageProgressInfoRepository::GetOrCreate(prefs_.prefs());
   old->Delete();
   EXPECT_FALSE(prefs_.prefs().HasKey(StageProgressInfoRepository::SaveKey));
   EXPECT_EQ(StoredOnDisk(), kTwoCleared) << "Delete does not flush";
 
-  auto fresh = StageProgressInfoRepository::GetOrCreate();
+  auto fresh = StageProgressInfoRepository::GetOrCreate(prefs_.prefs());
   EXPECT_NE(fresh, old);
   EXPECT_EQ(fresh->Count(), 0);
   EXPECT_EQ(old->Count(), 2) << "a holder of the old instance keeps a valid object";
@@ -173,7 +190,7 @@ TEST_F(StageProgressInfoRepositoryTest, ReadsLenientlyAndKeepsUnreadableText) {
     StageProgressInfoRepository::ResetForTests();
     prefs_.prefs().DeleteAll();
     prefs_.prefs().SetString(StageProgressInfoRepository::SaveKey, c.stored);
-    auto repo = StageProgressInfoRepository::GetOrCreate();
+    auto repo = StageProgressInfoRepository::GetOrCreate(prefs_.prefs());
     EXPECT_EQ(std::vector<StageProgressInfo>(repo->begin(), repo->end()), c.expected);
     EXPECT_EQ(prefs_.prefs().GetString(StageProgressInfoRepository::SaveKey + ".corrupt"),
               c.unreadable ? c.stored : "");

@@ -22,13 +22,14 @@ class StageServiceTest : public ::testing::Test {
     StageProgressInfoRepository::ResetForTests();
     container_ = std::make_unique<engine::di::Container>();
     container_->Bind<StageInfoRepository>().FromInstance(catalogue_).AsSingle();
-    container_->Bind<StageProgressInfoRepository>().FromMethod(
-        [](engine::di::Container&) { return StageProgressInfoRepository::GetOrCreate(); });
+    container_->Bind<StageProgressInfoRepository>().FromMethod([this](engine::di::Container&) {
+      return StageProgressInfoRepository::GetOrCreate(prefs_.prefs());
+    });
     container_->Bind<StageService>().AsSingle();
     return *container_->Resolve<StageService>();
   }
   void Clear(std::initializer_list<int> stages) {
-    auto store = StageProgressInfoRepository::GetOrCreate();
+    auto store = StageProgressInfoRepository::GetOrCreate(prefs_.prefs());
     for (int s : stages) store->Add(StageProgressInfo(IndexInfo(0, 0, s)), true);
   }
   std::string Stored() { return prefs_.prefs().GetString(StageProgressInfoRepository::SaveKey); }
@@ -56,7 +57,9 @@ TEST_F(StageServiceTest, RestoreStartsAfterTheHighestClearedStageAndWrapsAfterTh
     prefs_.prefs().DeleteAll();
     prefs_.prefs().Save();
     StageProgressInfoRepository::ResetForTests();
-    for (int s : c.cleared) StageProgressInfoRepository::GetOrCreate()->Add(StageProgressInfo({0, 0, s}), true);
+    for (int s : c.cleared)
+      StageProgressInfoRepository::GetOrCreate(prefs_.prefs())
+          ->Add(StageProgressInfo({0, 0, s}), true);
     const std::string before = Stored();
     StageService& service = Start();
     const StageInfo* restored = service.RestoreStageInfo();

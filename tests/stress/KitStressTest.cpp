@@ -70,14 +70,15 @@ class KitStressTest : public ::testing::Test {
               ("railsketch-stress-" + std::to_string(::getpid()) + ".json")) {
     std::filesystem::remove(file_);
     prefs_ = std::make_unique<engine::Preferences>(file_);
-    engine::Preferences::SetCurrent(prefs_.get());
+    engine_.context().setPreferences(prefs_.get());
     ResetKitForTests();
+    ManagersBehaviour::AttachTo(engine_.context());
     CountingModule::received.assign(kThreads + 1, {});
     CountingModule::privacyCalls = 0;
   }
   ~KitStressTest() override {
     ResetKitForTests();
-    engine::Preferences::SetCurrent(nullptr);
+    engine_.context().setPreferences(nullptr);
     std::filesystem::remove(file_);
   }
 

@@ -28,7 +28,7 @@ TEST(MainThreadCheckStress, OtherThreadsNeverPassForTheMainOneWhileRuntimesComeA
       ++ready;
       while (!stop.load()) {
         if (engine::IsMainThread()) ++passedForMain;
-        (void)engine::Runtime::exists();
+        (void)engine::IsForeignThread();
         ++asked;
       }
     });
@@ -38,9 +38,9 @@ TEST(MainThreadCheckStress, OtherThreadsNeverPassForTheMainOneWhileRuntimesComeA
   int mainWrong = 0;
   for (int i = 0; i < kRuntimes; ++i) {
     auto runtime = std::make_unique<engine::Runtime>(static_cast<uint64_t>(i));
-    if (!engine::IsMainThread() || !engine::Runtime::exists()) ++mainWrong;
+    if (!engine::IsMainThread() || engine::IsForeignThread()) ++mainWrong;
     runtime.reset();
-    if (engine::IsMainThread() || engine::Runtime::exists()) ++mainWrong;
+    if (engine::IsMainThread() || engine::IsForeignThread()) ++mainWrong;
   }
   stop = true;
   for (std::thread& thread : threads) thread.join();

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Managers/Core/ManagersBehaviour.h"
 #include "Managers/GDPRConsentManager/MAXAdsModuleBehaviour.h"
 #include "engine/assembly/Engine.h"
 #include "engine/core/Runtime.h"
@@ -40,6 +41,7 @@ class TeardownStressTest : public ::testing::Test {
 
 TEST_F(TeardownStressTest, ActionsPostedAcrossTheTeardownRunOnceOrAreDropped) {
   auto engine = std::make_unique<engine::Engine>();
+  Velunor::ManagersBehaviour::AttachTo(engine->context());
   MAXAdsModuleBehaviour::Initialize();
 
   Ran ran;  // main thread only
@@ -79,7 +81,7 @@ TEST_F(TeardownStressTest, ActionsPostedAcrossTheTeardownRunOnceOrAreDropped) {
   const int postedAtTeardownEnd = posted.load();
   tornDown = true;
   EXPECT_FALSE(engine::IsMainThread()) << "no engine, no main thread";
-  EXPECT_FALSE(engine::Runtime::exists());
+  EXPECT_FALSE(engine::IsForeignThread()) << "no engine anywhere";
   for (std::thread& thread : threads) thread.join();
 
   RecordProperty("frames", frames);
@@ -100,6 +102,7 @@ TEST_F(TeardownStressTest, ActionsPostedAcrossTheTeardownRunOnceOrAreDropped) {
 
   // A new engine reopens the queue: work posted for it runs again.
   auto next = std::make_unique<engine::Engine>();
+  Velunor::ManagersBehaviour::AttachTo(next->context());
   MAXAdsModuleBehaviour::Initialize();
   bool ranAgain = false;
   std::thread([&] { MAXAdsModuleBehaviour::RunOnMainThread([&] { ranAgain = true; }); }).join();

@@ -66,7 +66,16 @@ void KitTestAccess::RestoreAll() {
   Platform::Set(Platform::Kind::Desktop);
 }
 
-void ResetKitForTests() { KitTestAccess::RestoreAll(); }
+namespace {
+engine::EngineContext* g_keptEngine = nullptr;
+}
+
+void ResetKitForTests() {
+  KitTestAccess::RestoreAll();
+  if (g_keptEngine) ManagersBehaviour::AttachTo(*g_keptEngine);
+}
+
+void KeepKitAttachedForTests(engine::EngineContext* engine) { g_keptEngine = engine; }
 
 void OverridePlatformPartsForTests(PlatformPartFactories factories) {
   PartOverride<MAXAdsPlugin>::Set(std::move(factories.maxAdsPlugin));

@@ -13,6 +13,10 @@
 
 #include "Managers/Core/ManagerBase.h"
 
+namespace engine {
+class EngineContext;
+}
+
 namespace Velunor {
 
 class MAXAdsPlugin;
@@ -30,6 +34,11 @@ struct KitTestAccess {
 };
 
 void ResetKitForTests();
+
+// The engine a test environment keeps for its whole life: every ResetKitForTests attaches
+// the kit to it again, as the application does at start. Null (the default) leaves the kit
+// attached to no engine after a reset.
+void KeepKitAttachedForTests(engine::EngineContext* engine);
 
 // Test doubles for the platform parts: a set factory replaces the platform's choice until
 // the next ResetKitForTests. Install them before anything creates the part.

@@ -36,7 +36,7 @@ TEST(ColorPalette, ASingleColourIsGivenAgainInsteadOfLoopingForever) {
 TEST(DevelopmentOnlyObject, SwitchesItsObjectOffWhenItWakes) {
   engine::Engine engine;
   engine.scenes().createScene("Main");
-  engine::GameObject& go = engine::GameObject::Create("Debug");
+  engine::GameObject& go = engine::GameObject::Create(engine.context(), "Debug");
   engine::GameObject& child = engine::GameObject::Create("Child", go.transform());
   go.addComponent<DevelopmentOnlyObject>();
   EXPECT_FALSE(go.activeSelf());

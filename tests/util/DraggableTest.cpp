@@ -22,12 +22,12 @@ class DraggableTest : public ::testing::Test {
  protected:
   DraggableTest() {
     engine_.scenes().createScene("Main");
-    GameObject& cameraObject = GameObject::Create("Main Camera");
+    GameObject& cameraObject = GameObject::Create(engine_.context(), "Main Camera");
     cameraObject.setTag("MainCamera");
     cameraObject.transform().setPosition({0, 10, 0});
     cameraObject.transform().setEulerAngles({90, 0, 0});
     camera_ = &cameraObject.addComponent<engine::Camera>();
-    box_ = &GameObject::Create("Box");
+    box_ = &GameObject::Create(engine_.context(), "Box");
     box_->transform().setPosition({0, 0.5f, 0});
     box_->addComponent<engine::MeshRenderer>(engine::Mesh::Builtin(engine_.resources(), "Box"),
                                              nullptr);
@@ -77,7 +77,7 @@ TEST_F(DraggableTest, APressBesideTheObjectDragsNothing) {
 }
 
 TEST_F(DraggableTest, WithoutAMeshThePickIsASmallRadiusAroundItsPosition) {
-  GameObject& marker = GameObject::Create("Marker");
+  GameObject& marker = GameObject::Create(engine_.context(), "Marker");
   marker.transform().setPosition({-3, 0, 2});
   const Draggable& draggable = marker.addComponent<Draggable>();
   engine_.runFrame();
@@ -89,7 +89,7 @@ TEST_F(DraggableTest, WithoutAMeshThePickIsASmallRadiusAroundItsPosition) {
 TEST_F(DraggableTest, WithAColliderThePickIsTheColliderNearestThePointer) {
   // A collider wider than the mesh counts; another collider in front of it hides it.
   box_->addComponent<engine::BoxCollider>().setSize({4, 1, 4});
-  GameObject& roof = GameObject::Create("Roof");
+  GameObject& roof = GameObject::Create(engine_.context(), "Roof");
   roof.transform().setPosition({1.5f, 3, 0});
   roof.addComponent<engine::BoxCollider>().setSize({1, 1, 1});
   engine_.runFrame();

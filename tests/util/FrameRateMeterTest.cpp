@@ -10,7 +10,7 @@ TEST(FrameRateMeter, RecomputesOnTheFirstFrameThatReachesTheIntervalAndKeepsTheM
   engine::Engine engine;
   engine.time().setTargetFrameRate(60);
   engine.scenes().createScene("Main");
-  engine::GameObject& go = engine::GameObject::Create("Meter");
+  engine::GameObject& go = engine::GameObject::Create(engine.context(), "Meter");
   engine::ui::Text& label = go.addComponent<engine::ui::Text>();
   engine::ui::Text& minLabel = go.addComponent<engine::ui::Text>();
   go.setActive(false);

@@ -28,7 +28,7 @@ class SceneObjectsTest : public ::testing::Test {
 };
 
 TEST_F(SceneObjectsTest, ShowAndHideChangeOnlyWhatNeedsChanging) {
-  engine::GameObject& parent = engine::GameObject::Create("Parent");
+  engine::GameObject& parent = engine::GameObject::Create(engine_.context(), "Parent");
   engine::GameObject& child = engine::GameObject::Create("Child", parent.transform());
   Probe& probe = child.addComponent<Probe>();
   ASSERT_EQ(probe.enables, 1);
@@ -54,11 +54,11 @@ TEST_F(SceneObjectsTest, ShowAndHideChangeOnlyWhatNeedsChanging) {
 }
 
 TEST_F(SceneObjectsTest, SetLayerRecursiveReachesEveryDescendantParentFirst) {
-  engine::GameObject& root = engine::GameObject::Create("Root");
+  engine::GameObject& root = engine::GameObject::Create(engine_.context(), "Root");
   engine::GameObject& a = engine::GameObject::Create("A", root.transform());
   engine::GameObject& a1 = engine::GameObject::Create("A1", a.transform());
   engine::GameObject& b = engine::GameObject::Create("B", root.transform());
-  engine::GameObject& outside = engine::GameObject::Create("Outside");
+  engine::GameObject& outside = engine::GameObject::Create(engine_.context(), "Outside");
   b.setActive(false);  // inactive objects are included
   SceneObjectExtensions::SetLayerRecursive(root, 7);
   for (engine::GameObject* o : {&root, &a, &a1, &b}) EXPECT_EQ(o->layer(), 7) << o->name();
@@ -66,7 +66,7 @@ TEST_F(SceneObjectsTest, SetLayerRecursiveReachesEveryDescendantParentFirst) {
 }
 
 TEST_F(SceneObjectsTest, AddComponentEnsureSingleReusesTheExistingOne) {
-  engine::GameObject& go = engine::GameObject::Create("Go");
+  engine::GameObject& go = engine::GameObject::Create(engine_.context(), "Go");
   go.addComponent<Other>();
   Probe& first = SceneObjectExtensions::AddComponentEnsureSingle<Probe>(go);
   Probe& again = SceneObjectExtensions::AddComponentEnsureSingle<Probe>(go);
@@ -76,7 +76,7 @@ TEST_F(SceneObjectsTest, AddComponentEnsureSingleReusesTheExistingOne) {
 }
 
 TEST_F(SceneObjectsTest, ComponentExtensionsActOnTheObjectWhileItExists) {
-  engine::GameObject& go = engine::GameObject::Create("Go");
+  engine::GameObject& go = engine::GameObject::Create(engine_.context(), "Go");
   Probe& probe = go.addComponent<Probe>();
   const engine::Handle<engine::Component> handle(&probe);
 
@@ -100,7 +100,7 @@ TEST_F(SceneObjectsTest, ComponentExtensionsActOnTheObjectWhileItExists) {
 }
 
 TEST_F(SceneObjectsTest, NodeExtensionsSetOneAxisAndChain) {
-  engine::GameObject& parent = engine::GameObject::Create("Parent");
+  engine::GameObject& parent = engine::GameObject::Create(engine_.context(), "Parent");
   parent.transform().setPosition({10, 0, 0});
   engine::GameObject& child = engine::GameObject::Create("Child", parent.transform());
   engine::Transform& t = child.transform();

@@ -1,7 +1,8 @@
 #pragma once
-// Test helper: a fresh preferences file in its own temporary directory, installed as
-// Preferences::current() for the helper's lifetime, with the serializer's pending-change
-// flag cleared. Removes the directory afterwards.
+// Test helper: a fresh preferences file in its own temporary directory, with the
+// serializer's pending-change flag cleared; InstallIn() hands the store to an engine (and
+// Reload() hands that engine the new store). Removes the directory afterwards. An engine it
+// was installed in may go first: the helper never touches it on destruction.
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/Preferences.h"
 #include "util/PreferencesSerializer.h"
 
@@ -27,12 +29,16 @@ class ScopedPreferences {
     Install();
   }
   ~ScopedPreferences() {
-    engine::Preferences::SetCurrent(nullptr);
     PreferencesSerializer::ResetForTests();
     std::filesystem::remove_all(dir_);
   }
 
   engine::Preferences& prefs() { return *prefs_; }
+  // The engine's preferences from now on (also after Reload).
+  void InstallIn(engine::EngineContext& engine) {
+    engine_ = &engine;
+    engine.setPreferences(prefs_.get());
+  }
   std::filesystem::path file() const { return dir_ / "preferences.json"; }
   // The file's text, or "" when it does not exist.
   std::string FileText() const {
@@ -46,12 +52,13 @@ class ScopedPreferences {
 
  private:
   void Install() {
-    engine::Preferences::SetCurrent(nullptr);
+    if (engine_) engine_->setPreferences(nullptr);
     prefs_ = std::make_unique<engine::Preferences>(file());
-    engine::Preferences::SetCurrent(prefs_.get());
+    if (engine_) engine_->setPreferences(prefs_.get());
     PreferencesSerializer::ResetForTests();
   }
 
   std::filesystem::path dir_;
   std::unique_ptr<engine::Preferences> prefs_;
+  engine::EngineContext* engine_ = nullptr;
 };

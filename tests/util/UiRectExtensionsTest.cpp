@@ -12,7 +12,7 @@ using namespace UiRectExtensions;
 TEST(UiRectExtensions, SettersAndAddersChangeOnlyTheirComponentsAndChain) {
   engine::Engine engine;
   engine.scenes().createScene("Main");
-  UIRect& r = engine::GameObject::Create("Rect").addComponent<UIRect>();
+  UIRect& r = engine::GameObject::Create(engine.context(), "Rect").addComponent<UIRect>();
   r.anchoredPosition = {1, 2};
   r.sizeDelta = {10, 20};
   struct Case {

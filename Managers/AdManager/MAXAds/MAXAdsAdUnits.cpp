@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "Managers/Core/ManagersBehaviour.h"
 #include "engine/content/Resources.h"
 #include "engine/core/EngineContext.h"
 #include "engine/core/Runtime.h"
@@ -19,11 +20,10 @@ std::vector<MAXAdsAdUnits::Entry> MAXAdsAdUnits::All() {
     } else {
       // The path is the running engine's resources' to compute, on the main thread only.
       std::string file = "AppConfig";
-      if (engine::Runtime::exists() && engine::IsMainThread()) {
-        const engine::EngineContext& context = engine::Runtime::current().context();
-        if (context.hasResources())
-          file = context.resources().PathOf(typeid(AppConfig), "AppConfig").string();
-      }
+      if (!engine::IsForeignThread())
+        if (engine::EngineContext* engine = ManagersBehaviour::Engine();
+            engine && engine->hasResources())
+          file = engine->resources().PathOf(typeid(AppConfig), "AppConfig").string();
       // The value is not shown: in a file of ids, a misplaced one may stand here.
       spdlog::error(
           "{}: MAXAds.Android.AdUnitList[{}].Category names no AdCategory; "

@@ -7,11 +7,12 @@
 #include "Managers/AudioManager/AudioManager.h"
 #include "Managers/Config/AudioConfig.h"
 #include "Managers/Config/KitContentTypes.h"
+#include "Managers/Core/ManagersBehaviour.h"
 #include "engine/assembly/ContentTypes.h"
 #include "engine/assembly/Engine.h"
-#include "tests/support/KitTestSupport.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/content/Resources.h"
+#include "tests/support/KitTestSupport.h"
 
 namespace Velunor {
 namespace {
@@ -48,6 +49,7 @@ class AudioManagerTest : public ::testing::Test {
     engine::RegisterEngineContentTypes();
     RegisterKitContentTypes();
     engine_.scenes().createScene("Main");
+    ManagersBehaviour::AttachTo(engine_.context());
     audio_ = AudioManager::Initialize();
   }
   void TearDown() override {

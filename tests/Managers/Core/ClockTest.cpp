@@ -4,9 +4,10 @@
 #include <chrono>
 
 #include "Managers/Core/Clock.h"
+#include "Managers/Core/ManagersBehaviour.h"
 #include "engine/assembly/Engine.h"
-#include "tests/support/KitTestSupport.h"
 #include "engine/task/Task.h"
+#include "tests/support/KitTestSupport.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ TEST_F(ClockTest, TheFakeMovesBothReadingsTogether) {
 
 TEST_F(ClockTest, RealtimeDelayIgnoresTheTimeScaleAndWaitsForTheClock) {
   engine::Engine engine;
+  Velunor::ManagersBehaviour::AttachTo(engine.context());
   engine.time().setTimeScale(0);
   Clock::SetFake(0, 10.0);
   bool resumed = false;
@@ -61,6 +63,7 @@ TEST_F(ClockTest, RealtimeDelayIgnoresTheTimeScaleAndWaitsForTheClock) {
 
 TEST_F(ClockTest, WithoutAFakeRealTimeFollowsTheEngineFrames) {
   engine::Engine engine;
+  Velunor::ManagersBehaviour::AttachTo(engine.context());
   const double start = Clock::RealtimeSeconds();
   engine.runFrames(60);
   EXPECT_NEAR(Clock::RealtimeSeconds() - start, 1.0, 1e-9);

@@ -104,6 +104,7 @@ class ManagerFrameworkTest : public ::testing::Test {
  protected:
   ManagerFrameworkTest() {
     ResetKitAndTheseManagers();
+    Velunor::ManagersBehaviour::AttachTo(engine.context());
     g_events.clear();
   }
   ~ManagerFrameworkTest() override { ResetKitAndTheseManagers(); }

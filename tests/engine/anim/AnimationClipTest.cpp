@@ -173,7 +173,7 @@ TEST(ShippedAnimationClips, PassengerClipsLoopAndMoveTheRig) {
         }
     }
 
-    GameObject& passenger = GameObject::Create("Passenger");
+    GameObject& passenger = GameObject::Create(engine.context(), "Passenger");
     GameObject& hips = GameObject::Create("Hips", passenger.transform());
     hips.transform().setLocalPosition({0, 1.6f, 0});
     GameObject& body = GameObject::Create("Body", hips.transform());

@@ -40,7 +40,7 @@ class AnimationPlayerTest : public ::testing::Test {
  protected:
   AnimationPlayerTest() {
     engine_.scenes().createScene("Main");
-    GameObject& owner = GameObject::Create("Passenger");
+    GameObject& owner = GameObject::Create(engine_.context(), "Passenger");
     hips_ = &GameObject::Create("Hips", owner.transform()).transform();
     hips_->setLocalPosition({10, 0, 0});  // the rest pose
     player_ = &owner.addComponent<AnimationPlayer>();
@@ -210,7 +210,7 @@ TEST_F(AnimationPlayerTest, SteadyPlayOfManyPassengersAllocatesNothing) {
   }
   std::vector<AnimationPlayer*> players;
   for (int i = 0; i < 25; ++i) {
-    GameObject& p = GameObject::Create("P");
+    GameObject& p = GameObject::Create(engine_.context(), "P");
     Transform& hips = GameObject::Create("Hips", p.transform()).transform();
     GameObject::Create("ArmL", hips);
     GameObject::Create("ArmR", hips);

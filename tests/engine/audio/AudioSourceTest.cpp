@@ -30,7 +30,7 @@ class AudioSourceTest : public ::testing::Test {
  protected:
   AudioSourceTest() {
     engine_.scenes().createScene("Main");
-    GameObject& o = GameObject::Create("~AudioManager");
+    GameObject& o = GameObject::Create(engine_.context(), "~AudioManager");
     o.addComponent<AudioListener>();
     source_ = &o.addComponent<AudioSource>();
     source_->setPlayOnAwake(false);
@@ -59,7 +59,7 @@ TEST_F(AudioSourceTest, AClipPlaysForItsLengthThenStops) {
       if (source) std::exchange(source, nullptr)->Play();
     }
   };
-  GameObject::Create("Starter").addComponent<PlayOnUpdate>().source = source_;
+  GameObject::Create(engine_.context(), "Starter").addComponent<PlayOnUpdate>().source = source_;
   engine_.runFrame();
   EXPECT_TRUE(source_->isPlaying());
   EXPECT_EQ(source_->time(), 0.0f);
@@ -146,7 +146,7 @@ TEST_F(AudioSourceTest, ADisabledSourceDoesNotPlayAndDisablingStopsIt) {
 }
 
 TEST_F(AudioSourceTest, PlayOnAwakePlaysTheClipWhenTheSourceIsEnabled) {
-  GameObject& o = GameObject::Create("Music");
+  GameObject& o = GameObject::Create(engine_.context(), "Music");
   o.setActive(false);
   auto& music = o.addComponent<AudioSource>();
   music.setClip(Clip(1));
@@ -244,7 +244,7 @@ TEST(AudioDevice, TheDummyDriverPlaysWithTheSameState) {
   Engine engine({.audioDevice = true});
   ASSERT_TRUE(engine.audio().hasDevice());
   engine.scenes().createScene("Main");
-  GameObject& o = GameObject::Create("Speaker");
+  GameObject& o = GameObject::Create(engine.context(), "Speaker");
   o.addComponent<AudioListener>();
   auto& source = o.addComponent<AudioSource>();
   source.setClip(Clip(0.5));
@@ -266,7 +266,7 @@ TEST(AudioDevice, WithoutADeviceItRunsSilentAndSaysSoOnce) {
   Engine engine({.audioDevice = true});
   EXPECT_FALSE(engine.audio().hasDevice());
   engine.scenes().createScene("Main");
-  auto& source = GameObject::Create("Speaker").addComponent<AudioSource>();
+  auto& source = GameObject::Create(engine.context(), "Speaker").addComponent<AudioSource>();
   source.setClip(Clip(0.1));
   source.Play();
   source.PlayOneShot(Clip(0.1));

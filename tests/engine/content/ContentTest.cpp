@@ -260,14 +260,14 @@ TEST_F(ContentTest, FaultsNameFileObjectAndFieldAndLeaveNothingBehind) {
 TEST_F(ContentTest, PrefabCopiesWakeWhenCompleteAndBrokenPrefabsFailAtLoad) {
   engine_.scenes().createScene("Main");
   auto prefab = engine_.resources().Load<Prefab>("Person");
-  GameObject& copy = prefab->Instantiate(Vec3(1, 0, 2), Quat(1, 0, 0, 0));
+  GameObject& copy = prefab->Instantiate(engine_.context(), Vec3(1, 0, 2), Quat(1, 0, 0, 0));
   EXPECT_TRUE(copy.isLive());
   EXPECT_TRUE(copy.getComponent<Mover>()->awakeSawTarget);
   EXPECT_EQ(copy.transform().position(), Vec3(1, 0, 2));
   EXPECT_EQ(copy.transform().find("Head")->position(), Vec3(1, 3, 2));
   EXPECT_TRUE(engine_.scenes().stagingScene().rootObjects().empty());
 
-  GameObject& parent = GameObject::Create("Parent");
+  GameObject& parent = GameObject::Create(engine_.context(), "Parent");
   parent.transform().setPosition({10, 0, 0});
   GameObject& child = prefab->Instantiate(&parent.transform());
   EXPECT_EQ(child.transform().position(), Vec3(10, 0, 0)) << "a copy under a parent keeps its local pose";

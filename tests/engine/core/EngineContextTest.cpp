@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/assembly/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Preferences.h"
 #include "engine/core/Scene.h"
 
 namespace engine {
@@ -48,6 +51,7 @@ TEST(EngineContext, ObjectsScenesAndTheLoopReachTheirOwnEnginesFacilities) {
       {"loop", &c.loop(), &engine.loop()},
       {"frame streams", &c.frameStreams(), &engine.frameStreams()},
       {"scheduler", &c.scheduler(), &engine.scheduler()},
+      {"scene contexts", &c.sceneContexts(), &engine.sceneContexts()},
       {"input", &c.input(), &engine.input()},
       {"ui", &c.ui(), &engine.ui()},
       {"tweens", &c.tweens(), &engine.tweens()},
@@ -72,6 +76,7 @@ class TeardownProbe : public Component {
     std::vector<std::string> present;
     if (c.hasFrameStreams()) present.push_back("frame streams");
     if (c.hasScheduler()) present.push_back("scheduler");
+    if (c.hasSceneContexts()) present.push_back("scene contexts");
     if (c.hasInput()) present.push_back("input");
     if (c.hasUi()) present.push_back("ui");
     if (c.hasTweens()) present.push_back("tweens");
@@ -96,8 +101,8 @@ TEST(EngineContext, ComponentsDestroyedWithTheEngineStillSeeEveryFacility) {
     engine.runFrame();
   }
   ASSERT_TRUE(destroyed);
-  EXPECT_EQ(seen, (std::vector<std::string>{"frame streams", "scheduler", "input", "ui", "tweens",
-                                            "audio", "physics", "resources"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"frame streams", "scheduler", "scene contexts", "input",
+                                            "ui", "tweens", "audio", "physics", "resources"}));
 }
 
 TEST(EngineContext, ABareRuntimeOffersItsCorePartsAndNoFacilities) {
@@ -107,8 +112,81 @@ TEST(EngineContext, ABareRuntimeOffersItsCorePartsAndNoFacilities) {
   EXPECT_EQ(&c.time(), &runtime.time());
   EXPECT_EQ(&c.random(), &runtime.random());
   EXPECT_EQ(&c.scenes(), &runtime.scenes());
-  EXPECT_FALSE(c.hasFrameStreams() || c.hasScheduler() || c.hasInput() || c.hasUi() ||
-               c.hasTweens() || c.hasAudio() || c.hasPhysics() || c.hasResources());
+  EXPECT_FALSE(c.hasPreferences() || c.hasFrameStreams() || c.hasScheduler() ||
+               c.hasSceneContexts() || c.hasInput() || c.hasUi() || c.hasTweens() || c.hasAudio() ||
+               c.hasPhysics() || c.hasResources());
+}
+
+// Reads, when destroyed, what its own engine holds.
+class PreferenceProbe : public Component {
+ public:
+  std::function<void(int32_t stored, const SceneManager* scenes)> report;
+
+ protected:
+  void OnDestroy() override {
+    report(context().preferences().GetInt("who", -1), &context().scenes());
+  }
+};
+
+// Two runtimes side by side (the facilities an Engine adds still allow one per process).
+TEST(EngineContext, TwoRuntimesInOneProcessKeepTheirScenesAndPreferencesApartAndEndInEitherOrder) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path();
+  for (const bool firstEndsFirst : {true, false}) {
+    SCOPED_TRACE(firstEndsFirst ? "the first runtime ends first" : "the second runtime ends first");
+    // Never saved: the files are only where the stores would write.
+    Preferences prefs[2] = {Preferences(dir / "railsketch-two-runtimes-a.json"),
+                            Preferences(dir / "railsketch-two-runtimes-b.json")};
+    std::unique_ptr<Runtime> runtimes[2] = {std::make_unique<Runtime>(1),
+                                            std::make_unique<Runtime>(2)};
+    Scene* scenes[2] = {};
+    GameObject* objects[2] = {};
+    GameObject* children[2] = {};
+    int32_t seenStored[2] = {-2, -2};
+    const SceneManager* seenScenes[2] = {};
+    const SceneManager* ownScenes[2] = {&runtimes[0]->scenes(), &runtimes[1]->scenes()};
+    for (int i = 0; i < 2; ++i) {
+      EngineContext& c = runtimes[i]->context();
+      c.setPreferences(&prefs[i]);
+      c.preferences().SetInt("who", i);
+      scenes[i] = &c.scenes().createScene("Main");
+      objects[i] = &GameObject::Create(c, "Probe");
+      children[i] = &GameObject::Create("Child", objects[i]->transform());
+      auto& probe = objects[i]->addComponent<PreferenceProbe>();
+      probe.report = [&seenStored, &seenScenes, i](int32_t stored, const SceneManager* scenes) {
+        seenStored[i] = stored;
+        seenScenes[i] = scenes;
+      };
+    }
+
+    for (int i = 0; i < 2; ++i) {
+      SCOPED_TRACE(i);
+      EngineContext& c = runtimes[i]->context();
+      EXPECT_EQ(objects[i]->scene(), scenes[i]) << "made in its own runtime's active scene";
+      EXPECT_EQ(c.scenes().sceneByName("Main"), scenes[i]);
+      EXPECT_EQ(&scenes[i]->context(), &c);
+      EXPECT_EQ(&objects[i]->context(), &c);
+      EXPECT_EQ(&c.preferences(), &prefs[i]);
+      EXPECT_EQ(c.preferences().GetInt("who", -1), i);
+      EXPECT_EQ(runtimes[i]->objectCount(), 2u);
+    }
+
+    const int first = firstEndsFirst ? 0 : 1;
+    const int second = 1 - first;
+    runtimes[first].reset();
+    EXPECT_EQ(seenStored[first], first) << "its teardown saw its own preferences";
+    EXPECT_EQ(seenScenes[first], ownScenes[first]);
+    EXPECT_EQ(seenStored[second], -2) << "the other runtime's objects are untouched";
+    EXPECT_TRUE(IsMainThread()) << "one runtime still runs on this thread";
+    EXPECT_TRUE(objects[second]->isLive());
+    EXPECT_EQ(runtimes[second]->objectCount(), 2u);
+    GameObject::Destroy(children[second]);
+    runtimes[second]->runEndOfFrame();
+    EXPECT_EQ(runtimes[second]->objectCount(), 1u) << "it still destroys what it is asked to";
+    runtimes[second].reset();
+    EXPECT_EQ(seenStored[second], second);
+    EXPECT_EQ(seenScenes[second], ownScenes[second]);
+    EXPECT_FALSE(IsMainThread());
+  }
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ class ErrorBoundaryTest : public physics::test::PhysicsFixture {
  protected:
   ErrorBoundaryTest() {
     TypeNames::Register(std::type_index(typeid(Faulty)), "Faulty");
-    other_ = &GameObject::Create("Other").addComponent<Counter>();
+    other_ = &GameObject::Create(engine_.context(), "Other").addComponent<Counter>();
   }
   // The bystander keeps updating: frames go on around the fault.
   void expectPlayGoesOn() {
@@ -74,7 +74,7 @@ class ComponentCallbackTest : public ErrorBoundaryTest,
 TEST_P(ComponentCallbackTest, IsLoggedWithPathAndTypeTheComponentDisabledAndPlayGoesOn) {
   const std::string callback = GetParam();
   const size_t caughtBefore = CaughtErrorCount();
-  GameObject& level = GameObject::Create("Level");
+  GameObject& level = GameObject::Create(engine_.context(), "Level");
   GameObject& object = box("Faulty", {0, 0, 0}, {2, 2, 2}, true, physics::test::Body::None);
   object.transform().setParent(&level.transform());
   Faulty* faulty = nullptr;
@@ -126,7 +126,7 @@ class SelfDestroying final : public Component {
 };
 
 TEST_F(ErrorBoundaryTest, AComponentThatDestroyedItselfBeforeThrowingIsReportedWithoutIt) {
-  GameObject::Create("Doomed").addComponent<SelfDestroying>();
+  GameObject::Create(engine_.context(), "Doomed").addComponent<SelfDestroying>();
   EXPECT_NO_THROW(engine_.runFrame());
   EXPECT_TRUE(
       captured_.contains("Update of a component that destroyed itself threw: gone and broken"));
@@ -155,7 +155,8 @@ TEST_F(ErrorBoundaryTest, AnObserverThatThrowsIsDroppedNamingTheCallbackItRanInN
     throw std::runtime_error("observer broke");
   });
   const rx::Subscription other = subject.Subscribe([&](int value) { healthy = value; });
-  Emitter& emitter = GameObject::Create("Emitter").addComponent<Emitter>(subject);
+  Emitter& emitter =
+      GameObject::Create(engine_.context(), "Emitter").addComponent<Emitter>(subject);
 
   engine_.runFrames(3);
   EXPECT_EQ(faultyCalls, 1);

@@ -49,7 +49,7 @@ class LifecycleTest : public ::testing::Test {
 using Events = std::vector<std::string>;
 
 TEST_F(LifecycleTest, ComponentOnLiveObjectWakesAtOnceAndStartsBeforeFirstUpdate) {
-  GameObject& a = GameObject::Create("A");
+  GameObject& a = GameObject::Create(engine_.context(), "A");
   a.addComponent<Probe>();
   EXPECT_EQ(take(), (Events{"A.Awake", "A.OnEnable"}));
   // First frame at 1/60 s has no fixed step yet (0.0167 < 0.02).
@@ -60,7 +60,7 @@ TEST_F(LifecycleTest, ComponentOnLiveObjectWakesAtOnceAndStartsBeforeFirstUpdate
 }
 
 TEST_F(LifecycleTest, InactiveObjectWakesOnlyWhenActivatedAndChildrenFollowParent) {
-  GameObject& parent = GameObject::Create("P");
+  GameObject& parent = GameObject::Create(engine_.context(), "P");
   GameObject& child = GameObject::Create("C", parent.transform());
   parent.setActive(false);
   child.addComponent<Probe>();
@@ -80,7 +80,7 @@ TEST_F(LifecycleTest, InactiveObjectWakesOnlyWhenActivatedAndChildrenFollowParen
 }
 
 TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndReachesChildren) {
-  GameObject& parent = GameObject::Create("P");
+  GameObject& parent = GameObject::Create(engine_.context(), "P");
   GameObject& child = GameObject::Create("C", parent.transform());
   parent.addComponent<Probe>();
   child.addComponent<Probe>();
@@ -100,7 +100,7 @@ TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndReachesChildren) {
 
 TEST_F(LifecycleTest, DestroyRequestedInAPhysicsStepGoesAtThatFramesEnd) {
   // The step's clock runs ahead of the frame's; the request must not wait for it.
-  GameObject& a = GameObject::Create("A");
+  GameObject& a = GameObject::Create(engine_.context(), "A");
   a.addComponent<Probe>();
   Component* probe = a.getComponent<Probe>();
   Handle<Component> hc(probe);
@@ -116,7 +116,7 @@ TEST_F(LifecycleTest, DestroyRequestedInAPhysicsStepGoesAtThatFramesEnd) {
 }
 
 TEST_F(LifecycleTest, DelayedDestroyWaitsForScaledTime) {
-  GameObject& a = GameObject::Create("A");
+  GameObject& a = GameObject::Create(engine_.context(), "A");
   Handle<GameObject> h(&a);
   GameObject::Destroy(&a, 0.5);
   engine_.runFrames(29);  // 0.483 s
@@ -126,7 +126,7 @@ TEST_F(LifecycleTest, DelayedDestroyWaitsForScaledTime) {
 }
 
 TEST_F(LifecycleTest, DisabledComponentSkipsUpdatesAndGetsEnableCallsOnToggle) {
-  GameObject& a = GameObject::Create("A");
+  GameObject& a = GameObject::Create(engine_.context(), "A");
   Probe& p = a.addComponent<Probe>();
   engine_.runFrame();
   take();
@@ -138,7 +138,7 @@ TEST_F(LifecycleTest, DisabledComponentSkipsUpdatesAndGetsEnableCallsOnToggle) {
 }
 
 TEST_F(LifecycleTest, ComponentAddedDuringAwakeIsAwakenedToo) {
-  GameObject& a = GameObject::Create("A");
+  GameObject& a = GameObject::Create(engine_.context(), "A");
   a.setActive(false);
   Probe& first = a.addComponent<Probe>();
   first.onAwake = [&] { a.addComponent<Probe>(); };
@@ -147,8 +147,8 @@ TEST_F(LifecycleTest, ComponentAddedDuringAwakeIsAwakenedToo) {
 }
 
 TEST_F(LifecycleTest, ReparentingKeepsTheWorldPose) {
-  GameObject& a = GameObject::Create("A");
-  GameObject& b = GameObject::Create("B");
+  GameObject& a = GameObject::Create(engine_.context(), "A");
+  GameObject& b = GameObject::Create(engine_.context(), "B");
   a.transform().setLocalPosition({10, 0, 0});
   a.transform().setLocalEulerAngles({0, 90, 0});
   a.transform().setLocalScale({2, 2, 2});
@@ -170,7 +170,7 @@ TEST_F(LifecycleTest, ReparentingKeepsTheWorldPose) {
   EXPECT_FALSE(a.transform().setParent(&b.transform()));
 
   // Keeping local values instead.
-  GameObject& c = GameObject::Create("C");
+  GameObject& c = GameObject::Create(engine_.context(), "C");
   c.transform().setLocalPosition({1, 0, 0});
   c.transform().setParent(&a.transform(), false);
   EXPECT_EQ(c.transform().localPosition(), Vec3(1, 0, 0));

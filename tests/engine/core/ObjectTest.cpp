@@ -9,7 +9,7 @@ namespace {
 TEST(Handle, ReportsDestroyedObjectAsGoneAfterTheFrame) {
   Engine engine;
   engine.scenes().createScene("Main");
-  GameObject& go = GameObject::Create("A");
+  GameObject& go = GameObject::Create(engine.context(), "A");
   Handle<GameObject> h(&go);
   GameObject::Destroy(&go);
   EXPECT_TRUE(h.alive()) << "destruction is deferred to the end of the frame";

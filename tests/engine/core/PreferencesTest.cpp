@@ -270,15 +270,6 @@ TEST(PreferencesDefaultPath, FollowsXdgDataHomeThenHome) {
     unsetenv("HOME");
 }
 
-TEST(PreferencesCurrent, ThrowsWhenNoneIsInstalled) {
-  Preferences::SetCurrent(nullptr);
-  EXPECT_THROW(Preferences::current(), std::logic_error);
-  Preferences prefs(fs::temp_directory_path() / "railsketch-never-written.json");
-  Preferences::SetCurrent(&prefs);
-  EXPECT_EQ(&Preferences::current(), &prefs);
-  Preferences::SetCurrent(nullptr);
-}
-
 // A child process saves in a tight loop and is killed at a random moment. Whatever the
 // moment, the file must be absent (killed before its first save ever finished) or a
 // complete, self-consistent document.

@@ -57,7 +57,7 @@ TEST(Teardown, ComponentsAddedWhileTheirObjectIsDestroyedAreNeverWokenAndGoWithI
     Runtime runtime;
     runtime.scenes().createScene("Main");
     Events events;
-    GameObject& go = GameObject::Create("A");
+    GameObject& go = GameObject::Create(runtime.context(), "A");
     Witness& first = go.addComponent<Witness>();
     first.events = &events;
     go.addComponent<Witness>().events = &events;
@@ -86,7 +86,7 @@ TEST(Teardown, ComponentsAddedWhileTheirObjectIsDestroyedAreNeverWokenAndGoWithI
 TEST(Teardown, ChildrenMadeUnderADyingObjectGoWithIt) {
   Runtime runtime;
   runtime.scenes().createScene("Main");
-  GameObject& parent = GameObject::Create("P");
+  GameObject& parent = GameObject::Create(runtime.context(), "P");
   Handle<GameObject> child;
   parent.addComponent<Witness>().onDestroy = [&] {
     child = &GameObject::Create("Late", parent.transform());
@@ -144,7 +144,7 @@ TEST(Teardown, ObjectsCreatedWhileASceneUnloadsGoToTheSceneThatStays) {
     ASSERT_EQ(scenes.activeScene(), &old);
     Handle<GameObject> byDefault, named;
     RunDuringUnload(scenes, old, c.during, [&] {
-      byDefault = &GameObject::Create("ByDefault");
+      byDefault = &GameObject::Create(runtime.context(), "ByDefault");
       // Naming the dying scene is refused (an error is logged): the active one takes it.
       named = &GameObject::Create("Named", &old);
     });
@@ -166,7 +166,7 @@ TEST(Teardown, ObjectsCreatedWhileTheLastSceneUnloadsBelongToNoScene) {
   Scene& only = runtime.scenes().createScene("Only");
   Handle<GameObject> late;
   RunDuringUnload(runtime.scenes(), only, During::UnloadedHook,
-                  [&] { late = &GameObject::Create("Late"); });
+                  [&] { late = &GameObject::Create(runtime.context(), "Late"); });
   ASSERT_TRUE(runtime.scenes().unloadScene("Only"));
   ASSERT_TRUE(late.alive());
   EXPECT_EQ(late->scene(), nullptr);
@@ -218,7 +218,7 @@ TEST(Teardown, DestroyAllFromAnUnloadCallbackEndsAndLeavesNothing) {
       scenes.createScene("Other");
       GameObject::Create("InOld", &old);
       GameObject::Create("InOther", scenes.sceneByName("Other"));
-      GameObject::DontDestroyOnLoad(GameObject::Create("Persistent"));
+      GameObject::DontDestroyOnLoad(GameObject::Create(runtime.context(), "Persistent"));
       int calls = 0;
       RunDuringUnload(scenes, old, c.during, [&] {
         ++calls;

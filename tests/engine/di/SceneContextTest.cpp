@@ -304,7 +304,7 @@ TEST_F(SceneContextTest, BrokenCompositionIsAClearErrorAndTheSceneIsUnloaded) {
   }
 
   // Asynchronous loads report the failure in their operation.
-  auto op = SceneLoader().LoadSceneAsync("Broken");
+  auto op = SceneLoader(&engine.context()).LoadSceneAsync("Broken");
   engine.runFrame();
   ASSERT_TRUE(op->done);
   EXPECT_THAT(op->error, HasSubstr("IGameCamera"));
@@ -371,7 +371,7 @@ TEST_F(SceneContextTest, UnloadDisposesWhileObjectsLiveAndReleasesAfterThem) {
   engine.runFrame();
   log.clear();
 
-  SceneLoader().UnloadSceneAsync("Level");
+  SceneLoader(&engine.context()).UnloadSceneAsync("Level");
   EXPECT_TRUE(log.empty()) << "nothing happens before the frame carries out the unload";
   engine.runFrame();
   // The live Hud uses the service in its OnDestroy; the service is deleted after that.

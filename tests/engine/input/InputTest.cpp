@@ -125,7 +125,7 @@ class StepProbe : public Component {
 };
 
 TEST_F(InputTest, EveryFixedStepOfAFrameSeesTheSamePointer) {
-  auto& probe = GameObject::Create("Probe").addComponent<StepProbe>();
+  auto& probe = GameObject::Create(engine_.context(), "Probe").addComponent<StepProbe>();
   pointer().pressAt({1, 1});
   engine_.runFrame(0.04);  // two fixed steps each
   engine_.runFrame(0.04);

@@ -186,8 +186,9 @@ TEST_F(AttachmentTest, ReparentingReChecksOnlyTheMovedSubtree) {
   GameObject& crate = box("Crate", {5, 0, 0}, {1, 1, 1}, false, Body::None);
   GameObject& label = GameObject::Create("Label", crate.transform());
   label.addComponent<SphereCollider>();
-  GameObject& marker = GameObject::Create("Marker");
-  GameObject& pole = GameObject::Create("Pole");  // no collider anywhere below it
+  GameObject& marker = GameObject::Create(engine_.context(), "Marker");
+  GameObject& pole =
+      GameObject::Create(engine_.context(), "Pole");  // no collider anywhere below it
   steps(1);
 
   Rigidbody* car = c.body.get();
@@ -202,38 +203,48 @@ TEST_F(AttachmentTest, ReparentingReChecksOnlyTheMovedSubtree) {
   };
   const Case cases[] = {
       {"a collider moved under a body attaches to it, its child's with it",
-       [&] { crate.transform().setParent(&c.car->transform()); }, 2,
+       [&] { crate.transform().setParent(&c.car->transform()); },
+       2,
        {{crateCollider, car}, {labelCollider, car}}},
-      {"moved out again, both detach", [&] { crate.transform().setParent(nullptr); }, 2,
+      {"moved out again, both detach",
+       [&] { crate.transform().setParent(nullptr); },
+       2,
        {{crateCollider, nullptr}, {labelCollider, nullptr}}},
       {"a child collider taken off the body detaches alone",
-       [&] { c.flag->transform().setParent(&crate.transform()); }, 1,
+       [&] { c.flag->transform().setParent(&crate.transform()); },
+       1,
        {{c.flagCollider.get(), nullptr}, {crateCollider, nullptr}}},
       {"the body's whole object moved keeps its colliders",
-       [&] { c.car->transform().setParent(&marker.transform()); }, 2,
+       [&] { c.car->transform().setParent(&marker.transform()); },
+       2,
        {{c.front.get(), car}, {c.back.get(), car}}},
       {"moved twice before the step, checked once",
        [&] {
          crate.transform().setParent(&c.car->transform());
          crate.transform().setParent(&marker.transform());
        },
-       3, {{crateCollider, nullptr}, {c.flagCollider.get(), nullptr}, {labelCollider, nullptr}}},
+       3,
+       {{crateCollider, nullptr}, {c.flagCollider.get(), nullptr}, {labelCollider, nullptr}}},
       {"a subtree and one of its own children moved, each collider checked once",
        [&] {
          crate.transform().setParent(&c.car->transform());
          label.transform().setParent(&c.flag->transform());
        },
-       3, {{crateCollider, car}, {c.flagCollider.get(), car}, {labelCollider, car}}},
-      {"an object with no collider below it", [&] { pole.transform().setParent(&c.car->transform()); },
-       0, {{c.front.get(), car}}},
+       3,
+       {{crateCollider, car}, {c.flagCollider.get(), car}, {labelCollider, car}}},
+      {"an object with no collider below it",
+       [&] { pole.transform().setParent(&c.car->transform()); },
+       0,
+       {{c.front.get(), car}}},
       {"a moved object destroyed before the step",
        [&] {
-         GameObject& gone = GameObject::Create("Gone");
+         GameObject& gone = GameObject::Create(engine_.context(), "Gone");
          gone.addComponent<BoxCollider>();
          gone.transform().setParent(&c.car->transform());
          GameObject::DestroyImmediate(&gone);
        },
-       0, {{c.back.get(), car}}},
+       0,
+       {{c.back.get(), car}}},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.what);

@@ -33,7 +33,7 @@ class PhysicsFixture : public ::testing::Test {
   // A box of `size` at `position`; dynamic bodies float unless `gravity`.
   GameObject& box(const std::string& name, const Vec3& position, const Vec3& size, bool trigger,
                   Body body, bool gravity = false) {
-    GameObject& go = GameObject::Create(name);
+    GameObject& go = GameObject::Create(engine_.context(), name);
     go.transform().setPosition(position);
     if (body != Body::None) {
       Rigidbody& rb = go.addComponent<Rigidbody>();
@@ -46,7 +46,7 @@ class PhysicsFixture : public ::testing::Test {
     return go;
   }
   GameObject& sphere(const std::string& name, const Vec3& position, float radius, Body body) {
-    GameObject& go = GameObject::Create(name);
+    GameObject& go = GameObject::Create(engine_.context(), name);
     go.transform().setPosition(position);
     go.addComponent<SphereCollider>().setRadius(radius);
     if (body != Body::None) {

@@ -148,12 +148,12 @@ TEST(RigidbodyDeterminism, SameInputsGiveTheSameResults) {
   auto run = [] {
     Engine engine;
     engine.scenes().createScene("Main");
-    GameObject& ground = GameObject::Create("Ground");
+    GameObject& ground = GameObject::Create(engine.context(), "Ground");
     ground.transform().setPosition({0, -0.5f, 0});
     ground.addComponent<BoxCollider>().setSize({50, 1, 50});
     std::vector<Transform*> pile;
     for (int i = 0; i < 12; ++i) {
-      GameObject& go = GameObject::Create("Crate");
+      GameObject& go = GameObject::Create(engine.context(), "Crate");
       go.transform().setPosition({0.3f * static_cast<float>(i % 3), 1.0f + 1.1f * i, 0.1f * i});
       go.transform().setEulerAngles({7.0f * i, 13.0f * i, 0});
       go.addComponent<BoxCollider>();

@@ -142,11 +142,11 @@ TEST_F(TriggerTest, DeliveriesMayDestroyAndDisableWhatLaterDeliveriesName) {
 TEST_F(TriggerTest, ColliderAndBodyMayBeAddedInEitherOrderAndChildCollidersJoinTheBody) {
   GameObject& station = box("Station", {0, 0, 0}, {2, 2, 2}, true, Body::None);
   listen(station);
-  GameObject& colliderFirst = GameObject::Create("ColliderFirst");
+  GameObject& colliderFirst = GameObject::Create(engine_.context(), "ColliderFirst");
   colliderFirst.addComponent<BoxCollider>();
   Rigidbody& late = colliderFirst.addComponent<Rigidbody>();
   late.setIsKinematic(true);
-  GameObject& parent = GameObject::Create("Parent");
+  GameObject& parent = GameObject::Create(engine_.context(), "Parent");
   parent.transform().setPosition({30, 0, 0});
   Rigidbody& parentBody = parent.addComponent<Rigidbody>();
   parentBody.setIsKinematic(true);

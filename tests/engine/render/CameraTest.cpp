@@ -16,7 +16,7 @@ class CameraTest : public ::testing::Test {
   void SetUp() override { engine_.scenes().createScene("Test"); }
 
   Camera& camera(bool orthographic, const Vec3& position, const Vec3& euler) {
-    GameObject& go = GameObject::Create("Camera");
+    GameObject& go = GameObject::Create(engine_.context(), "Camera");
     go.transform().setPosition(position);
     go.transform().setLocalEulerAngles(euler);
     Camera& c = go.addComponent<Camera>();

@@ -36,8 +36,8 @@ TEST_F(DrawOrderTest, CoplanarSurfacesResolveByMaterialCreationNotAddressOrEnabl
   // Two identical boxes in one place: every face of one is coplanar with the other's, and
   // the depth test lets the one drawn last show.
   for (const auto& m : {later, earlier})
-    GameObject::Create("Box").addComponent<MeshRenderer>(Mesh::Builtin(engine_->resources(), "Box"),
-                                                         m);
+    GameObject::Create(engine_->context(), "Box")
+        .addComponent<MeshRenderer>(Mesh::Builtin(engine_->resources(), "Box"), m);
   EXPECT_TRUE(Shows(At(frame(), camera, {0, 0, 0}), kGreen)) << "the later-made material draws last";
 }
 

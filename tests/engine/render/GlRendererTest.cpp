@@ -49,7 +49,7 @@ TEST_F(GlRendererTest, BuiltinMeshesShowTheirFrontsAndBackFacesAreCulled) {
                  (c.doubleSided ? " double-sided" : ""));
     const bool flat = std::string(c.mesh) == "Plane" || std::string(c.mesh) == "Disc" ||
                       std::string(c.mesh) == "Ring";
-    GameObject& cameraObject = GameObject::Create("Camera");
+    GameObject& cameraObject = GameObject::Create(engine_->context(), "Camera");
     // Flat meshes face up and are seen from above; the others from the -Z side (the quad's
     // front), or from +Z for the back.
     if (flat) {
@@ -194,7 +194,7 @@ TEST_F(GlRendererTest, DrawsAreGroupedByMaterial) {
   const std::shared_ptr<Material> order[] = {a, b, c, a, b, c, a, b, c, a};
   float x = -2.5f;
   for (const auto& m : order) {
-    GameObject& go = GameObject::Create("Box");
+    GameObject& go = GameObject::Create(engine_->context(), "Box");
     go.transform().setPosition({x += 0.5f, 0, 0});
     go.transform().setLocalScale(Vec3(0.3f));
     go.addComponent<MeshRenderer>(Mesh::Builtin(engine_->resources(), "Box"), m);
@@ -207,7 +207,7 @@ TEST_F(GlRendererTest, DrawsAreGroupedByMaterial) {
 TEST_F(GlRendererTest, AChangedMeshIsUploadedAgainBeforeItsNextDraw) {
   Camera& camera = topCamera();
   auto mesh = std::make_shared<Mesh>(meshes::Box());
-  GameObject& go = GameObject::Create("Rebuilt");
+  GameObject& go = GameObject::Create(engine_->context(), "Rebuilt");
   go.addComponent<MeshRenderer>(nullptr, Material::Create(Shader::Unlit, kGreen));
   go.addComponent<MeshFilter>().setMesh(mesh);
   go.transform().setPosition({-1.5f, 0, 0});
@@ -225,12 +225,12 @@ TEST_F(GlRendererTest, AChangedMeshIsUploadedAgainBeforeItsNextDraw) {
 }
 
 TEST_F(GlRendererTest, LitFacesTurnedToTheLightAreBrighterAndNeverBlack) {
-  GameObject& cameraObject = GameObject::Create("Camera");
+  GameObject& cameraObject = GameObject::Create(engine_->context(), "Camera");
   cameraObject.transform().setPosition({0, 10, -10});
   cameraObject.transform().setLocalEulerAngles({45, 0, 0});
   Camera& camera = cameraObject.addComponent<Camera>();
   camera.setOrthographic(true);
-  GameObject& box = GameObject::Create("Box");
+  GameObject& box = GameObject::Create(engine_->context(), "Box");
   box.transform().setLocalScale(Vec3(3));
   const Color orange{1, 0.72f, 0.3f, 1};
   box.addComponent<MeshRenderer>(Mesh::Builtin(engine_->resources(), "Box"),
@@ -239,7 +239,7 @@ TEST_F(GlRendererTest, LitFacesTurnedToTheLightAreBrighterAndNeverBlack) {
   // Without a light the colour shows as it is.
   EXPECT_TRUE(Shows(At(frame(), camera, {0, 1.5f, 0}), orange));
 
-  GameObject& lightObject = GameObject::Create("Light");
+  GameObject& lightObject = GameObject::Create(engine_->context(), "Light");
   lightObject.transform().setLocalEulerAngles({90, 0, 0});  // straight down
   lightObject.addComponent<Light>();
   const render::Image& image = frame();

@@ -45,7 +45,7 @@ class GlTest : public ::testing::Test {
   // An orthographic camera 10 above the origin looking straight down: screen right is +X,
   // screen up is +Z, and the view is 10 units high.
   Camera& topCamera(const Color& clear = {0, 0, 0, 1}) {
-    GameObject& go = GameObject::Create("Camera");
+    GameObject& go = GameObject::Create(engine_->context(), "Camera");
     go.transform().setPosition({0, 10, 0});
     go.transform().setLocalEulerAngles({90, 0, 0});
     Camera& c = go.addComponent<Camera>();
@@ -58,7 +58,7 @@ class GlTest : public ::testing::Test {
   // An unlit object (its pixels show exactly its colour).
   GameObject& shape(const char* mesh, const Vec3& position, const Color& color, float scale = 1,
                     int layer = 0) {
-    GameObject& go = GameObject::Create(mesh);
+    GameObject& go = GameObject::Create(engine_->context(), mesh);
     go.setLayer(layer);
     go.transform().setPosition(position);
     go.transform().setLocalScale(Vec3(scale));

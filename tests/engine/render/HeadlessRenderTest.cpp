@@ -27,7 +27,7 @@ TEST(HeadlessRender, ScreenUiListAndEffectsAnswerWithoutAWindow) {
   EXPECT_TRUE(render.renderer().supportsImageEffects());
   EXPECT_TRUE(render.renderer().isShaderSupported(Shader::Fade));
 
-  Camera& camera = GameObject::Create("Camera").addComponent<Camera>();
+  Camera& camera = GameObject::Create(engine.context(), "Camera").addComponent<Camera>();
   camera.addPostRenderPass(Material::Create(Shader::Fade));
   EXPECT_EQ(camera.pixelWidth(), 540);
   EXPECT_EQ(render.list().cameras(), (std::vector<Camera*>{&camera}));

@@ -20,13 +20,13 @@ Color Hex(const std::string& text) {
 }
 
 // The light of the shipped Game scene, set up as the scene file gives it.
-Light& ShippedLight() {
+Light& ShippedLight(EngineContext& engine) {
   std::ifstream in(std::string(RAILSKETCH_CONTENT_DIR) + "/scenes/Game.json");
   const nlohmann::json scene = nlohmann::json::parse(in);
   for (const nlohmann::json& object : scene.at("objects")) {
     for (const nlohmann::json& c : object.value("components", nlohmann::json::array())) {
       if (c.at("type") != "Light") continue;
-      GameObject& go = GameObject::Create("Light");
+      GameObject& go = GameObject::Create(engine, "Light");
       const auto& r = object.at("rotation");
       go.transform().setLocalEulerAngles({r[0].get<float>(), r[1].get<float>(), r[2].get<float>()});
       Light& light = go.addComponent<Light>();
@@ -46,8 +46,8 @@ using LightingTest = GlTest;
 
 TEST_F(LightingTest, TopFacesShowThePaletteColoursUnderTheShippedLight) {
   Camera& camera = topCamera();
-  ShippedLight();
-  GameObject& quad = GameObject::Create("Quad");
+  ShippedLight(engine_->context());
+  GameObject& quad = GameObject::Create(engine_->context(), "Quad");
   quad.transform().setLocalScale(Vec3(0.5f));  // 5 x 5 units, facing up
   auto material = Material::Create(Shader::Lit);
   quad.addComponent<MeshRenderer>(Mesh::Builtin(engine_->resources(), "Plane"), material);
@@ -73,13 +73,13 @@ TEST_F(LightingTest, TopFacesShowThePaletteColoursUnderTheShippedLight) {
 // of the ground's colour, the ground beside it and the box's own top are fully lit (no
 // speckle from a face shadowing itself), and the shadow's edge is soft.
 TEST_F(LightingTest, ABoxShadowsTheGroundUnderItAndNotItself) {
-  GameObject& cameraObject = GameObject::Create("Camera");
+  GameObject& cameraObject = GameObject::Create(engine_->context(), "Camera");
   cameraObject.transform().setPosition({0, 20, -20});
   cameraObject.transform().setLocalEulerAngles({45, 0, 0});
   Camera& camera = cameraObject.addComponent<Camera>();
   camera.setOrthographic(true);
   camera.setOrthographicSize(8);
-  GameObject& lightObject = GameObject::Create("Light");
+  GameObject& lightObject = GameObject::Create(engine_->context(), "Light");
   lightObject.transform().setLocalEulerAngles({60, 180, 0});  // falling towards the camera
   Light& light = lightObject.addComponent<Light>();
   light.setColor({1, 1, 1, 1});
@@ -87,11 +87,11 @@ TEST_F(LightingTest, ABoxShadowsTheGroundUnderItAndNotItself) {
   light.setAmbientColor({0.6f, 0.6f, 0.6f, 1});
   light.setAmbientIntensity(1);
   const Color green{0.55f, 0.82f, 0.49f, 1}, orange{1, 0.72f, 0.3f, 1};
-  GameObject& ground = GameObject::Create("Ground");
+  GameObject& ground = GameObject::Create(engine_->context(), "Ground");
   ground.transform().setLocalScale(Vec3(3));
   ground.addComponent<MeshRenderer>(Mesh::Builtin(engine_->resources(), "Plane"),
                                     Material::Create(Shader::Lit, green));
-  GameObject& box = GameObject::Create("Box");
+  GameObject& box = GameObject::Create(engine_->context(), "Box");
   box.transform().setPosition({0, 2, 0});
   box.transform().setLocalScale({4, 4, 4});
   box.addComponent<MeshRenderer>(Mesh::Builtin(engine_->resources(), "Box"),

@@ -21,28 +21,28 @@ class PartialRedrawTest : public GlTest {
  protected:
   void SetUp() override {
     GlTest::SetUp();
-    GameObject& cameraObject = GameObject::Create("Camera");
+    GameObject& cameraObject = GameObject::Create(engine_->context(), "Camera");
     cameraObject.transform().setPosition({0, 20, -20});
     cameraObject.transform().setLocalEulerAngles({45, 0, 0});
     camera = &cameraObject.addComponent<Camera>();
     camera->setOrthographic(true);
     camera->setOrthographicSize(8);
     camera->setClearColor({0.6f, 0.85f, 0.95f, 1});
-    GameObject& lightObject = GameObject::Create("Light");
+    GameObject& lightObject = GameObject::Create(engine_->context(), "Light");
     lightObject.transform().setLocalEulerAngles({55, 150, 0});
     light = &lightObject.addComponent<Light>();
     light->setIntensity(0.5f);
     light->setAmbientColor({0.6f, 0.6f, 0.6f, 1});
-    GameObject& ground = GameObject::Create("Ground");
+    GameObject& ground = GameObject::Create(engine_->context(), "Ground");
     ground.transform().setLocalScale(Vec3(4));
     ground.addComponent<MeshRenderer>(Mesh::Builtin(engine_->resources(), "Plane"),
                                       Material::Create(Shader::Lit, {0.55f, 0.82f, 0.49f, 1}));
-    tower = &GameObject::Create("Tower");
+    tower = &GameObject::Create(engine_->context(), "Tower");
     tower->transform().setPosition({-3, 2, 2});
     tower->transform().setLocalScale({2, 4, 2});
     tower->addComponent<MeshRenderer>(Mesh::Builtin(engine_->resources(), "Box"),
                                       Material::Create(Shader::Lit, {0.9f, 0.6f, 0.4f, 1}));
-    mover = &GameObject::Create("Mover");
+    mover = &GameObject::Create(engine_->context(), "Mover");
     mover->transform().setPosition({2, 0.5f, -2});
     moverMaterial = Material::Create(Shader::Lit, {0.9f, 0.3f, 0.3f, 1});
     mover->addComponent<MeshRenderer>(Mesh::Builtin(engine_->resources(), "Box"), moverMaterial);

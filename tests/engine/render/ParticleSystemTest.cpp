@@ -20,7 +20,7 @@ class ParticleSystemTest : public ::testing::Test {
 
   ParticleSystem& burst(const ParticleSystem::Settings& settings, const Vec3& position = {0, 0, 0},
                         const Vec3& euler = {0, 0, 0}) {
-    GameObject& go = GameObject::Create("Burst");
+    GameObject& go = GameObject::Create(engine_->context(), "Burst");
     go.transform().setPosition(position);
     go.transform().setLocalEulerAngles(euler);
     go.setActive(false);  // settings first, then wake (and play on awake)

@@ -40,22 +40,22 @@ TEST_F(RenderFrameTest, SteadyFramesOfATypicalSceneAllocateNothing) {
   camera.gameObject().setTag("MainCamera");
   camera.addPostRenderPass(Material::Create(Shader::Fade),
                            [](Material& m) { m.SetFloat("_Value", 0.3f); });
-  GameObject::Create("Light").addComponent<Light>();
+  GameObject::Create(engine_->context(), "Light").addComponent<Light>();
   auto a = Material::Create(Shader::Lit, {1, 0.72f, 0.3f, 1});
   auto b = Material::Create(Shader::Lit, {0.94f, 0.38f, 0.57f, 1});
   for (int i = 0; i < 40; ++i) {
-    GameObject& go = GameObject::Create("Thing");
+    GameObject& go = GameObject::Create(engine_->context(), "Thing");
     go.transform().setPosition({static_cast<float>(i % 8) - 4, 0, static_cast<float>(i / 8) - 2});
     go.transform().setLocalScale(Vec3(0.4f));
     go.addComponent<MeshRenderer>(Mesh::Builtin(engine_->resources(), i % 2 ? "Box" : "Cylinder"),
                                   i % 3 ? a : b);
   }
-  GameObject& confetti = GameObject::Create("Confetti");
+  GameObject& confetti = GameObject::Create(engine_->context(), "Confetti");
   ParticleSystem& particles = confetti.addComponent<ParticleSystem>();
   particles.settings().count = 50;
   particles.settings().lifetime = 100;
   particles.settings().gravity = 1;
-  GameObject::Create("Hud").addComponent<Hud>();
+  GameObject::Create(engine_->context(), "Hud").addComponent<Hud>();
   engine_->runFrames(5);
   ASSERT_TRUE(particles.isPlaying());
 
@@ -70,7 +70,7 @@ TEST_F(RenderFrameTest, SteadyFramesOfATypicalSceneAllocateNothing) {
 }
 
 TEST_F(RenderFrameTest, WindowEventsReachTheListenerAndBecomePauseAndQuitNotifications) {
-  Notified& notified = GameObject::Create("Notified").addComponent<Notified>();
+  Notified& notified = GameObject::Create(engine_->context(), "Notified").addComponent<Notified>();
   std::vector<Uint32> seen;
   engine_->render().window()->setEventListener(
       [&seen](const SDL_Event& e) { seen.push_back(e.type); });

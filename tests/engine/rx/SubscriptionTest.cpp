@@ -94,8 +94,8 @@ TEST(Subscription, AddToGameObjectDisposesWhenTheObjectIsDestroyed) {
   Engine engine;
   engine.scenes().createScene("Main");
   Subject<int> s;
-  GameObject& live = GameObject::Create("Live");
-  GameObject& inactive = GameObject::Create("Inactive");
+  GameObject& live = GameObject::Create(engine.context(), "Live");
+  GameObject& inactive = GameObject::Create(engine.context(), "Inactive");
   inactive.setActive(false);
   struct Marker : Component {};
   Component& marker = live.addComponent<Marker>();
@@ -130,7 +130,7 @@ TEST(Subscription, AddToComponentEndsWithTheComponentAloneAndKeepsTheObjects) {
     Engine engine;
     engine.scenes().createScene("Main");
     Subject<int> s;
-    GameObject& go = GameObject::Create("Owner");
+    GameObject& go = GameObject::Create(engine.context(), "Owner");
     go.setActive(c.objectActive);
     Listener& listener = go.addComponent<Listener>();
     Listener& sibling = go.addComponent<Listener>();
@@ -166,7 +166,7 @@ TEST(Subscription, AddToComponentFromItsOwnOnDestroyStillEndsWithIt) {
   engine.scenes().createScene("Main");
   Subject<int> s;
   int heard = 0;
-  LastWords& c = GameObject::Create("A").addComponent<LastWords>();
+  LastWords& c = GameObject::Create(engine.context(), "A").addComponent<LastWords>();
   c.source = &s;
   c.heard = &heard;
   Component::Destroy(&c);

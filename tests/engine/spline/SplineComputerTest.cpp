@@ -154,7 +154,7 @@ TEST_F(SplineComputerTest, VersionChangesWithEveryRealChange) {
 }
 
 TEST_F(SplineComputerTest, LocalPointsFollowTheTransform) {
-  GameObject& go = GameObject::Create("Road");
+  GameObject& go = GameObject::Create(engine_.context(), "Road");
   go.transform().setPosition({100, 0, 0});
   go.transform().setLocalEulerAngles({0, 90, 0});  // local +Z points along world +X
   SplineComputer& s = go.addComponent<SplineComputer>();

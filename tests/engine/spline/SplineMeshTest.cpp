@@ -22,7 +22,7 @@ class SplineMeshTest : public SplineTest {
   }
 
   SplineMesh& MakeGenerator(SplineComputer& spline, int count) {
-    GameObject& go = GameObject::Create("Rail");
+    GameObject& go = GameObject::Create(engine_.context(), "Rail");
     SplineMesh& m = go.addComponent<SplineMesh>();
     m.setSpline(&spline);
     m.AddChannel(segment_, count);
@@ -51,7 +51,7 @@ TEST_F(SplineMeshTest, CopiesGiveThatManyTimesTheTrianglesAndNothingGivesNothing
   EXPECT_TRUE(m.meshFilter()->mesh()->empty()) << "an empty route";
 
   // A generator whose filter shows a shared mesh must not write into it.
-  GameObject& other = GameObject::Create("Other");
+  GameObject& other = GameObject::Create(engine_.context(), "Other");
   other.addComponent<MeshFilter>().setMesh(Mesh::Builtin(engine_.resources(), "Box"));
   SplineMesh& m2 = other.addComponent<SplineMesh>();
   m2.setSpline(&MakeSpline(Points({{0, 0, 0}, {0, 0, 10}})));

@@ -46,7 +46,8 @@ class SplineTest : public ::testing::Test {
 
   SplineComputer& MakeSpline(const std::vector<SplinePoint>& points,
                              SplineType type = SplineType::CatmullRom) {
-    SplineComputer& s = GameObject::Create("Spline").addComponent<SplineComputer>();
+    SplineComputer& s =
+        GameObject::Create(engine_.context(), "Spline").addComponent<SplineComputer>();
     s.setType(type);
     s.SetPoints(points);
     return s;

@@ -17,7 +17,7 @@ class SplineUsersTest : public SplineTest {
 };
 
 TEST_F(SplineUsersTest, PositionerPlacesAtOnceAndClampsToTheEnds) {
-  GameObject& car = GameObject::Create("Car");
+  GameObject& car = GameObject::Create(engine_.context(), "Car");
   SplinePositioner& p = car.addComponent<SplinePositioner>();
   car.transform().setPosition({7, 7, 7});
   p.setPosition(12);
@@ -39,7 +39,7 @@ TEST_F(SplineUsersTest, PositionerPlacesAtOnceAndClampsToTheEnds) {
 }
 
 TEST_F(SplineUsersTest, PositionerFollowsSplineChangesUntilDetached) {
-  GameObject& car = GameObject::Create("Car");
+  GameObject& car = GameObject::Create(engine_.context(), "Car");
   SplinePositioner& p = car.addComponent<SplinePositioner>();
   p.setSpline(&line_);
   p.setPosition(5);
@@ -55,7 +55,7 @@ TEST_F(SplineUsersTest, PositionerFollowsSplineChangesUntilDetached) {
 }
 
 TEST_F(SplineUsersTest, UsersAdoptASplineOnTheirOwnObject) {
-  GameObject& road = GameObject::Create("Road");
+  GameObject& road = GameObject::Create(engine_.context(), "Road");
   road.addComponent<SplineComputer>().SetPoints(Points({{0, 0, 0}, {0, 0, 8}}));
   SplinePositioner& p = road.addComponent<SplinePositioner>();
   EXPECT_EQ(p.spline(), road.getComponent<SplineComputer>());
@@ -149,7 +149,7 @@ TEST_F(SplineUsersTest, FollowerMovesAtItsSpeedWithWrapModesAndOffsets) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    GameObject& car = GameObject::Create(c.name);
+    GameObject& car = GameObject::Create(engine_.context(), c.name);
     SplineFollower& f = car.addComponent<SplineFollower>();
     f.setFollowSpeed(6);
     f.setDirection(c.direction);
@@ -169,7 +169,7 @@ TEST_F(SplineUsersTest, FollowerMovesAtItsSpeedWithWrapModesAndOffsets) {
 }
 
 TEST_F(SplineUsersTest, FollowerOnFixedUpdateMovesPerPhysicsStep) {
-  GameObject& car = GameObject::Create("Car");
+  GameObject& car = GameObject::Create(engine_.context(), "Car");
   SplineFollower& f = car.addComponent<SplineFollower>();
   f.setUpdateMethod(SplineFollower::UpdateMethod::FixedUpdate);
   f.setFollowSpeed(5);
@@ -184,7 +184,7 @@ TEST_F(SplineUsersTest, FollowerOnFixedUpdateMovesPerPhysicsStep) {
 
 TEST_F(SplineUsersTest, FollowerStaysOnACurveAtTheRightDistance) {
   SplineComputer& arc = MakeSpline(QuarterCircle(10, 9));
-  GameObject& car = GameObject::Create("Car");
+  GameObject& car = GameObject::Create(engine_.context(), "Car");
   SplineFollower& f = car.addComponent<SplineFollower>();
   f.setFollowSpeed(3);
   f.setSpline(&arc);

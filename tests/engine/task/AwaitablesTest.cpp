@@ -16,12 +16,12 @@
 namespace engine::task {
 namespace {
 
-int64_t Frame() { return Runtime::current().time().frameCount(); }
+int64_t Frame(const EngineContext& context) { return context.time().frameCount(); }
 
 Task<> DelayThenRecord(const EngineContext& context, double seconds, TimeKind kind,
                        int64_t& resumedAt) {
   co_await Delay(context, seconds, kind);
-  resumedAt = Frame();
+  resumedAt = Frame(context);
 }
 
 TEST(Delay, ResumesOnTheFirstFrameTheChosenClockHasAdvancedEnough) {
@@ -89,7 +89,7 @@ Task<> RecordEachFrame(const EngineContext& context, int times, bool useZeroDela
     } else {
       co_await NextFrame(context);
     }
-    frames.push_back(Frame());
+    frames.push_back(Frame(context));
   }
 }
 
@@ -121,7 +121,7 @@ Task<> WaitUntilThenRecord(const EngineContext& context, std::function<bool()> p
                            int64_t& resumedAt, std::string& error) {
   try {
     co_await WaitUntil(context, std::move(predicate));
-    resumedAt = Frame();
+    resumedAt = Frame(context);
   } catch (const std::exception& e) {
     error = e.what();
   }
@@ -136,7 +136,7 @@ TEST(WaitUntil, ChecksInEveryTasksPhaseAndPassesPredicateErrors) {
   Task<> task = WaitUntilThenRecord(
       engine.context(), [&] {
         ++calls;
-        return flag && Frame() >= 3;
+        return flag && Frame(engine.context()) >= 3;
       },
       resumedAt, error);
   EXPECT_EQ(calls, 0) << "not checked inside the call";
@@ -198,7 +198,7 @@ Task<> AwaitScene(const EngineContext& context, std::shared_ptr<SceneOperation> 
                   int64_t& resumedAt, std::string& error) {
   try {
     co_await Await(context, std::move(op));
-    resumedAt = Frame();
+    resumedAt = Frame(context);
   } catch (const std::runtime_error& e) {
     error = e.what();
   }

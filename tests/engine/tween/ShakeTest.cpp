@@ -26,7 +26,7 @@ Track Record(Engine& engine, Transform& t, int frames) {
 TEST(Shake, SwingsWithinTheStrengthAndComesBackToWhereItStarted) {
   Engine engine;
   engine.scenes().createScene("Main");
-  Transform& t = GameObject::Create("Camera").transform();
+  Transform& t = GameObject::Create(engine.context(), "Camera").transform();
   const Vec3 home{3, 4, 5};
   t.setLocalPosition(home);
   DOShakePosition(t, 0.5f, {0.5f, 1.0f, 0.0f}, 20);
@@ -48,7 +48,7 @@ TEST(Shake, TheSameSeedShakesTheSameWay) {
   auto shake = [](uint64_t seed) {
     Engine engine({.seed = seed});
     engine.scenes().createScene("Main");
-    Transform& t = GameObject::Create("Camera").transform();
+    Transform& t = GameObject::Create(engine.context(), "Camera").transform();
     DOShakePosition(t, 0.5f, Vec3(1));
     return Record(engine, t, 30);
   };
@@ -60,7 +60,7 @@ TEST(Shake, TheSameSeedShakesTheSameWay) {
 Track ShakeRestartedInOneFrame(int restarts) {
   Engine engine;
   engine.scenes().createScene("Main");
-  GameObject& camera = GameObject::Create("Camera");
+  GameObject& camera = GameObject::Create(engine.context(), "Camera");
   camera.transform().setLocalPosition({0, 10, -10});
   auto& shake = camera.addComponent<TweenAnimation>();
   shake.duration = 0.5f;
@@ -81,7 +81,7 @@ class TweenAnimationTest : public ::testing::Test {
  protected:
   TweenAnimationTest() {
     engine_.scenes().createScene("Main");
-    camera_ = &GameObject::Create("Camera");
+    camera_ = &GameObject::Create(engine_.context(), "Camera");
     camera_->transform().setLocalPosition(home_);
     shake_ = &camera_->addComponent<TweenAnimation>();
     shake_->duration = 0.5f;
@@ -119,7 +119,7 @@ TEST_F(TweenAnimationTest, DestroyingTheComponentEndsItsShake) {
 }
 
 TEST_F(TweenAnimationTest, AutoPlayShakesOnceWhenItStarts) {
-  GameObject& other = GameObject::Create("Other");
+  GameObject& other = GameObject::Create(engine_.context(), "Other");
   auto& shake = other.addComponent<TweenAnimation>();
   shake.autoPlay = true;
   EXPECT_FALSE(shake.IsPlaying());

@@ -11,10 +11,11 @@
 namespace engine::tween {
 namespace {
 
-task::Task<> AwaitAndRecord(Tween tween, int64_t& resumedAt, Tween* result = nullptr) {
+task::Task<> AwaitAndRecord(const Time& clock, Tween tween, int64_t& resumedAt,
+                            Tween* result = nullptr) {
   Tween t = co_await tween;
   if (result) *result = t;
-  resumedAt = Runtime::current().time().frameCount();
+  resumedAt = clock.frameCount();
 }
 
 class TweenAwaiterTest : public ::testing::Test {
@@ -33,7 +34,7 @@ TEST_F(TweenAwaiterTest, ResumesInTheFrameTheTweenCompletesWithTheTween) {
   const Tween tween = floatTween(0.5f);
   int64_t resumedAt = -1;
   Tween result;
-  task::Task<> task = AwaitAndRecord(tween, resumedAt, &result);
+  task::Task<> task = AwaitAndRecord(engine_.time(), tween, resumedAt, &result);
   engine_.runFrames(29);
   EXPECT_FALSE(task.IsDone());
   engine_.runFrame();
@@ -45,13 +46,13 @@ TEST_F(TweenAwaiterTest, ResumesInTheFrameTheTweenCompletesWithTheTween) {
 TEST_F(TweenAwaiterTest, AKilledOrFinishedTweenDoesNotLeaveTheTaskHanging) {
   int64_t resumedAt = -1;
   Tween tween = floatTween(1);
-  task::Task<> killed = AwaitAndRecord(tween, resumedAt);
+  task::Task<> killed = AwaitAndRecord(engine_.time(), tween, resumedAt);
   engine_.runFrames(3);
   tween.Kill();
   EXPECT_TRUE(killed.IsDone()) << "resumed by the kill, inline";
   EXPECT_EQ(resumedAt, 3);
 
-  task::Task<> gone = AwaitAndRecord(tween, resumedAt);
+  task::Task<> gone = AwaitAndRecord(engine_.time(), tween, resumedAt);
   EXPECT_TRUE(gone.IsDone()) << "nothing to wait for";
 }
 
@@ -60,7 +61,7 @@ TEST_F(TweenAwaiterTest, CancellingTheWaitingTaskWithdrawsItFromTheTween) {
   Tween tween = floatTween(0.2f);
   int completions = 0;
   {
-    task::Task<> waiting = AwaitAndRecord(tween, resumedAt);
+    task::Task<> waiting = AwaitAndRecord(engine_.time(), tween, resumedAt);
     tween.OnComplete([&] { ++completions; });
   }  // destroyed while suspended
   engine_.runFrames(20);

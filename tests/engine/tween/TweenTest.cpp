@@ -42,7 +42,7 @@ class TweenTest : public ::testing::Test {
 
 // A completion flight: move 0.5 s, turn 1 s and zoom 0.8 s after 0.2 s, started together.
 TEST_F(TweenTest, SequenceOfJoinedTweensCompletesWhenTheLongestEndsAtExactlyOneSecond) {
-  GameObject& cameraObject = GameObject::Create("Camera");
+  GameObject& cameraObject = GameObject::Create(engine_.context(), "Camera");
   Transform& camera = cameraObject.transform();
   Camera& lens = cameraObject.addComponent<Camera>();
   lens.setOrthographicSize(5);
@@ -134,7 +134,7 @@ TEST_F(TweenTest, ZeroDurationCompletesOnTheNextFrameNeverInsideTheCall) {
 
   // Made during a frame (before the Tweens phase): still the next frame, not this one.
   int64_t completedAt = -1;
-  auto& maker = GameObject::Create("Maker");
+  auto& maker = GameObject::Create(engine_.context(), "Maker");
   struct MakeOnUpdate : Component {
     std::function<void()> make;
     void Update() override {
@@ -186,7 +186,7 @@ TEST_F(TweenTest, KillStopsWithoutCallbacksUnlessAskedToComplete) {
 }
 
 TEST_F(TweenTest, RestartGoesBackToTheStartAndPlaysTheWholeDurationFromThatFrame) {
-  Transform& t = GameObject::Create("Box").transform();
+  Transform& t = GameObject::Create(engine_.context(), "Box").transform();
   int64_t completedAt = -1;
   Tween move = DOLocalMove(t, {10, 0, 0}, 1.0f).SetEase(Ease::Linear).SetAutoKill(false);
   move.OnComplete([&] { completedAt = frame(); });
@@ -263,7 +263,7 @@ TEST_F(TweenTest, CallbacksMayKillRestartAndMakeTweensDuringThePass) {
 
 TEST_F(TweenTest, ACallbackOrSetterThatThrowsIsLoggedAndDroppedWhileTheOthersPlayOn) {
   LogCapture log;
-  GameObject& box = GameObject::Create("Box");
+  GameObject& box = GameObject::Create(engine_.context(), "Box");
   // A completion callback that throws: dropped alone, the next one still runs.
   float a = 0;
   bool laterRan = false;
@@ -293,14 +293,14 @@ TEST_F(TweenTest, ACallbackOrSetterThatThrowsIsLoggedAndDroppedWhileTheOthersPla
 }
 
 TEST_F(TweenTest, TransformTweensMoveTurnTheShortWayJumpAndSnap) {
-  Transform& t = GameObject::Create("Box").transform();
+  Transform& t = GameObject::Create(engine_.context(), "Box").transform();
   // 270 degrees about y is -90 degrees the short way: halfway is -45.
   DORotateQuaternion(t, glm::angleAxis(glm::radians(270.0f), kUp), 1).SetEase(Ease::Linear);
   engine_.runFrames(30);
   EXPECT_NEAR(AngleBetween(t.rotation(), glm::angleAxis(glm::radians(-45.0f), kUp)), 0, 1e-2);
   engine_.runFrames(30);
 
-  Transform& jumper = GameObject::Create("Jumper").transform();
+  Transform& jumper = GameObject::Create(engine_.context(), "Jumper").transform();
   DOLocalJump(jumper, {10, 0, 4}, 3, 1, 1).SetEase(Ease::Linear);
   engine_.runFrames(30);
   ExpectNear(jumper.localPosition(), {5, 3, 2}, 1e-3f);
@@ -309,7 +309,7 @@ TEST_F(TweenTest, TransformTweensMoveTurnTheShortWayJumpAndSnap) {
   engine_.runFrames(15);
   ExpectNear(jumper.localPosition(), {10, 0, 4}, 1e-5f);
 
-  Transform& snapper = GameObject::Create("Snapper").transform();
+  Transform& snapper = GameObject::Create(engine_.context(), "Snapper").transform();
   DOMove(snapper, {3, -3, 1}, 1, true).SetEase(Ease::Linear);
   for (int i = 0; i < 60; ++i) {
     engine_.runFrame();
@@ -320,8 +320,8 @@ TEST_F(TweenTest, TransformTweensMoveTurnTheShortWayJumpAndSnap) {
 }
 
 TEST_F(TweenTest, JumpToALocalTargetLandsOnAMovingParent) {
-  Transform& train = GameObject::Create("Train").transform();
-  Transform& rider = GameObject::Create("Rider").transform();
+  Transform& train = GameObject::Create(engine_.context(), "Train").transform();
+  Transform& rider = GameObject::Create(engine_.context(), "Rider").transform();
   rider.setPosition({0, 0, -5});
   rider.setParent(&train);
   DOLocalJump(rider, {0, 0, 0}, 2, 1, 0.5f);
@@ -331,7 +331,7 @@ TEST_F(TweenTest, JumpToALocalTargetLandsOnAMovingParent) {
 }
 
 TEST_F(TweenTest, ATweenWhoseTargetIsDestroyedStopsWithoutTouchingIt) {
-  GameObject& box = GameObject::Create("Box");
+  GameObject& box = GameObject::Create(engine_.context(), "Box");
   int done = 0;
   Tween move = DOMove(box.transform(), {10, 0, 0}, 1).OnComplete([&] { ++done; });
   float owned = 0;
@@ -345,8 +345,8 @@ TEST_F(TweenTest, ATweenWhoseTargetIsDestroyedStopsWithoutTouchingIt) {
   EXPECT_LT(owned, 0.5f);
 
   // Inside a sequence only that child stops; the others play on and the sequence ends.
-  GameObject& a = GameObject::Create("A");
-  GameObject& b = GameObject::Create("B");
+  GameObject& a = GameObject::Create(engine_.context(), "A");
+  GameObject& b = GameObject::Create(engine_.context(), "B");
   int seqDone = 0;
   Sequence seq = Sequence::Create(engine_.tweens());
   seq.Join(DOLocalJump(a.transform(), {0, 0, 5}, 1, 1, 0.5f));
@@ -385,7 +385,8 @@ TEST_F(TweenTest, RecyclableTweensReuseTheirRecordsAndOldHandlesStayDead) {
 
 TEST_F(TweenTest, SteadyPlayAllocatesNothing) {
   std::vector<Transform*> boxes;
-  for (int i = 0; i < 8; ++i) boxes.push_back(&GameObject::Create("Box").transform());
+  for (int i = 0; i < 8; ++i)
+    boxes.push_back(&GameObject::Create(engine_.context(), "Box").transform());
   float v = 0;
   for (Transform* t : boxes) DOMove(*t, {5, 5, 5}, 10);
   Sequence seq = Sequence::Create(engine_.tweens());

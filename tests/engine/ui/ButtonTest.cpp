@@ -25,7 +25,7 @@ class ButtonFixture {
   ButtonFixture() {
     engine.scenes().createScene("Main");
     test::SetScreen(engine, 1080, 1920);
-    canvasObject = &GameObject::Create("Canvas");
+    canvasObject = &GameObject::Create(engine.context(), "Canvas");
     canvas = &canvasObject->addComponent<Canvas>();
     buttonObject = &make("Reset", canvasObject->transform(), {100, 100, 200, 100});
     buttonObject->addComponent<Image>();
@@ -144,7 +144,7 @@ TEST(ButtonClick, GraphicsOnTopBlockUnlessTheyIgnoreThePointerAndChildrenPassThe
   EXPECT_EQ(f.clicks, 2);
 
   // A canvas of a higher sorting order is on top, wherever it is in the scene.
-  GameObject& topObject = GameObject::Create("Top");
+  GameObject& topObject = GameObject::Create(f.engine.context(), "Top");
   Canvas& top = topObject.addComponent<Canvas>();
   topObject.addComponent<Image>();
   top.sortingOrder = -1;
@@ -170,7 +170,7 @@ class ClickWatcher : public Component {
 
 TEST(ButtonClick, ArrivesInTheInputPhaseBeforeTheFramesUpdates) {
   ButtonFixture f;
-  auto& watcher = GameObject::Create("Watcher").addComponent<ClickWatcher>();
+  auto& watcher = GameObject::Create(f.engine.context(), "Watcher").addComponent<ClickWatcher>();
   watcher.clicks = &f.clicks;
   f.pointer().tap(kInside);
   f.engine.runFrame();

@@ -61,7 +61,7 @@ TEST(UiDraw, CanvasesFillTheDrawListBackToFrontInPixelsEveryFrame) {
   test::SetScreen(engine, 540, 960);  // scale 0.5
   ListRecorder recorder(engine);
 
-  GameObject& root = GameObject::Create("Canvas");
+  GameObject& root = GameObject::Create(engine.context(), "Canvas");
   root.addComponent<Canvas>();
   root.addComponent<Image>().color = Color{0, 0, 0, 0.25f};  // the canvas's own rectangle
   GameObject& panel = GameObject::Create("Panel", root.transform());
@@ -103,7 +103,7 @@ TEST(UiDraw, ACanvasInsideAnotherDrawsAsARootOfItsOwnOrder) {
   engine.scenes().createScene("Main");
   test::SetScreen(engine, 1080, 1920);
   ListRecorder recorder(engine);
-  GameObject& back = GameObject::Create("Back");
+  GameObject& back = GameObject::Create(engine.context(), "Back");
   back.addComponent<Canvas>();
   GameObject& popup = GameObject::Create("Popup", back.transform());
   popup.addComponent<Canvas>().sortingOrder = 1;

@@ -74,7 +74,7 @@ TEST(UIRectLayout, AnchorsOffsetsAndPivotPlaceTheRectangleInItsParent) {
     SCOPED_TRACE(c.name);
     Engine engine;
     engine.scenes().createScene("Main");
-    auto& r = GameObject::Create("Rect").addComponent<UIRect>();
+    auto& r = GameObject::Create(engine.context(), "Rect").addComponent<UIRect>();
     r.anchorMin = c.anchorMin;
     r.anchorMax = c.anchorMax;
     r.anchoredPosition = c.anchoredPosition;
@@ -107,7 +107,7 @@ TEST(CanvasScale, FitsTheReferenceResolutionByWidthHeightOrBetweenOrExpands) {
     Engine engine;
     engine.scenes().createScene("Main");
     SetScreen(engine, c.width, c.height);
-    auto& canvas = GameObject::Create("Canvas").addComponent<Canvas>();
+    auto& canvas = GameObject::Create(engine.context(), "Canvas").addComponent<Canvas>();
     canvas.screenMatchMode = c.mode;
     canvas.matchWidthOrHeight = c.match;
     EXPECT_NEAR(canvas.scaleFactor(), c.scale, 1e-5)
@@ -121,7 +121,7 @@ class UiLayoutTest : public ::testing::Test {
   UiLayoutTest() {
     engine_.scenes().createScene("Main");
     SetScreen(engine_, 1080, 2340, Rect{0, 102, 1080, 2166});
-    canvasObject_ = &GameObject::Create("Canvas");
+    canvasObject_ = &GameObject::Create(engine_.context(), "Canvas");
     canvas_ = &canvasObject_->addComponent<Canvas>();
   }
   UIRect& child(const char* name, Transform& parent) {

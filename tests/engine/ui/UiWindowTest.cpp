@@ -19,7 +19,7 @@ class UiWindowTest : public test::GlTest {
   void SetUp() override {
     GlTest::SetUp();
     topCamera({0, 0, 1, 1});
-    GameObject& canvas = GameObject::Create("Canvas");
+    GameObject& canvas = GameObject::Create(engine_->context(), "Canvas");
     canvas.addComponent<Canvas>();
     button_ = &GameObject::Create("Button", canvas.transform());
     auto& r = button_->addComponent<UIRect>();

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/support/KitTestSupport.h"
+#include "Managers/Core/ManagersBehaviour.h"
 #include "app/ApplicationComposition.h"
 #include "app/ApplicationInitializer.h"
 #include "app/Constants/ScenesConstant.h"
@@ -35,6 +35,7 @@
 #include "presentation/UISystem.h"
 #include "stages/StageProgressInfoRepository.h"
 #include "tests/Managers/AnalyticsManager/KitAnalyticsTestSupport.h"
+#include "tests/support/KitTestSupport.h"
 #include "util/PreferencesSerializer.h"
 
 namespace {
@@ -106,14 +107,16 @@ GameplayHarness::GameplayHarness(const std::string& stageScene, uint64_t seed,
 GameplayHarness::GameplayHarness(Options options) : contentRoot_(MakeContentRoot(options)) {
   ResetProcessState();
   prefs_ = std::make_unique<engine::Preferences>(contentRoot_ / "preferences.json");
-  engine::Preferences::SetCurrent(prefs_.get());
   railsketch::RegisterContentTypes();
   engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{
       .seed = options.seed, .video = options.video, .contentRoot = contentRoot_});
   engine_->scenes().setBuilder(engine::content::SceneReader::BuildScene);
   railsketch::ApplySceneList(engine_->scenes());
+  engine_->context().setPreferences(prefs_.get());
+  // The recording module below registers before the application starts.
+  Velunor::ManagersBehaviour::AttachTo(engine_->context());
 
-  auto progress = StageProgressInfoRepository::GetOrCreate();
+  auto progress = StageProgressInfoRepository::GetOrCreate(*prefs_);
   for (int stage : options.cleared) progress->Add(StageProgressInfo(IndexInfo(0, 0, stage)), true);
   Velunor::MultiModuleManagerBase<Velunor::AnalyticsManager, Velunor::AnalyticsModule>::Initialize<
       kittest::RecordingModule>();
@@ -138,7 +141,6 @@ GameplayHarness::~GameplayHarness() {
   for (engine::rx::Subscription& s : subscriptions_) s.Dispose();
   engine_.reset();
   railsketch::StopApplication();
-  engine::Preferences::SetCurrent(nullptr);
   prefs_.reset();
   ResetProcessState();
   std::error_code ignored;

@@ -63,7 +63,7 @@ Scene MakeScene(int objects, int width = 1080) {
   s.engine->scenes().createScene("Bench");
   s.engine->time().setVSyncCount(0);
 
-  GameObject& cam = GameObject::Create(engine->context(), "Main Camera");
+  GameObject& cam = GameObject::Create(s.engine->context(), "Main Camera");
   cam.setTag("MainCamera");
   cam.transform().setPosition({0, 120, -90});
   cam.transform().setLocalEulerAngles({50, 0, 0});
@@ -72,11 +72,11 @@ Scene MakeScene(int objects, int width = 1080) {
   s.camera->setOrthographicSize(110);
   s.camera->addPostRenderPass(engine::Material::Create(engine::Shader::Fade),
                               [](engine::Material& m) { m.SetFloat("_Value", 0.3f); });
-  GameObject& light = GameObject::Create(engine->context(), "Light");
+  GameObject& light = GameObject::Create(s.engine->context(), "Light");
   light.transform().setLocalEulerAngles({50, -30, 0});
   light.addComponent<engine::Light>();
 
-  GameObject& ground = GameObject::Create(engine->context(), "Ground");
+  GameObject& ground = GameObject::Create(s.engine->context(), "Ground");
   ground.transform().setLocalScale({12, 1, 30});
   ground.addComponent<engine::MeshRenderer>(
       engine::Mesh::Builtin(s.engine->resources(), "Plane"),
@@ -88,7 +88,7 @@ Scene MakeScene(int objects, int width = 1080) {
   for (int i = 0; i < 6; ++i)
     materials[i] = engine::Material::Create(engine::Shader::Lit, palette[i]);
   for (int i = 0; i < objects; ++i) {
-    GameObject& go = GameObject::Create(engine->context(), "Thing");
+    GameObject& go = GameObject::Create(s.engine->context(), "Thing");
     go.transform().setPosition(
         {static_cast<float>(i % 15) * 8 - 56, 2, static_cast<float>(i / 15) * 13 - 120});
     go.transform().setLocalEulerAngles({0, static_cast<float>(i * 37 % 360), 0});
@@ -96,7 +96,7 @@ Scene MakeScene(int objects, int width = 1080) {
     go.addComponent<engine::MeshRenderer>(
         engine::Mesh::Builtin(s.engine->resources(), i % 2 ? "Box" : "Cylinder"), materials[i % 6]);
   }
-  s.hud = &GameObject::Create(engine->context(), "Hud").addComponent<Hud>();
+  s.hud = &GameObject::Create(s.engine->context(), "Hud").addComponent<Hud>();
   s.engine->runFrames(3);  // shaders, uploads and glyphs happen here, not in the measurement
   return s;
 }

@@ -58,9 +58,11 @@ void RegisterPrefabAssetType() {
     p.object_ = *obj;
     p.file_ = ctx.file();
     // Trial build: every fault of the file shows now, with its place, not at first use. It
-    // is made in an engine of its own, so the loading engine never holds a trace of it.
+    // is made in an engine of its own, so the loading engine never holds a trace of it, but
+    // with the loader's resources, so the assets it names are the ones a real copy will get.
     if (IsMainThread()) {
       Runtime trialEngine;
+      if (ctx.hasResources()) trialEngine.context().setResources(&ctx.resources());
       Scene& staging = trialEngine.scenes().stagingScene();
       GameObject& trial = content::SceneReader::BuildTree(p.object_, p.file_, nullptr, &staging);
       GameObject::DestroyImmediate(&trial);

@@ -28,6 +28,7 @@ class Scheduler;
 }
 namespace render {
 class RenderSystem;
+}
 namespace di {
 class SceneContextRunner;
 }

@@ -24,11 +24,7 @@ class SystemsApart : public ::testing::Test {
  protected:
   void SetUp() override {
     first_ = std::make_unique<Engine>();
-    try {
-      second_ = std::make_unique<Engine>();
-    } catch (const std::logic_error& e) {
-      GTEST_SKIP() << "this build still holds one engine per process: " << e.what();
-    }
+    second_ = std::make_unique<Engine>();
     firstScene_ = &first_->scenes().createScene("Main");
     secondScene_ = &second_->scenes().createScene("Main");
   }

@@ -44,7 +44,8 @@ class RenderListTest : public ::testing::Test {
 
   MeshRenderer& drawable(const std::string& name) {
     GameObject& go = GameObject::Create(name, scene_);
-    return go.addComponent<MeshRenderer>(Mesh::Builtin("Box"), Material::Create(Shader::Unlit));
+    return go.addComponent<MeshRenderer>(Mesh::Builtin(engine_.resources(), "Box"),
+                                       Material::Create(Shader::Unlit));
   }
 
   // The names of the listed drawables' objects, in list order.
@@ -144,11 +145,7 @@ TEST(RenderListEngines, TwoEnginesKeepTheirCamerasLightsAndDrawablesApart) {
   EngineOptions tall;
   tall.video.width = 1080;
   tall.video.height = 2340;
-  try {
-    other = std::make_unique<Engine>(tall);
-  } catch (const std::logic_error& e) {
-    GTEST_SKIP() << "a second engine cannot be made in this process yet: " << e.what();
-  }
+  other = std::make_unique<Engine>(tall);
   struct World {
     Camera* camera;
     Light* light;
@@ -165,7 +162,7 @@ TEST(RenderListEngines, TwoEnginesKeepTheirCamerasLightsAndDrawablesApart) {
     camera.setClearColor({0, 0, 0, 1});
     Light& light = GameObject::Create("Light", &scene).addComponent<Light>();
     MeshRenderer& box = GameObject::Create("Box", &scene).addComponent<MeshRenderer>(
-        Mesh::Builtin("Box"), Material::Create(Shader::Unlit, color));
+        Mesh::Builtin(engine.resources(), "Box"), Material::Create(Shader::Unlit, color));
     return World{&camera, &light, &box};
   };
   const World red = populate(*drawn, {1, 0, 0, 1});

@@ -21,11 +21,13 @@ Vec3 Transform::lossyScale() const {
 
 void Transform::setPosition(const Vec3& world) {
   localPosition_ = parent_ ? parent_->inverseTransformPoint(world) : world;
+  ++changes_;
 }
 
 void Transform::setRotation(const Quat& world) {
   localRotation_ =
       parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : glm::normalize(world);
+  ++changes_;
 }
 
 void Transform::setPositionAndRotation(const Vec3& p, const Quat& q) {
@@ -64,6 +66,7 @@ bool Transform::setParent(Transform* newParent, bool worldPositionStays) {
   const Vec3 worldPos = position();
   const Quat worldRot = rotation();
   const Vec3 worldScale = lossyScale();
+  const uint64_t stampBefore = poseStamp();
 
   GameObject& go = gameObject();
   const bool wasLive = go.isLive();
@@ -89,6 +92,10 @@ bool Transform::setParent(Transform* newParent, bool worldPositionStays) {
                        parentScale.y != 0 ? worldScale.y / parentScale.y : worldScale.y,
                        parentScale.z != 0 ? worldScale.z / parentScale.z : worldScale.z);
   }
+  // The new chain may sum to less than the old one: lift this transform's count so its
+  // stamp, and with it every descendant's, still grows.
+  const uint64_t stampNow = poseStamp();
+  changes_ += 1 + (stampBefore >= stampNow ? stampBefore - stampNow : 0);
   if (Scene* now = go.scene() ? go.scene() : scene)
     if (const auto& reparented = now->manager_->onReparented) reparented(*this);
   go.onHierarchyActiveChanged(wasLive);

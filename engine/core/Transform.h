@@ -2,6 +2,7 @@
 // Position, rotation and scale of a game object relative to its parent, and the hierarchy.
 // World values are composed from the parent chain on demand; hierarchies in this game are a
 // few levels deep, so no cache is kept. Re-parenting keeps the world pose by default.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -21,11 +22,23 @@ class Transform final : public Object {
   const Vec3& localPosition() const { return localPosition_; }
   const Quat& localRotation() const { return localRotation_; }
   const Vec3& localScale() const { return localScale_; }
-  void setLocalPosition(const Vec3& p) { localPosition_ = p; }
-  void setLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
-  void setLocalScale(const Vec3& s) { localScale_ = s; }
+  void setLocalPosition(const Vec3& p) {
+    localPosition_ = p;
+    ++changes_;
+  }
+  void setLocalRotation(const Quat& q) {
+    localRotation_ = glm::normalize(q);
+    ++changes_;
+  }
+  void setLocalScale(const Vec3& s) {
+    localScale_ = s;
+    ++changes_;
+  }
   Vec3 localEulerAngles() const { return ToEulerDegrees(localRotation_); }
-  void setLocalEulerAngles(const Vec3& degrees) { localRotation_ = EulerDegrees(degrees); }
+  void setLocalEulerAngles(const Vec3& degrees) {
+    localRotation_ = EulerDegrees(degrees);
+    ++changes_;
+  }
 
   Vec3 position() const;
   Quat rotation() const;
@@ -47,6 +60,15 @@ class Transform final : public Object {
   Vec3 transformPoint(const Vec3& local) const;
   Vec3 inverseTransformPoint(const Vec3& world) const;
   Vec3 transformDirection(const Vec3& local) const { return rotation() * local; }
+
+  // A number that grows whenever the world pose or scale may have changed: any setter here
+  // or on an ancestor, or re-parenting this transform or an ancestor. Equal stamps mean
+  // equal world values, so a cache of them (collider poses) need not recompute them.
+  uint64_t poseStamp() const {
+    uint64_t stamp = 0;
+    for (const Transform* t = this; t; t = t->parent_) stamp += t->changes_;
+    return stamp;
+  }
 
   Transform* parent() const { return parent_; }
   // Attach under `parent` (nullptr: scene root). With worldPositionStays the object keeps
@@ -74,6 +96,7 @@ class Transform final : public Object {
   Vec3 localPosition_{0, 0, 0};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1, 1, 1};
+  uint64_t changes_ = 0;  // edits of the local values, see poseStamp()
 };
 
 }  // namespace engine

@@ -13,6 +13,12 @@ namespace {
 // Bullet's default collision margin, taken from inside the box so its outline stays exact.
 constexpr float kBoxMargin = 0.04f;
 
+void SetMargin(btBoxShape& box, const Vec3& half) {
+  // Thin boxes get a thinner margin, or it would turn them inside out.
+  const float smallest = std::min({half.x, half.y, half.z});
+  box.setMargin(std::min(kBoxMargin, smallest * 0.5f));
+}
+
 }  // namespace
 
 void BoxCollider::setCenter(const Vec3& center) {
@@ -28,10 +34,15 @@ void BoxCollider::setSize(const Vec3& size) {
 std::unique_ptr<btCollisionShape> BoxCollider::buildShape(const Vec3& scale) const {
   const Vec3 half = size_ * scale * 0.5f;
   auto box = std::make_unique<btBoxShape>(physics::ToBt(half));
-  // Thin boxes get a thinner margin, or it would turn them inside out.
-  const float smallest = std::min({half.x, half.y, half.z});
-  box->setMargin(std::min(kBoxMargin, smallest * 0.5f));
+  SetMargin(*box, half);
   return box;
+}
+
+void BoxCollider::resizeShape(btCollisionShape& shape, const Vec3& scale) const {
+  const Vec3 half = size_ * scale * 0.5f;
+  btBoxShape model(physics::ToBt(half));
+  SetMargin(model, half);
+  physics::CopyDimensions(static_cast<btBoxShape&>(shape), model);
 }
 
 Vec3 BoxCollider::ClosestPoint(const Vec3& position) const {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/physics/BulletMath.h"
 
 namespace engine {
 
@@ -46,6 +47,25 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::buildShape(const Vec3& /*scal
       return std::make_unique<btCapsuleShapeZ>(radius, segment);
     default:
       return std::make_unique<btCapsuleShape>(radius, segment);
+  }
+}
+
+void CapsuleCollider::resizeShape(btCollisionShape& shape, const Vec3& /*scale*/) const {
+  float radius = 0, halfSegment = 0;
+  scaledDimensions(radius, halfSegment);
+  const float segment = 2 * halfSegment;
+  auto& capsule = static_cast<btCapsuleShape&>(shape);
+  // The direction is a setting: changing it builds a new shape, so the class still fits.
+  switch (direction_) {
+    case 0:
+      physics::CopyDimensions(capsule, btCapsuleShapeX(radius, segment));
+      break;
+    case 2:
+      physics::CopyDimensions(capsule, btCapsuleShapeZ(radius, segment));
+      break;
+    default:
+      physics::CopyDimensions(capsule, btCapsuleShape(radius, segment));
+      break;
   }
 }
 

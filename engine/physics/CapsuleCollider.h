@@ -29,6 +29,7 @@ class CapsuleCollider final : public Collider {
  protected:
   Vec3 localCenter() const override { return center_; }
   std::unique_ptr<btCollisionShape> buildShape(const Vec3& scale) const override;
+  void resizeShape(btCollisionShape& shape, const Vec3& scale) const override;
 
  private:
   // Scaled radius and half length of the inner segment.

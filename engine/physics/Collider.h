@@ -55,6 +55,7 @@ class Collider : public Component, private physics::ColliderLink {
   Vec3 localCenter() const override = 0;
   // The Bullet shape for the current settings under the given absolute lossy scale.
   std::unique_ptr<btCollisionShape> buildShape(const Vec3& scale) const override = 0;
+  void resizeShape(btCollisionShape& shape, const Vec3& scale) const override = 0;
   // Settings of the shape changed: rebuild it now when in the world.
   void shapeChanged();
 

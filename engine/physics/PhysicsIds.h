@@ -47,6 +47,9 @@ class ColliderLink {
   virtual Vec3 localCenter() const = 0;
   // The Bullet shape for the current settings under the given absolute lossy scale.
   virtual std::unique_ptr<btCollisionShape> buildShape(const Vec3& scale) const = 0;
+  // Gives `shape`, made by buildShape with the same settings, the dimensions buildShape would
+  // give it under `scale`, in place: an animated scale keeps its shape object.
+  virtual void resizeShape(btCollisionShape& shape, const Vec3& scale) const = 0;
   // Another collider started overlapping this one (the stream part of a trigger report).
   virtual void triggerEntered(Collider& other) = 0;
   // The server is going away while the collider is still in it: forget the id.

@@ -281,6 +281,7 @@ void PhysicsSystem::build(ColliderId id, BodyId body, bool drives) {
   insert(e);
   e.writtenPosition = c.transform().position();
   e.writtenRotation = c.transform().rotation();
+  e.placedStamp = kUnplaced;
 }
 
 void PhysicsSystem::insert(ColliderEntry& e) {
@@ -328,6 +329,7 @@ void PhysicsSystem::reinsert(ColliderId id) {
   if (!e || !e->object) return;
   extract(*e);
   insert(*e);
+  e->placedStamp = kUnplaced;
 }
 
 void PhysicsSystem::rebuildShape(ColliderId id) {
@@ -343,6 +345,27 @@ void PhysicsSystem::rebuildShape(ColliderId id) {
   e->object->setWorldTransform(pose);
   e->object->setInterpolationWorldTransform(pose);
   insert(*e);
+  e->placedStamp = kUnplaced;
+}
+
+const btCollisionShape* PhysicsSystem::shapeOf(ColliderId id) const {
+  const ColliderEntry* e = colliders_.find(id);
+  return e ? e->shape.get() : nullptr;
+}
+
+void PhysicsSystem::resizeShape(ColliderEntry& e, bool aabbs) {
+  e.shapeScale = AbsScale(*e.owner);
+  e.link->resizeShape(*e.shape, e.shapeScale);
+  if (auto* rb = btRigidBody::upcast(e.object.get()))
+    ConfigureBody(*rb, *bodies_.at(e.body).owner, gravity_);  // inertia
+  const btTransform pose = PoseOf(*e.owner, e.link->localCenter());
+  e.object->setWorldTransform(pose);
+  e.object->setInterpolationWorldTransform(pose);
+  // Contact points were found for the old size and would linger: the pairs stay, their
+  // points are found again in the next step.
+  if (btBroadphaseProxy* proxy = e.object->getBroadphaseHandle())
+    broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(proxy, dispatcher_.get());
+  if (aabbs) world_->updateSingleAabb(e.object.get());
 }
 
 void PhysicsSystem::updateTriggerFlag(ColliderId id) {
@@ -419,6 +442,7 @@ void PhysicsSystem::restartBody(BodyId id) {
   ColliderEntry& e = colliders_.at(primary);
   e.writtenPosition = e.owner->transform().position();
   e.writtenRotation = e.owner->transform().rotation();
+  e.placedStamp = kUnplaced;
   // Bullet sorts bodies into static and moving ones when they are added.
   reinsert(primary);
 }
@@ -435,16 +459,26 @@ void PhysicsSystem::syncPoses(bool aabbs) {
   for (size_t i = 0; i < order_.size(); ++i) {
     const ColliderId id = order_[i];
     ColliderEntry& e = colliders_.at(id);
-    if (AbsScale(*e.owner) != e.shapeScale) {
-      rebuildShape(id);  // also places it
+    const Transform& t = e.owner->transform();
+    const uint64_t stamp = t.poseStamp();
+    // Same stamp: the world pose and scale are those it was placed at.
+    const bool moved = stamp != e.placedStamp;
+    if (moved && AbsScale(*e.owner) != e.shapeScale) {
+      resizeShape(e, aabbs);  // also places it
+      if (e.layer != e.owner->gameObject().layer()) reinsert(id);
+      e.placedStamp = stamp;
       continue;
     }
-    if (e.layer != e.owner->gameObject().layer()) reinsert(id);
+    if (e.layer != e.owner->gameObject().layer()) {
+      reinsert(id);
+      e.placedStamp = kUnplaced;
+    }
+    if (stamp == e.placedStamp) continue;
+    e.placedStamp = stamp;
     btCollisionObject& object = *e.object;
     const bool dynamic = isDynamic(e);
     if (dynamic) {
       // Dynamic bodies own their pose, unless code has moved the transform since.
-      const Transform& t = e.owner->transform();
       if (t.position() == e.writtenPosition && t.rotation() == e.writtenRotation) continue;
       e.writtenPosition = t.position();
       e.writtenRotation = t.rotation();
@@ -468,6 +502,7 @@ void PhysicsSystem::writeBack() {
     t.setPositionAndRotation(ToVec(pose.getOrigin()) - offset, rotation);
     e.writtenPosition = t.position();
     e.writtenRotation = t.rotation();
+    e.placedStamp = t.poseStamp();
   }
 }
 
@@ -486,6 +521,7 @@ void PhysicsSystem::step(float dt) {
 
 void PhysicsSystem::collectBegins() {
   current_.clear();
+  candidates_.clear();
   begins_.clear();
   const int manifolds = dispatcher_->getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
@@ -499,14 +535,25 @@ void PhysicsSystem::collectBegins() {
       touching = m->getContactPoint(p).getDistance() <= kOverlapDistance;
     if (!touching) continue;
     const PairKey key = keyOf(*a->owner, *b->owner);
-    // A compound pair may have several manifolds; count it once.
-    if (std::find(current_.begin(), current_.end(), key) != current_.end()) continue;
     current_.push_back(key);
     if (!std::binary_search(overlaps_.begin(), overlaps_.end(), key))
-      begins_.push_back({a->owner, b->owner});
+      candidates_.push_back({key, static_cast<uint32_t>(candidates_.size()), a, b});
   }
+  // A compound pair may have several manifolds; it counts once, as its first one in contact
+  // order. Sorting instead of searching keeps this n log n however many pairs touch.
   std::sort(current_.begin(), current_.end());
+  current_.erase(std::unique(current_.begin(), current_.end()), current_.end());
   overlaps_.swap(current_);
+  if (candidates_.empty()) return;
+  std::sort(candidates_.begin(), candidates_.end(), [](const Candidate& x, const Candidate& y) {
+    return x.key != y.key ? x.key < y.key : x.at < y.at;
+  });
+  candidates_.erase(std::unique(candidates_.begin(), candidates_.end(),
+                                [](const Candidate& x, const Candidate& y) { return x.key == y.key; }),
+                    candidates_.end());
+  std::sort(candidates_.begin(), candidates_.end(),
+            [](const Candidate& x, const Candidate& y) { return x.at < y.at; });
+  for (const Candidate& c : candidates_) begins_.push_back({c.a->owner, c.b->owner});
 }
 
 void PhysicsSystem::deliver() {

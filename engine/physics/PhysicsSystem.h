@@ -13,6 +13,9 @@
 // Each fixed step (the frame loop's PhysicsStep phase) it
 //   1. moves static colliders, kinematic bodies and attached colliders to their transforms,
 //      and teleports dynamic bodies whose transform code has moved since the last step;
+//      a collider whose transform stamp (Transform::poseStamp) is the one it was last placed
+//      at is skipped without composing its pose, so a ray cast, which places colliders the
+//      same way first, costs little when nothing has moved since;
 //   2. advances Bullet by exactly one fixed step (no sub-steps, no interpolation), so the
 //      same inputs give the same results;
 //   3. writes dynamic bodies' poses back to their transforms;
@@ -24,6 +27,8 @@
 // Every collider is one Bullet collision object: a btRigidBody when it is its body's
 // primary collider, a plain collision object otherwise. Triggers are objects without
 // contact response; their overlaps are read from the narrow phase's contact manifolds.
+// A collider whose lossy scale changes keeps its shape object: the shape takes the new size
+// in place and its contact points are dropped, to be found again for the new size.
 // Layer n is filter bit n; all layers collide with each other. Pairs of colliders that both
 // lack a rigid body, or that belong to the same body, are never paired at all.
 #include <cstdint>
@@ -95,6 +100,8 @@ class PhysicsSystem {
   void removeCollider(ColliderId id);
   // The collider's shape settings changed.
   void rebuildShape(ColliderId id);
+  // The Bullet shape of the collider now (nullptr for a stale id); to see it kept.
+  const btCollisionShape* shapeOf(ColliderId id) const;
   // The collider switched between trigger and solid.
   void updateTriggerFlag(ColliderId id);
   // The rigid body the collider belongs to (its object's or the nearest ancestor's).
@@ -125,6 +132,8 @@ class PhysicsSystem {
     size_t order = 0;          // position in order_
     Vec3 shapeScale{1, 1, 1};  // lossy scale the shape was built for
     int layer = 0;             // layer the filter bits were set for
+    // Transform stamp the object was last placed at; kUnplaced after anything else placed it.
+    uint64_t placedStamp = kUnplaced;
     // Transform pose last written by a dynamic body, to notice code moving it.
     Vec3 writtenPosition{0, 0, 0};
     Quat writtenRotation{1, 0, 0, 0};
@@ -135,6 +144,7 @@ class PhysicsSystem {
     ColliderId primary;  // whose collision object is this body
     Motion kept;
   };
+  static constexpr uint64_t kUnplaced = ~uint64_t{0};
   struct PairKey {
     uint64_t a, b;
     bool operator==(const PairKey&) const = default;
@@ -142,6 +152,13 @@ class PhysicsSystem {
   };
   struct Begin {
     Handle<Collider> a, b;
+  };
+  // A possible begin: its pair and its place in contact order.
+  struct Candidate {
+    PairKey key;
+    uint32_t at;
+    const ColliderEntry* a;
+    const ColliderEntry* b;
   };
   struct PairFilter;
 
@@ -163,6 +180,8 @@ class PhysicsSystem {
   void build(ColliderId id, BodyId body, bool drives);
   // Takes the collider's collision object out of the world and frees it.
   void destroyObject(ColliderId id);
+  // Gives the collider's shape the size of its current scale, in place.
+  void resizeShape(ColliderEntry& entry, bool aabbs);
   void insert(ColliderEntry& entry);
   void extract(ColliderEntry& entry);
   // Re-enters a collider's object after a change Bullet reads only on insertion.
@@ -196,6 +215,7 @@ class PhysicsSystem {
   uint64_t rechecks_ = 0;
   std::vector<PairKey> overlaps_;  // sorted: trigger overlaps begun and not ended
   std::vector<PairKey> current_;   // scratch: this step's overlaps
+  std::vector<Candidate> candidates_;  // scratch: this step's overlaps not known before
   std::vector<Begin> begins_;      // scratch: this step's new overlaps, in contact order
   bool delivering_ = false;
 };

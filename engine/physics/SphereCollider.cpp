@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/physics/BulletMath.h"
 
 namespace engine {
 namespace {
@@ -27,6 +28,11 @@ void SphereCollider::setRadius(float radius) {
 
 std::unique_ptr<btCollisionShape> SphereCollider::buildShape(const Vec3& scale) const {
   return std::make_unique<btSphereShape>(ScaledRadius(radius_, scale));
+}
+
+void SphereCollider::resizeShape(btCollisionShape& shape, const Vec3& scale) const {
+  physics::CopyDimensions(static_cast<btSphereShape&>(shape),
+                          btSphereShape(ScaledRadius(radius_, scale)));
 }
 
 Vec3 SphereCollider::ClosestPoint(const Vec3& position) const {

@@ -23,6 +23,7 @@ class SphereCollider final : public Collider {
  protected:
   Vec3 localCenter() const override { return center_; }
   std::unique_ptr<btCollisionShape> buildShape(const Vec3& scale) const override;
+  void resizeShape(btCollisionShape& shape, const Vec3& scale) const override;
 
  private:
   Vec3 center_{0, 0, 0};

@@ -72,6 +72,41 @@ TEST_F(PoseSyncTest, RayCastsSeeEveryMoveSinceTheLastCastOrStep) {
   }
 }
 
+// What the placing relies on: a transform's stamp grows with every change that can move it,
+// its own or an ancestor's, including re-parenting under a chain with fewer edits.
+TEST_F(PoseSyncTest, ATransformStampGrowsWithEveryChangeOnItOrAbove) {
+  GameObject& busy = GameObject::Create(engine_.context(), "Busy");
+  GameObject& fresh = GameObject::Create(engine_.context(), "Fresh");
+  GameObject& mid = GameObject::Create("Mid", busy.transform());
+  GameObject& leaf = GameObject::Create("Leaf", mid.transform());
+  for (int i = 0; i < 50; ++i) busy.transform().setLocalPosition({static_cast<float>(i), 0, 0});
+  Transform& b = busy.transform();
+  Transform& m = mid.transform();
+  Transform& l = leaf.transform();
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"own local position", [&] { l.setLocalPosition({1, 0, 0}); }},
+      {"own local rotation", [&] { l.setLocalRotation(Quat(0, 1, 0, 0)); }},
+      {"own local euler angles", [&] { l.setLocalEulerAngles({0, 30, 0}); }},
+      {"own local scale", [&] { l.setLocalScale({2, 2, 2}); }},
+      {"own world position", [&] { l.setPosition({3, 0, 0}); }},
+      {"own world rotation", [&] { l.setRotation(Quat(1, 0, 0, 0)); }},
+      {"grandparent position", [&] { b.setPosition({0, 5, 0}); }},
+      {"parent scale", [&] { m.setLocalScale({1, 3, 1}); }},
+      {"parent moved under a chain with fewer edits", [&] { m.setParent(&fresh.transform()); }},
+      {"re-parented to the root", [&] { l.setParent(nullptr, false); }},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    const uint64_t before = l.poseStamp();
+    c.apply();
+    EXPECT_GT(l.poseStamp(), before);
+  }
+}
+
 // The whole size of these shapes: its class, implicit dimensions, margin and local scaling.
 struct ShapeSize {
   int type;

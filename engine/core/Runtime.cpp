@@ -13,7 +13,7 @@
 
 namespace engine {
 namespace {
-// Destroy requests falling due in one frame that need no allocation to run.
+// Destroy requests queued, and falling due in one frame, that need no allocation.
 constexpr size_t kDestroyScratch = 32;
 // How many Runtimes live on this thread: only the thread itself reads or writes it, so the
 // main-thread check needs no lock and never touches an instance.
@@ -26,6 +26,8 @@ std::atomic<int> g_runtimes{0};
 Runtime::Runtime(uint64_t seed)
     : mainThread_(std::this_thread::get_id()), random_(seed), scenes_(new SceneManager(context_)) {
   context_.setCore(this, &time_, &random_, scenes_.get());
+  // Delayed destroys (effects that end by themselves) are queued during play.
+  destroyQueue_.reserve(kDestroyScratch);
   ++t_runtimesHere;
   ++g_runtimes;
 }

@@ -183,6 +183,7 @@ void GameSystem::EnterInit() {
   IStation* start = StationStart();
   start->SetupPeople(kStationPeopleCount);
   _peoples = start->Peoples();
+  ReserveForRiders();
   _trainSystem->Clear();
   for (const PeopleRef& people : GimmickPeoples()) {
     people->SetMotion(MotionType::Walk);
@@ -380,15 +381,26 @@ void GameSystem::PickUpGimmick(engine::Collider& collider) {
   people->HideRingEffect();
   people->Tag("PickUpPeople");
   people->SetMotion(MotionType::Idle);
-  _trainSystem->PickUpPeople({PeopleRef(people)});
+  _trainSystem->PickUpPassenger(PeopleRef(people));
   // After the jump has drawn its timing, so the pop's particles leave the jump as it was.
   _effectSystem->PlayPickUpEffect(people->transform());
   SoundService::Play(SoundService::Cue::PickUpChime);
   _peoples.emplace_back(people);
 }
 
+// Room for every passenger of the stage, and its pick-up effects made ahead, so that a
+// pick-up on the way (in the Move state) allocates nothing.
+void GameSystem::ReserveForRiders() {
+  const size_t pickUps = GimmickPeoples().size();
+  const size_t riders = _peoples.size() + pickUps;
+  _peoples.reserve(riders);
+  _trainSystem->ReserveRiders(riders);
+  _effectSystem->PrepareForPickUps(pickUps);
+}
+
 void GameSystem::ResetMoveState() {
   _peoples = StationPeoples();
+  ReserveForRiders();
   _trainSystem->ResetPosition();
   _trainSystem->ResetPickupPeoples();
   for (const PeopleRef& people : GimmickPeoples()) {

@@ -121,6 +121,7 @@ class GameSystem final : public engine::di::IDisposable {
   std::function<void(bool)> WhileStillIn(StateId state, std::function<void()> reset);
   void ResetDrawState();
   void ResetMoveState();
+  void ReserveForRiders();
   void OnTrainContact(engine::Collider* collider);
   void PickUpGimmick(engine::Collider& collider);
 

@@ -1,6 +1,7 @@
 #include "game/TrainSystem.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <utility>
 
@@ -10,7 +11,7 @@
 #include "engine/content/Resources.h"
 #include "engine/core/EngineContext.h"
 #include "engine/core/Time.h"
-#include "engine/rx/FrameStreams.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/task/Awaitables.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/Tweens.h"
@@ -60,7 +61,7 @@ void TrainSystem::ResetValues() {
 
 void TrainSystem::Clear() {
   ResetValues();
-  _autoMoveDisposable.Dispose();
+  _autoMoving = false;
   _pickupPeoples.clear();
   ClearFigures();
   for (const engine::Handle<Train>& car : _trains)
@@ -123,54 +124,84 @@ void TrainSystem::SlowDown() {
 
 void TrainSystem::AutoMoveToEnd() {
   _isReachDestStation = true;
-  const double speed = std::max(_autoMoveVelocity, _velocity);
-  // One final run at a time.
-  _autoMoveDisposable.Dispose();
-  _autoMoveDisposable = engine::rx::EveryFixedUpdate(context()).Subscribe([this, speed](int64_t) {
-    _position += speed;
-    if (_position > _completeDistance) {
-      _complete = true;
-      _autoMoveDisposable.Dispose();
-    }
-    UpdatePosition();
-  });
-  lifetime_.Add(_autoMoveDisposable);
+  // One final run at a time, at the faster of the two speeds.
+  _autoMoveSpeed = std::max(_autoMoveVelocity, _velocity);
+  _autoMoving = true;
 }
 
-void TrainSystem::PickUpPeople(std::vector<PeopleRef> peoples, std::function<void()> onComplete) {
-  _pickupPeoples.insert(_pickupPeoples.end(), peoples.begin(), peoples.end());
+void TrainSystem::StepAutoMove() {
+  if (!_autoMoving) return;
+  _position += _autoMoveSpeed;
+  if (_position > _completeDistance) {
+    _complete = true;
+    _autoMoving = false;
+  }
+  UpdatePosition();
+}
+
+void TrainSystem::PickUpPeople(const std::vector<PeopleRef>& peoples,
+                               std::function<void()> onComplete) {
+  StartBoarding(peoples.data(), peoples.size(), std::move(onComplete));
+}
+
+void TrainSystem::PickUpPassenger(const PeopleRef& rider) { StartBoarding(&rider, 1, nullptr); }
+
+void TrainSystem::StartBoarding(const PeopleRef* riders, size_t count,
+                                std::function<void()> onComplete) {
+  _pickupPeoples.insert(_pickupPeoples.end(), riders, riders + count);
   engine::Transform* target = _getOnTarget.get();
   engine::tween::TweenManager& tweens = context().tweens();
+  // Recyclable: the records go back to the manager's pool when the jumps end, and the next
+  // boarding reuses them.
   engine::tween::Sequence sequence = engine::tween::Sequence::Create(tweens);
+  sequence.SetRecyclable(true);
   int order = 0;
-  for (const PeopleRef& people : peoples) {
-    IPeople* rider = people.get();
+  for (size_t i = 0; i < count; ++i) {
+    IPeople* rider = riders[i].get();
     if (!rider) continue;
     rider->SetParent(target);
     const float at = kBoardingStagger * static_cast<float>(order++);
     // A zero-length step whose completion marks the take-off of this rider's jump.
     sequence.Insert(at, engine::tween::To(
                             tweens, [] { return 0.0f; }, [](float) {}, 1.0f, 0.0f)
-                            .OnComplete([] { SoundService::Play(SoundService::Cue::Board); }));
-    sequence.Insert(at, rider->GetOnAnimation(engine::Vec3(0, 0, 0)));
+                            .OnComplete([] { SoundService::Play(SoundService::Cue::Board); })
+                            .SetRecyclable(true));
+    sequence.Insert(at, rider->GetOnAnimation(engine::Vec3(0, 0, 0)).SetRecyclable(true));
   }
-  sequence.OnComplete([this, peoples = std::move(peoples), onComplete = std::move(onComplete)] {
-    for (const PeopleRef& people : peoples)
-      if (IPeople* rider = people.get()) {
-        rider->Hide();
-        SeatFigure(*rider);
-      }
-    if (onComplete) onComplete();
-  });
-  std::erase_if(boardings_, [](const engine::tween::Sequence& s) { return !s.IsActive(); });
-  boardings_.push_back(sequence);
+  size_t slot = 0;
+  while (slot < boardings_.size() && boardings_[slot].sequence.IsActive()) ++slot;
+  if (slot == boardings_.size()) boardings_.emplace_back();
+  Boarding& boarding = boardings_[slot];
+  boarding.sequence = sequence;
+  boarding.riders.assign(riders, riders + count);
+  boarding.onComplete = std::move(onComplete);
+  sequence.OnComplete([this, slot] { FinishBoarding(slot); });
+}
+
+void TrainSystem::FinishBoarding(size_t slot) {
+  // By index: seating a figure or the completion may start another boarding, which may
+  // add a slot (and move the others).
+  for (size_t i = 0; i < boardings_[slot].riders.size(); ++i)
+    if (IPeople* rider = boardings_[slot].riders[i].get()) {
+      rider->Hide();
+      SeatFigure(*rider);
+    }
+  std::function<void()> onComplete = std::move(boardings_[slot].onComplete);
+  boardings_[slot].onComplete = nullptr;
+  if (onComplete) onComplete();
+}
+
+void TrainSystem::KillBoardings() {
+  for (Boarding& boarding : boardings_) {
+    boarding.sequence.Kill();
+    boarding.onComplete = nullptr;
+  }
 }
 
 void TrainSystem::ResetPickupPeoples() {
   _pickupPeoples.clear();
   ClearFigures();
-  for (engine::tween::Sequence& boarding : boardings_) boarding.Kill();
-  boardings_.clear();
+  KillBoardings();
 }
 
 void TrainSystem::DropOffPeople(IStation& station, std::function<void()> onComplete) {
@@ -228,6 +259,8 @@ engine::Vec3 TrainSystem::ChimneyPosition() const {
 namespace {
 // Seats on a car's roof, in the car's own axes: two abreast, four rows, front row first.
 constexpr int kSeatsPerCar = 8;
+// Boardings in the air at once: the platform's, and pick-ups on the way.
+constexpr size_t kBoardingSlots = 4;
 engine::Vec3 SeatOffset(int seat) {
   const float x = (seat % 2 == 0) ? -0.85f : 0.85f;
   const float z = 2.7f - 1.8f * static_cast<float>(seat / 2);
@@ -235,16 +268,44 @@ engine::Vec3 SeatOffset(int seat) {
 }
 }  // namespace
 
-void TrainSystem::SeatFigure(IPeople& rider) {
-  if (_riderFigure.empty() || _trains.empty()) return;
-  std::shared_ptr<engine::Prefab> prefab;
+void TrainSystem::ReserveRiders(size_t riders) {
+  _pickupPeoples.reserve(riders);
+  figures_.reserve(riders);
+  if (boardings_.capacity() < kBoardingSlots) boardings_.reserve(kBoardingSlots);
+  std::erase_if(spareFigures_, [](const engine::Handle<engine::GameObject>& h) { return !h; });
+  spareFigures_.reserve(riders);
+  Train* front = _trains.empty() ? nullptr : _trains.front().get();
+  while (front && spareFigures_.size() < riders) {
+    const std::shared_ptr<engine::Prefab> prefab = RiderFigurePrefab();
+    if (!prefab) break;
+    engine::GameObject& figure = prefab->Instantiate(&front->gameObject().transform());
+    figure.setActive(false);
+    spareFigures_.emplace_back(&figure);
+  }
+}
+
+std::shared_ptr<engine::Prefab> TrainSystem::RiderFigurePrefab() {
+  if (_riderFigure.empty()) return nullptr;
   try {
-    prefab = context().resources().Load<engine::Prefab>(_riderFigure);
+    return context().resources().Load<engine::Prefab>(_riderFigure);
   } catch (const std::exception& e) {
     spdlog::warn("TrainSystem: rider figure '{}' cannot load: {}", _riderFigure, e.what());
     _riderFigure.clear();
-    return;
+    return nullptr;
   }
+}
+
+engine::GameObject* TrainSystem::TakeSpareFigure() {
+  while (!spareFigures_.empty()) {
+    engine::GameObject* figure = spareFigures_.back().get();
+    spareFigures_.pop_back();
+    if (figure) return figure;
+  }
+  return nullptr;
+}
+
+void TrainSystem::SeatFigure(IPeople& rider) {
+  if (_riderFigure.empty() || _trains.empty()) return;
   std::erase_if(figures_, [](const engine::Handle<engine::GameObject>& h) { return !h; });
   // The carriages behind the engine fill first; the engine's roof takes the rest.
   const int index = static_cast<int>(figures_.size());
@@ -255,16 +316,25 @@ void TrainSystem::SeatFigure(IPeople& rider) {
   const int seat = car > 0 ? index % kSeatsPerCar : (index - carriages * kSeatsPerCar) % kSeatsPerCar;
   Train* train = _trains[static_cast<size_t>(car)].get();
   if (!train) return;
-  engine::GameObject& figure = prefab->Instantiate(&train->gameObject().transform());
+  engine::Transform& onto = train->gameObject().transform();
+  // A figure made ahead sits under the first car in the prefab's own local pose: moved
+  // under this car keeping that pose, it stands as a new copy would.
+  engine::GameObject* spare = TakeSpareFigure();
+  if (spare) spare->transform().setParent(&onto, false);
+  if (!spare && !RiderFigurePrefab()) return;
+  engine::GameObject& figure = spare ? *spare : RiderFigurePrefab()->Instantiate(&onto);
   figure.transform().setLocalPosition(SeatOffset(std::max(0, seat)));
   // The look matches the passenger's.
   int look = 0;
   if (auto* people = dynamic_cast<People*>(&rider)) look = people->AvatarIndex();
+  char lookName[16];
+  std::snprintf(lookName, sizeof lookName, "Look%d", look);
   for (int i = 0; i < figure.transform().childCount(); ++i) {
     engine::Transform* child = figure.transform().child(i);
     if (child->gameObject().name().rfind("Look", 0) == 0)
-      child->gameObject().setActive(child->gameObject().name() == "Look" + std::to_string(look));
+      child->gameObject().setActive(child->gameObject().name() == lookName);
   }
+  if (spare) spare->setActive(true);
   figures_.emplace_back(&figure);
 }
 
@@ -274,12 +344,20 @@ void TrainSystem::ClearFigures() {
   figures_.clear();
 }
 
+void TrainSystem::Awake() {
+  boardings_.reserve(kBoardingSlots);
+  // Added after the frame streams' own fixed-step hook (the engine's), so it runs after
+  // every fixed-update observer of the step.
+  autoMoveHook_ = context().loop().addHook(engine::FrameLoop::Phase::FixedUpdate,
+                                           [this] { StepAutoMove(); });
+}
+
 void TrainSystem::OnDestroy() {
   // Their completions seat figures on this system's cars.
-  for (engine::tween::Sequence& boarding : boardings_) boarding.Kill();
-  boardings_.clear();
-  _autoMoveDisposable.Dispose();
-  lifetime_.Dispose();
+  KillBoardings();
+  _autoMoving = false;
+  if (autoMoveHook_ != 0) context().loop().removeHook(autoMoveHook_);
+  autoMoveHook_ = 0;
   placements_.clear();  // cancels the waits
 }
 

@@ -9,6 +9,7 @@
 // a distance outside the route is clamped to its ends by the cars' positioners.
 // Main thread only; a motion step allocates nothing.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "engine/core/Transform.h"
 #include "engine/di/Container.h"
 #include "engine/di/Interfaces.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/physics/Collider.h"
 #include "engine/rx/CompositeDisposable.h"
 #include "engine/rx/Observable.h"
@@ -29,6 +31,10 @@
 #include "game/IPeople.h"
 #include "game/IStation.h"
 #include "game/Train.h"
+
+namespace engine {
+class Prefab;
+}
 
 namespace Game {
 
@@ -67,7 +73,15 @@ class TrainSystem final : public engine::Component, public engine::di::Injectabl
   // kBoardingStagger apart, each with a hop sound; when the last one lands they are hidden,
   // each shows as a figure seated on a car (when the scene names a rider figure), and
   // `onComplete` (may be empty) runs.
-  void PickUpPeople(std::vector<PeopleRef> peoples, std::function<void()> onComplete = nullptr);
+  void PickUpPeople(const std::vector<PeopleRef>& peoples,
+                    std::function<void()> onComplete = nullptr);
+  // The same for one passenger (a pick-up on the way). Like the boarding of a whole
+  // platform, it allocates nothing once a boarding of as many riders has run before.
+  void PickUpPassenger(const PeopleRef& rider);
+  // Makes room for `riders` passengers on board at once: the lists, and as many seated
+  // figures made ahead (inactive), so that seating a rider picked up on the way
+  // instantiates nothing.
+  void ReserveRiders(size_t riders);
   static constexpr float kBoardingStagger = 0.05f;
   // Every rider jumps to its place at `station` (rider i to locator i), all together;
   // `onComplete` runs when the last one lands.
@@ -108,6 +122,7 @@ class TrainSystem final : public engine::Component, public engine::di::Injectabl
   void OnValidate() override;
 
  protected:
+  void Awake() override;
   void OnDestroy() override;
 
  private:
@@ -115,6 +130,7 @@ class TrainSystem final : public engine::Component, public engine::di::Injectabl
   engine::task::Task<> PlaceHeadOnRouteNextFrame();
   void SeatFigure(IPeople& rider);
   void ClearFigures();
+  void StepAutoMove();
 
   engine::Handle<engine::spline::SplineComputer> _splineComputer;
   std::vector<engine::Handle<Train>> _trains;
@@ -124,20 +140,40 @@ class TrainSystem final : public engine::Component, public engine::di::Injectabl
   double _trainDistance = 10.0;
   double _velocityMax = 2.0;
   std::vector<PeopleRef> _pickupPeoples;
-  std::vector<engine::tween::Sequence> boardings_;  // running boarding jumps
+  // A boarding in the air: its jumps, its riders and what runs when they land. A slot is
+  // free again once its jumps are over or killed; slots are reused, riders' storage with
+  // them, so a boarding allocates nothing in steady play.
+  struct Boarding {
+    engine::tween::Sequence sequence;
+    std::vector<PeopleRef> riders;
+    std::function<void()> onComplete;
+  };
+  void StartBoarding(const PeopleRef* riders, size_t count, std::function<void()> onComplete);
+  void FinishBoarding(size_t slot);
+  void KillBoardings();
+  std::vector<Boarding> boardings_;
   std::string _riderFigure;  // prefab of a seated rider; empty: riders ride unseen
   std::vector<engine::Handle<engine::GameObject>> figures_;
+  // Figures made ahead by ReserveRiders, inactive under the first car, taken in order.
+  std::vector<engine::Handle<engine::GameObject>> spareFigures_;
+  engine::GameObject* TakeSpareFigure();
+  // The rider figure's prefab, or nothing (none named, or it failed to load: then logged
+  // once and riders ride unseen from there on).
+  std::shared_ptr<engine::Prefab> RiderFigurePrefab();
   double _velocity = 0.0;
   double _position = 0.0;
   double _completeDistance = 0.0;
   double _startPosition = 0.0;
-  engine::rx::Subscription _autoMoveDisposable;
+  // The final run: a fixed-step hook of the frame loop, added once with the system, runs
+  // after every fixed-update observer, as a subscription made at the goal would; arming it
+  // at the goal then allocates nothing.
+  engine::FrameLoop::HookId autoMoveHook_ = 0;
+  bool _autoMoving = false;
+  double _autoMoveSpeed = 0.0;
   bool _isReachDestStation = false;
   bool _complete = false;
 
   std::vector<Train*> trains_;  // _trains resolved; the cars live in the same scene
-  // The final run; ended with the train system.
-  engine::rx::CompositeDisposable lifetime_;
   // Head placements waiting for the frame after a Clear; destroying one cancels it.
   std::vector<engine::task::Task<>> placements_;
 };

@@ -88,26 +88,44 @@ void EffectSystem::Flash() {
       });
 }
 
-std::shared_ptr<engine::Prefab> EffectSystem::Template(const std::string& name) {
+EffectSystem::Template& EffectSystem::TemplateOf(const std::string& name) {
   auto it = _templates.find(name);
   if (it != _templates.end()) return it->second;
-  std::shared_ptr<engine::Prefab> prefab;
+  Template entry;
   try {
-    prefab = _resources->Load<engine::Prefab>(name);
+    entry.prefab = _resources->Load<engine::Prefab>(name);
   } catch (const std::exception& e) {
     spdlog::warn("EffectSystem: no '{}' effect ({}); that moment shows nothing", name, e.what());
   }
-  _templates.emplace(name, prefab);
-  return prefab;
+  if (entry.prefab) entry.rotation = TemplateRotation(*entry.prefab);
+  return _templates.emplace(name, std::move(entry)).first->second;
 }
 
 void EffectSystem::Spawn(const std::string& name, const engine::Vec3& position, float seconds) {
-  std::shared_ptr<engine::Prefab> prefab = Template(name);
-  if (!prefab) return;
+  Template& effect = TemplateOf(name);
+  if (!effect.prefab) return;
   std::erase_if(_spawned, [](const engine::Handle<engine::GameObject>& h) { return !h; });
-  engine::GameObject& copy = prefab->Instantiate(*_engine, position, TemplateRotation(*prefab));
-  engine::GameObject::Destroy(&copy, seconds);
-  _spawned.emplace_back(&copy);
+  // A copy made ahead if one is left (the newest first), else a new one: either wakes here.
+  engine::GameObject* copy = nullptr;
+  while (!copy && !effect.prepared.empty()) {
+    copy = effect.prepared.back().get();
+    effect.prepared.pop_back();
+  }
+  if (!copy) copy = &effect.prefab->Prepare(*_engine);
+  engine::Prefab::Place(*copy, *_engine, position, effect.rotation);
+  engine::GameObject::Destroy(copy, seconds);
+  _spawned.emplace_back(copy);
+}
+
+void EffectSystem::PrepareForPickUps(size_t pickUps) {
+  for (const char* name : {"PickUpBurst", "PlusOne"}) {
+    Template& effect = TemplateOf(name);
+    if (!effect.prefab) continue;
+    std::erase_if(effect.prepared, [](const engine::Handle<engine::GameObject>& h) { return !h; });
+    while (effect.prepared.size() < pickUps)
+      effect.prepared.emplace_back(&effect.prefab->Prepare(*_engine));
+  }
+  _spawned.reserve(_spawned.size() + 2 * pickUps + 1);
 }
 
 void EffectSystem::PlayDepartureEffect(const engine::Vec3& position) {
@@ -122,23 +140,28 @@ void EffectSystem::PlayPickUpEffect(engine::Transform& passenger) {
   if (!_spawned.empty() && _spawned.back()) {
     engine::Transform& plus = _spawned.back()->transform();
     engine::tween::DOMove(plus, at + engine::Vec3(0, 14, 0), 0.85f)
-        .SetEase(engine::tween::Ease::OutCubic);
+        .SetEase(engine::tween::Ease::OutCubic)
+        .SetRecyclable(true);
   }
   // The pop: a quick swell and back, on top of whatever scale the passenger has.
   const engine::Vec3 scale = passenger.localScale();
   engine::Transform* t = &passenger;
   engine::tween::TweenManager& tweens = passenger.gameObject().context().tweens();
+  // Recyclable, as the rise: a pick-up takes its tweens from the manager's pool.
   engine::tween::Sequence pop = engine::tween::Sequence::Create(tweens);
+  pop.SetRecyclable(true);
   pop.Append(engine::tween::To(
                  tweens, [t] { return t->localScale(); },
                  [t](const engine::Vec3& v) { t->setLocalScale(v); }, scale * 1.45f, 0.09f)
                  .SetEase(engine::tween::Ease::OutQuad)
-                 .SetTarget(&passenger.gameObject()));
+                 .SetTarget(&passenger.gameObject())
+                 .SetRecyclable(true));
   pop.Append(engine::tween::To(
                  tweens, [t] { return t->localScale(); },
                  [t](const engine::Vec3& v) { t->setLocalScale(v); }, scale, 0.18f)
                  .SetEase(engine::tween::Ease::OutBack)
-                 .SetTarget(&passenger.gameObject()));
+                 .SetTarget(&passenger.gameObject())
+                 .SetRecyclable(true));
 }
 
 void EffectSystem::Clear() {

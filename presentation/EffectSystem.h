@@ -46,6 +46,10 @@ class EffectSystem {
   // The passenger on `passenger` swells and settles back, with a burst and a "+1" rising
   // above it.
   void PlayPickUpEffect(engine::Transform& passenger);
+  // Loads the small moments' prefabs and makes copies ahead for `pickUps` pick-ups on the
+  // way (they wait unawake until their moment), so that a pick-up during the play builds
+  // and allocates nothing.
+  void PrepareForPickUps(size_t pickUps);
 
   // The crash flash: peak opacity and how long it takes to clear, in seconds.
   static constexpr float kFlashPeak = 0.85f;
@@ -61,12 +65,20 @@ class EffectSystem {
   engine::EngineContext* _engine = nullptr;
   engine::Handle<engine::GameObject> _successEffect;
 
+  // A small moment's prefab (null: not in content), its authored root rotation, and copies
+  // made ahead, not yet awake.
+  struct Template {
+    std::shared_ptr<engine::Prefab> prefab;
+    engine::Quat rotation{1, 0, 0, 0};
+    std::vector<engine::Handle<engine::GameObject>> prepared;
+  };
+
   // Short-lived copies of a prefab, destroyed after `seconds` and by Clear().
   void Spawn(const std::string& prefab, const engine::Vec3& position, float seconds);
-  std::shared_ptr<engine::Prefab> Template(const std::string& name);
+  Template& TemplateOf(const std::string& name);
   void Flash();
 
-  std::map<std::string, std::shared_ptr<engine::Prefab>> _templates;  // null: not in content
+  std::map<std::string, Template> _templates;
   std::vector<engine::Handle<engine::GameObject>> _spawned;
   engine::Handle<engine::GameObject> _flash;  // the full-screen flash image, if the scene has one
 };

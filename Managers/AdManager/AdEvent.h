@@ -10,6 +10,7 @@
 // - Invoke with no handlers does nothing.
 // The returned Subscription is disposed on the subscriber's own thread.
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -24,7 +25,8 @@ namespace Velunor {
 template <class... Args>
 class AdEvent {
  public:
-  using Handler = std::function<void(Args...)>;
+  // Handlers take the values by reference: raising a failure does not copy its message.
+  using Handler = std::function<void(const Args&...)>;
 
   AdEvent() : core_(std::make_shared<Core>()) {}
   AdEvent(const AdEvent&) = delete;
@@ -54,17 +56,29 @@ class AdEvent {
   }
 
   void Invoke(const Args&... args) const {
-    std::vector<std::shared_ptr<Entry>> snapshot;
+    // The snapshot stays on the stack while the handlers are few (an event has one or two),
+    // so raising an event allocates nothing; a longer list is copied to the heap.
+    std::array<std::shared_ptr<Entry>, kInlineHandlers> inlineSnapshot;
+    std::vector<std::shared_ptr<Entry>> heapSnapshot;
+    size_t count = 0;
     {
       std::lock_guard lock(core_->mutex);
-      if (core_->entries.empty()) return;
-      snapshot = core_->entries;
+      const auto& entries = core_->entries;
+      if (entries.empty()) return;
+      count = entries.size();
+      if (count <= kInlineHandlers)
+        std::copy(entries.begin(), entries.end(), inlineSnapshot.begin());
+      else
+        heapSnapshot = entries;
     }
-    for (const auto& entry : snapshot)
-      if (entry->alive.load()) entry->handler(args...);
+    const std::shared_ptr<Entry>* snapshot =
+        count <= kInlineHandlers ? inlineSnapshot.data() : heapSnapshot.data();
+    for (size_t i = 0; i < count; ++i)
+      if (snapshot[i]->alive.load()) snapshot[i]->handler(args...);
   }
 
  private:
+  static constexpr size_t kInlineHandlers = 4;
   struct Entry {
     explicit Entry(Handler h) : handler(std::move(h)) {}
     Handler handler;

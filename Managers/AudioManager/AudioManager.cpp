@@ -73,7 +73,8 @@ void AudioManager::cancelRoutine() {
 }
 
 void AudioManager::record(Type type, int32_t index) {
-  if (playedHistory.size() == kHistoryLength) playedHistory.pop_front();
+  if (playedHistory.capacity() < kHistoryLength) playedHistory.reserve(kHistoryLength);
+  if (playedHistory.size() == kHistoryLength) playedHistory.erase(playedHistory.begin());
   playedHistory.push_back({type, index, Engine().time().frameCount()});
 }
 

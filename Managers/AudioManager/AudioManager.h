@@ -6,9 +6,9 @@
 // of real time apart. Starting any music operation stops a running fade where it is, and a
 // stopped fade never calls its completion. Main thread only.
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "Managers/Core/SimpleManagerBase.h"
 #include "engine/audio/AudioSource.h"
@@ -75,7 +75,7 @@ class AudioManager : public SimpleManagerBase<AudioManager> {
   void StopSE();
 
   // The last kHistoryLength clips started, oldest first.
-  const std::deque<Played>& history() const { return playedHistory; }
+  const std::vector<Played>& history() const { return playedHistory; }
 
   int32_t currentBGM() const { return currentBGMIndex; }
   bool isFading() const { return executingRoutine != nullptr; }
@@ -100,7 +100,9 @@ class AudioManager : public SimpleManagerBase<AudioManager> {
   engine::Handle<engine::GameObject> audioObject;
   engine::Handle<AudioBehaviour> behaviour;
   int32_t currentBGMIndex = -1;
-  std::deque<Played> playedHistory;
+  // Its whole length is reserved at the first clip: a clip started during play allocates
+  // nothing (a deque would take a new block every few clips).
+  std::vector<Played> playedHistory;
 };
 
 }  // namespace Velunor

@@ -76,6 +76,16 @@ class MainThreadBehaviour : public engine::Component {
     return s.droppedCount;
   }
 
+  // Whether an action posted now from this thread would run at once (this is the main
+  // thread and the queue is open); a caller may then run it itself, without making an
+  // action of it.
+  static bool RunsPostedActionsAtOnce() {
+    if (!engine::IsMainThread()) return false;
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    return !s.closed;
+  }
+
   // Actions waiting for the main thread.
   static size_t PendingActionCount() {
     State& s = state();

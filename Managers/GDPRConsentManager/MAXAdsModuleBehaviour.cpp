@@ -10,16 +10,31 @@
 
 namespace Velunor {
 
+namespace {
+// Routines running at once: the ad retries, one per ad type at most.
+constexpr size_t kRoutinesReserved = 4;
+}  // namespace
+
+MAXAdsModuleBehaviour::MAXAdsModuleBehaviour() { routines_.reserve(kRoutinesReserved); }
+
 void MAXAdsModuleBehaviour::StartRoutineOnMainThread(Routine routine) {
   if (!routine) return;
-  RunOnMainThread([routine = std::move(routine)] {
-    Initialize();
-    if (MAXAdsModuleBehaviour* behaviour = Instance()) {
-      behaviour->startRoutine(routine);
-    } else {
-      spdlog::error("MAXAdsModuleBehaviour: no object to run a routine on; it is dropped");
-    }
-  });
+  // On the main thread it starts here, as the posted action would, without one to make: a
+  // failed ad load is retried this way every few seconds for as long as the game runs.
+  if (RunsPostedActionsAtOnce()) {
+    startOnMainThread(routine);
+    return;
+  }
+  RunOnMainThread([routine = std::move(routine)] { startOnMainThread(routine); });
+}
+
+void MAXAdsModuleBehaviour::startOnMainThread(const Routine& routine) {
+  Initialize();
+  if (MAXAdsModuleBehaviour* behaviour = Instance()) {
+    behaviour->startRoutine(routine);
+  } else {
+    spdlog::error("MAXAdsModuleBehaviour: no object to run a routine on; it is dropped");
+  }
 }
 
 void MAXAdsModuleBehaviour::startRoutine(const Routine& routine) {

@@ -20,12 +20,16 @@ class MAXAdsModuleBehaviour : public MainThreadBehaviour<MAXAdsModuleBehaviour> 
   // Any thread. The routine is called (and so starts) on the main thread only.
   static void StartRoutineOnMainThread(Routine routine);
 
+  MAXAdsModuleBehaviour();
+
   size_t runningRoutineCount() const { return routines_.size(); }
 
  protected:
   void Update() override;
 
  private:
+  // Main thread: starts it on the live object, or logs that there is none.
+  static void startOnMainThread(const Routine& routine);
   void startRoutine(const Routine& routine);
   void pruneRoutines();
 

@@ -27,17 +27,26 @@ GameObject& Prefab::Instantiate(Transform* parent, Scene* scene) const {
 
 GameObject& Prefab::Instantiate(EngineContext& engine, const Vec3& position, const Quat& rotation,
                                 Transform* parent) const {
+  GameObject& root = Prepare(engine);
+  Place(root, engine, position, rotation, parent);
+  return root;
+}
+
+GameObject& Prefab::Prepare(EngineContext& engine) const {
+  return content::SceneReader::BuildTree(object_, file_, nullptr, &engine.scenes().stagingScene());
+}
+
+void Prefab::Place(GameObject& prepared, EngineContext& engine, const Vec3& position,
+                   const Quat& rotation, Transform* parent) {
   SceneManager& scenes = engine.scenes();
-  GameObject& root = content::SceneReader::BuildTree(object_, file_, nullptr, &scenes.stagingScene());
   // Place before waking, so Awake and Start see the final pose.
-  root.transform().setPositionAndRotation(position, rotation);
+  prepared.transform().setPositionAndRotation(position, rotation);
   if (parent) {
-    root.transform().setParent(parent, true);
+    prepared.transform().setParent(parent, true);
   } else {
     Scene* target = scenes.activeScene();
-    scenes.moveToScene(root, target ? *target : scenes.persistentScene());
+    scenes.moveToScene(prepared, target ? *target : scenes.persistentScene());
   }
-  return root;
 }
 
 void RegisterPrefabAssetType() {

@@ -25,6 +25,13 @@ class Prefab final : public Asset {
   // scene.
   GameObject& Instantiate(EngineContext& engine, const Vec3& position, const Quat& rotation,
                           Transform* parent = nullptr) const;
+  // The same in two halves, for copies made ahead of the moment they appear (building a
+  // copy allocates): Prepare builds a copy that does not wake (it waits in the engine's
+  // staging scene); Place gives a prepared copy its pose and puts it under `parent` or at
+  // the root of the active scene, where it wakes as a new copy would.
+  GameObject& Prepare(EngineContext& engine) const;
+  static void Place(GameObject& prepared, EngineContext& engine, const Vec3& position,
+                    const Quat& rotation, Transform* parent = nullptr);
 
   const content::Json& object() const { return object_; }
   const std::string& file() const { return file_; }

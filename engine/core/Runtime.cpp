@@ -13,6 +13,8 @@
 
 namespace engine {
 namespace {
+// Destroy requests queued, and falling due in one frame, that need no allocation.
+constexpr size_t kDestroyScratch = 32;
 // How many Runtimes live on this thread: only the thread itself reads or writes it, so the
 // main-thread check needs no lock and never touches an instance.
 thread_local int t_runtimesHere = 0;
@@ -24,6 +26,8 @@ std::atomic<int> g_runtimes{0};
 Runtime::Runtime(uint64_t seed)
     : mainThread_(std::this_thread::get_id()), random_(seed), scenes_(new SceneManager(context_)) {
   context_.setCore(this, &time_, &random_, scenes_.get());
+  // Delayed destroys (effects that end by themselves) are queued during play.
+  destroyQueue_.reserve(kDestroyScratch);
   ++t_runtimesHere;
   ++g_runtimes;
 }
@@ -151,13 +155,32 @@ void Runtime::queueDestroy(GameObject* object, Component* component, double dela
 }
 
 void Runtime::runEndOfFrame() {
+  // Due requests move here while they run. Its storage is kept from frame to frame (a
+  // delayed destroy falls due during play) and made on the first frame's end.
+  static thread_local std::vector<DestroyRequest> scratch = [] {
+    std::vector<DestroyRequest> v;
+    v.reserve(kDestroyScratch);
+    return v;
+  }();
   if (destroyQueue_.empty()) return;
   const double now = time_.time();
-  std::vector<DestroyRequest> due;
-  auto split = std::stable_partition(destroyQueue_.begin(), destroyQueue_.end(),
-                                     [now](const DestroyRequest& r) { return r.dueTime > now; });
-  due.assign(std::make_move_iterator(split), std::make_move_iterator(destroyQueue_.end()));
-  destroyQueue_.erase(split, destroyQueue_.end());
+  const auto isDue = [now](const DestroyRequest& r) { return r.dueTime <= now; };
+  if (std::none_of(destroyQueue_.begin(), destroyQueue_.end(), isDue)) return;
+  // The due requests move out in order, the others stay in order. The scratch is taken out
+  // while they run, which stays safe if a destruction ever ends up here again.
+  std::vector<DestroyRequest> due = std::move(scratch);
+  due.clear();
+  size_t kept = 0;
+  for (size_t i = 0; i < destroyQueue_.size(); ++i) {
+    if (isDue(destroyQueue_[i])) {
+      due.push_back(std::move(destroyQueue_[i]));
+    } else {
+      if (kept != i) destroyQueue_[kept] = std::move(destroyQueue_[i]);
+      ++kept;
+    }
+  }
+  destroyQueue_.erase(destroyQueue_.begin() + static_cast<std::ptrdiff_t>(kept),
+                      destroyQueue_.end());
   for (DestroyRequest& r : due) {
     if (GameObject* go = r.object.get()) {
       GameObject::DestroyImmediate(go);
@@ -176,6 +199,8 @@ void Runtime::runEndOfFrame() {
                  list.end());
     }
   }
+  due.clear();
+  if (due.capacity() > scratch.capacity()) scratch = std::move(due);
 }
 
 }  // namespace engine

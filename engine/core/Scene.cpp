@@ -9,6 +9,10 @@
 #include "engine/core/Runtime.h"
 
 namespace engine {
+namespace {
+// Roots a loaded scene has room for beyond its own before its list grows.
+constexpr size_t kSpawnedRootsRoom = 32;
+}  // namespace
 
 GameObject* Scene::findRootWithTag(std::string_view tag) const {
   for (GameObject* go : roots_)
@@ -58,6 +62,8 @@ Scene& SceneManager::loadScene(const std::string& name) {
     throw;
   }
   Scene& ref = *scene;
+  // Room for what play spawns into the scene (effects at its root) without growing the list.
+  ref.roots_.reserve(ref.roots_.size() + kSpawnedRootsRoom);
   scenes_.push_back(std::move(scene));
   ref.loaded_ = true;
   if (!active_) active_ = &ref;

@@ -56,6 +56,26 @@ bool SameObject(const Rigidbody& body, const Collider& collider) {
   return &body.gameObject() == &collider.gameObject();
 }
 
+// Spare storage for the lists a re-attachment works with, kept from call to call: a rider
+// re-parented onto the train during play comes through here and must not allocate. Taken
+// out while in use, so a nested call only starts a list of its own.
+thread_local std::vector<ColliderId> t_spareIds;
+thread_local std::vector<const Transform*> t_spareRoots;
+
+template <class T>
+std::vector<T> TakeSpare(std::vector<T>& spare) {
+  std::vector<T> list = std::move(spare);
+  list.clear();
+  return list;
+}
+
+template <class T>
+void GiveBack(std::vector<T>& spare, std::vector<T>&& list) {
+  if (list.capacity() <= spare.capacity()) return;
+  list.clear();
+  spare = std::move(list);
+}
+
 }  // namespace
 
 uint32_t LayerBit(int layer) {
@@ -215,10 +235,11 @@ void PhysicsSystem::reattach(ColliderId id) {
 }
 
 void PhysicsSystem::reattachMoved(std::vector<ColliderId> also) {
+  if (also.capacity() == 0) also = TakeSpare(t_spareIds);
   // Only a collider on or below a re-parented transform can have a new body above it: for
   // any other, every link of its chain up is as it was. A transform below another moved
   // one is covered by that one's walk.
-  std::vector<const Transform*> roots;
+  std::vector<const Transform*> roots = TakeSpare(t_spareRoots);
   for (const Handle<Transform>& moved : moved_)
     if (const Transform* t = moved.get()) roots.push_back(t);
   moved_.clear();
@@ -235,6 +256,8 @@ void PhysicsSystem::reattachMoved(std::vector<ColliderId> also) {
   });
   also.erase(std::unique(also.begin(), also.end()), also.end());
   for (const ColliderId id : also) reattach(id);
+  GiveBack(t_spareRoots, std::move(roots));
+  GiveBack(t_spareIds, std::move(also));
 }
 
 void PhysicsSystem::collectColliders(const Transform& root, std::vector<ColliderId>& out) const {
@@ -401,7 +424,7 @@ void PhysicsSystem::removeBody(BodyId id, Motion& kept) {
   if (!b) return;
   bodyIds_.erase(b->owner);
   // Its colliders pass to the next body up, or to none.
-  std::vector<ColliderId> affected;
+  std::vector<ColliderId> affected = TakeSpare(t_spareIds);
   for (const ColliderId c : order_)
     if (colliders_.at(c).body == id) affected.push_back(c);
   reattachMoved(std::move(affected));

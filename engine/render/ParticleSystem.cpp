@@ -26,6 +26,26 @@ ParticleSystem::ParticleSystem() : cube_(meshes::Box()) {
   setReceiveShadows(false);
 }
 
+// Storage for a whole burst, made with the copy (one made ahead wakes during play): the
+// particles, and both sides of the mesh swap, so a burst allocates nothing as it plays.
+void ParticleSystem::OnValidate() {
+  const size_t count = static_cast<size_t>(std::max(settings_.count, 0));
+  particles_.reserve(count);
+  const auto reserve = [&](MeshData& data) {
+    data.positions.reserve(count * cube_.positions.size());
+    data.normals.reserve(count * cube_.positions.size());
+    data.colors.reserve(count * cube_.positions.size());
+    data.indices.reserve(count * cube_.indices.size());
+  };
+  reserve(scratch_);
+  if (!mesh_) {
+    mesh_ = std::make_shared<Mesh>();
+    MeshData storage;
+    reserve(storage);
+    mesh_->swapData(storage);
+  }
+}
+
 void ParticleSystem::Awake() {
   particles_.reserve(static_cast<size_t>(std::max(settings_.count, 0)));
   if (settings_.playOnAwake) Play();

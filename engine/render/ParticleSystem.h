@@ -65,6 +65,7 @@ class ParticleSystem final : public Drawable {
   void Awake() override;
   void Update() override;
   void LateUpdate() override;
+  void OnValidate() override;
 
  private:
   struct Particle {

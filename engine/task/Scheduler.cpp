@@ -34,7 +34,14 @@ bool Wait::poll(const Time& time) noexcept {
 
 }  // namespace detail
 
+namespace {
+constexpr std::size_t kReservedFrames = 4;
+}  // namespace
+
 Scheduler::Scheduler(FrameLoop& loop) : loop_(loop) {
+  // A few frame blocks of each size up front: a task first started during play (a retry
+  // timer, an effect's wait) then finds one.
+  detail::ReserveFrames(kReservedFrames);
   hook_ = loop_.addHook(FrameLoop::Phase::Tasks, [this] { resumeReady(); });
 }
 

@@ -15,6 +15,7 @@
 // someone else (it was awaited as an lvalue), its awaiter stays pending until it is itself
 // destroyed. Never destroy a task from inside its own body.
 #include <coroutine>
+#include <cstddef>
 #include <exception>
 #include <optional>
 #include <stdexcept>
@@ -35,9 +36,23 @@ namespace detail {
 
 class TaskAwaiterBase;
 
+// Coroutine frames come from per-thread pools of a few block sizes: a finished task's
+// block goes back to its pool and the next task of that size takes it, so tasks started
+// during play (waits, retries, effects) allocate nothing once the pools hold a block.
+// Blocks freed on another thread join that thread's pool.
+void* AllocateFrame(std::size_t size);
+void FreeFrame(void* frame, std::size_t size) noexcept;
+// Fills this thread's pools to at least `blocks` free blocks of each pooled size.
+void ReserveFrames(std::size_t blocks);
+// Free blocks in this thread's pools (for tests).
+std::size_t PooledFrameCount();
+
 // The part of a task's promise that does not depend on the result type.
 class PromiseBase {
  public:
+  static void* operator new(std::size_t size) { return AllocateFrame(size); }
+  static void operator delete(void* frame, std::size_t size) noexcept { FreeFrame(frame, size); }
+
   PromiseBase() = default;
   PromiseBase(const PromiseBase&) = delete;
   PromiseBase& operator=(const PromiseBase&) = delete;

@@ -11,6 +11,12 @@ double TweenCore::span() const {
   return end;
 }
 
+void TweenCore::reserve() {
+  constexpr size_t kChildren = 8, kListeners = 4;
+  if (children.capacity() < kChildren) children.reserve(kChildren);
+  if (listeners.capacity() < kListeners) listeners.reserve(kListeners);
+}
+
 void TweenCore::reset(bool sequence) {
   isSequence = sequence;
   property = Property::None;

@@ -42,6 +42,9 @@ class TweenCore {
 
   // Back to a fresh tween of the given kind; keeps vector storage.
   void reset(bool sequence);
+  // Room for a few children and listeners, so that a reused record of any past kind takes
+  // a small sequence's children or a few callbacks without allocating.
+  void reserve();
   // Seconds after the delay: the duration, or the end of a sequence's last child.
   double span() const;
   double fullLength() const { return delay + span(); }

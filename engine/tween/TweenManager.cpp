@@ -93,6 +93,8 @@ TweenManager::TweenManager(FrameLoop& loop) : loop_(loop), self_(this, [](TweenM
   slots_.reserve(64);
   running_.reserve(64);
   killed_.reserve(64);
+  freeSlots_.reserve(64);
+  pool_.reserve(64);
   hook_ = loop_.addHook(FrameLoop::Phase::Tweens, [this] { update(); });
 }
 
@@ -126,6 +128,7 @@ TweenCore& TweenManager::create(bool sequence) {
     pool_.pop_back();
   } else {
     record = std::make_unique<TweenCore>();
+    record->reserve();
     ++allocated_;
   }
   record->reset(sequence);
@@ -419,6 +422,7 @@ void TweenManager::release(TweenCore& c) {
   if (!record->recyclable) return;  // freed here
   // Drop what the tween captured now, not when the record is reused.
   record->reset(false);
+  record->reserve();
   record->killed = true;
   pool_.push_back(std::move(record));
 }

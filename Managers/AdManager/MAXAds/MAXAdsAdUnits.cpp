@@ -9,14 +9,18 @@
 
 namespace Velunor {
 
-std::vector<MAXAdsAdUnits::Entry> MAXAdsAdUnits::All() {
-  std::vector<Entry> entries;
+namespace {
+
+// Calls `visit(category, config)` for each entry whose category is known, in list order,
+// and logs the others; copies nothing, so a lookup allocates nothing.
+template <class Visit>
+void ForEachEntry(Visit&& visit) {
   const std::shared_ptr<AppConfig> config = AppConfig::Instance();
-  if (!config) return entries;
+  if (!config) return;
   const auto& list = config->MAXAds.Android.AdUnitList;
   for (size_t i = 0; i < list.size(); ++i) {
     if (const std::optional<AdCategory> category = AdCategoryFromName(list[i].Category)) {
-      entries.push_back({*category, list[i]});
+      visit(*category, list[i]);
     } else {
       // The path is the running engine's resources' to compute, on the main thread only.
       std::string file = "AppConfig";
@@ -31,13 +35,33 @@ std::vector<MAXAdsAdUnits::Entry> MAXAdsAdUnits::All() {
           file, i);
     }
   }
+}
+
+}  // namespace
+
+std::vector<MAXAdsAdUnits::Entry> MAXAdsAdUnits::All() {
+  std::vector<Entry> entries;
+  ForEachEntry([&](AdCategory category, const MAXAdsAdUnitConfig& config) {
+    entries.push_back({category, config});
+  });
   return entries;
 }
 
 std::optional<MAXAdsAdUnitConfig> MAXAdsAdUnits::Find(AdCategory category) {
-  for (Entry& entry : All())
-    if (entry.category == category) return std::move(entry.config);
-  return std::nullopt;
+  const MAXAdsAdUnitConfig* found = nullptr;
+  ForEachEntry([&](AdCategory c, const MAXAdsAdUnitConfig& config) {
+    if (c == category && !found) found = &config;
+  });
+  if (!found) return std::nullopt;
+  return *found;
+}
+
+std::optional<bool> MAXAdsAdUnits::AutoLoadOf(AdCategory category) {
+  std::optional<bool> autoLoad;
+  ForEachEntry([&](AdCategory c, const MAXAdsAdUnitConfig& config) {
+    if (c == category && !autoLoad) autoLoad = config.AutoLoad;
+  });
+  return autoLoad;
 }
 
 std::vector<AdCategory> MAXAdsAdUnits::CategoriesOf(AdType adType) {

@@ -20,6 +20,9 @@ class MAXAdsAdUnits {
   static std::vector<Entry> All();
   // The first entry of the category, or nothing.
   static std::optional<MAXAdsAdUnitConfig> Find(AdCategory category);
+  // Whether the first entry of the category loads by itself, or nothing without one. Copies
+  // nothing: asked again each time a load fails.
+  static std::optional<bool> AutoLoadOf(AdCategory category);
   // The categories of all entries of one ad type, in list order.
   static std::vector<AdCategory> CategoriesOf(AdType adType);
 };

@@ -112,11 +112,11 @@ void MAXAdsModule::takeLoadCallback(AdCategory category, bool success) {
 }
 
 bool MAXAdsModule::isAutoLoad(AdCategory category) {
-  const std::optional<AdUnitConfig> unit = GetAdUnitConfig(category);
-  if (!unit)
+  const std::optional<bool> autoLoad = MAXAdsAdUnits::AutoLoadOf(category);
+  if (!autoLoad)
     spdlog::error("MAXAdsModule: category {} has no entry in AppConfig MAXAds.Android.AdUnitList",
                   Velunor::ToString(category));
-  return unit && unit->AutoLoad;
+  return autoLoad.value_or(false);
 }
 
 void MAXAdsModule::onLoaded(AdListener* parent, AdCategory category) {

@@ -1,5 +1,7 @@
 #include "Managers/AdManager/MAXAds/MAXAdsPlugin.h"
 
+#include <string>
+
 #include "Managers/AdManager/MAXAds/MAXAdsAdUnits.h"
 
 namespace Velunor {
@@ -14,20 +16,25 @@ std::vector<AdCategory> MAXAdsPlugin::GetAdCategories(AdType adType) const {
 
 void MAXAdsPlugin::adListenerInvoker(AdCategory adCategory, AdType adType,
                                      CallbackType callbackType) {
+  // Made once: a failed load is retried every few seconds for as long as the game runs,
+  // and the listeners take the message as a string.
+  static const std::string kBanner = kBannerLoadFailed;
+  static const std::string kInterstitial = kInterstitialLoadFailed;
+  static const std::string kRewarded = kRewardedLoadFailed;
   AdListener* listener = nullptr;
-  const char* failure = "";
+  const std::string* failure = nullptr;
   switch (adType) {
     case AdType::BannerView:
       listener = BannerAdListener.get();
-      failure = kBannerLoadFailed;
+      failure = &kBanner;
       break;
     case AdType::Interstitial:
       listener = InterstitialAdListener.get();
-      failure = kInterstitialLoadFailed;
+      failure = &kInterstitial;
       break;
     case AdType::RewardBasedVideo:
       listener = RewardedVideoAdListener.get();
-      failure = kRewardedLoadFailed;
+      failure = &kRewarded;
       break;
   }
   if (!listener) return;
@@ -36,7 +43,8 @@ void MAXAdsPlugin::adListenerInvoker(AdCategory adCategory, AdType adType,
       listener->InvokeAdLoaded(adCategory);
       break;
     case CallbackType::AdFailedToLoad:
-      listener->InvokeAdFailedToLoad(adCategory, failure);
+      // By reference: a conditional with a temporary here would copy the message.
+      if (failure) listener->InvokeAdFailedToLoad(adCategory, *failure);
       break;
     case CallbackType::AdOpening:
       listener->InvokeAdOpening(adCategory);

@@ -245,5 +245,56 @@ TEST(Task, WaitingTasksAllocateNothingPerFrame) {
   EXPECT_EQ(engine.scheduler().waitingCount(), 3u);
 }
 
+// A task started during play (a timed retry, an effect's wait) takes its frame from the
+// pools: started, waited for and finished again and again, tasks allocate nothing, and
+// cancelled or forgotten ones give their frames back as well.
+TEST(Task, TasksStartedAgainAndAgainAllocateNothing) {
+  Engine engine;
+  int finished = 0;
+  const auto round = [&] {
+    Task<> waiting = WaitSeconds(engine.context(), 0.05);
+    Task<> cancelled = WaitSeconds(engine.context(), 100);
+    WaitSeconds(engine.context(), 0.02).Forget(engine.context());
+    while (!waiting.IsDone()) engine.runFrame();
+    ++finished;
+  };
+  round();  // warm-up: the waiting list reaches its size
+  engine.runFrames(5);
+  size_t allocations = 0;
+  {
+    test::AllocationCounter counter;
+    for (int i = 0; i < 20; ++i) round();
+    engine.runFrames(5);  // the last forgotten one ends
+    allocations = counter.count();
+  }
+  EXPECT_EQ(allocations, 0u);
+  EXPECT_EQ(finished, 21);
+  EXPECT_EQ(engine.scheduler().detachedCount(), 0u);
+}
+
+// Frames of every size run and free cleanly, pooled or not (a frame too large for the
+// pools goes straight to the heap).
+TEST(Task, FramesOfEverySizeRunAndFree) {
+  Engine engine;
+  const auto bigTask = [](const EngineContext& context, int& out) -> Task<> {
+    char buffer[6000];
+    for (char& c : buffer) c = 1;
+    co_await NextFrame(context);
+    int sum = 0;
+    for (const char c : buffer) sum += c;
+    out = sum;
+  };
+  int big = 0;
+  Task<> large = bigTask(engine.context(), big);
+  Task<> small = WaitSeconds(engine.context(), 0);
+  engine.runFrames(2);
+  EXPECT_TRUE(large.IsDone());
+  EXPECT_TRUE(small.IsDone());
+  EXPECT_EQ(big, 6000);
+  const size_t pooled = detail::PooledFrameCount();
+  { Task<> again = WaitSeconds(engine.context(), 10); }
+  EXPECT_EQ(detail::PooledFrameCount(), pooled) << "the block taken is given back";
+}
+
 }  // namespace
 }  // namespace engine::task

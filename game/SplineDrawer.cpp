@@ -132,8 +132,11 @@ void SplineDrawer::UpdateSpline() {
     return;
   }
   spline->SetPoints(controlPoints_, engine::spline::SplineSpace::World);
-  // The mesh follows on the next frame; every change schedules its own rebuild.
-  pendingRebuilds_.push_back(context().time().frameCount());
+  // The mesh follows on the next frame. Changes within one frame share a rebuild: they
+  // would all rebuild from the same, final points.
+  const int64_t frame = context().time().frameCount();
+  if (pendingRebuilds_.empty() || pendingRebuilds_.back() != frame)
+    pendingRebuilds_.push_back(frame);
   if (!rebuilding_.IsValid() || rebuilding_.IsDone()) rebuilding_ = RebuildOnTheNextFrames();
 }
 
@@ -150,12 +153,12 @@ void SplineDrawer::RunDueRebuilds() {
   const int64_t now = context().time().frameCount();
   const auto due = std::partition(pendingRebuilds_.begin(), pendingRebuilds_.end(),
                                   [now](int64_t askedIn) { return askedIn >= now; });
-  const auto count = std::distance(due, pendingRebuilds_.end());
+  if (due == pendingRebuilds_.end()) return;
   pendingRebuilds_.erase(due, pendingRebuilds_.end());
-  for (std::ptrdiff_t i = 0; i < count; ++i) {
-    UpdateMeshCount();
-    if (engine::spline::SplineMesh* mesh = _splineMesh.get()) mesh->RebuildImmediate();
-  }
+  // However many frames asked, the points are the same now: one rebuild gives what each
+  // would have.
+  UpdateMeshCount();
+  if (engine::spline::SplineMesh* mesh = _splineMesh.get()) mesh->RebuildImmediate();
 }
 
 void SplineDrawer::UpdateMeshCount() {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -278,6 +279,67 @@ TEST_F(SplineDrawerTest, TheNextFrameLaysOneRailSegmentPerWhole17Units) {
     ASSERT_NE(meshFilter_->mesh(), nullptr);
     EXPECT_EQ(meshFilter_->mesh()->triangleCount(), segmentTriangles * c.copies)
         << "length " << c.length;
+  }
+}
+
+// Whatever the drawing does within a frame, the frame after it rebuilds the rail once, and
+// that mesh is the one a rebuild from scratch of the final route gives.
+TEST_F(SplineDrawerTest, EachFrameRebuildsTheRailOnceAsAFullRebuildWould) {
+  struct Frame {
+    std::vector<Vec3> points;  // appended in this frame, each followed by UpdateSpline
+    bool resetFirst = false;   // the route goes back to the start platform first
+  };
+  struct Case {
+    const char* name;
+    std::vector<Frame> frames;
+  };
+  auto straight = [] {
+    std::vector<Frame> frames;
+    for (int i = 1; i <= 12; ++i) frames.push_back({{{0, 0.3f, 6.0f + 9.0f * i}}});
+    return frames;
+  };
+  auto zigzag = [](int perFrame) {
+    std::vector<Frame> frames;
+    for (int i = 0; i < 24; ++i) {
+      if (i % perFrame == 0) frames.emplace_back();
+      frames.back().points.push_back({(i % 2 == 0 ? 2.5f : -2.5f), 0.3f, 8.0f + 2.0f * i});
+    }
+    return frames;
+  };
+  std::vector<Frame> undone = zigzag(3);
+  undone[4].resetFirst = true;
+  const Case cases[] = {
+      {"straight, one point a frame", straight()},
+      {"tight turns, one point a frame", zigzag(1)},
+      {"tight turns, four points a frame", zigzag(4)},
+      {"all points in one frame", zigzag(24)},
+      {"undone midway and drawn again", undone},
+  };
+  for (const Case& c : cases) {
+    Restart(start_, kOffset, 0, 1000, 1);
+    engine_.runFrame();
+    const std::shared_ptr<engine::Mesh> mesh = meshFilter_->mesh();
+    ASSERT_NE(mesh, nullptr) << c.name;
+    for (size_t f = 0; f < c.frames.size(); ++f) {
+      if (c.frames[f].resetFirst) drawer_->ResetSpline();
+      for (const Vec3& p : c.frames[f].points) {
+        ASSERT_TRUE(drawer_->AddPointIfNotTooClose(p)) << c.name;
+        drawer_->UpdateSpline();
+      }
+      const uint64_t before = mesh->version();
+      engine_.runFrame();
+      ASSERT_EQ(meshFilter_->mesh(), mesh) << c.name;
+      EXPECT_EQ(mesh->version(), before + 1) << c.name << ", frame " << f;
+    }
+    const engine::MeshData drawn = mesh->data();
+    ASSERT_FALSE(drawn.indices.empty()) << c.name;
+    drawer_->UpdateMeshCount();
+    splineMesh_->RebuildImmediate();
+    const engine::MeshData& full = meshFilter_->mesh()->data();
+    EXPECT_TRUE(drawn.positions == full.positions) << c.name;
+    EXPECT_TRUE(drawn.normals == full.normals) << c.name;
+    EXPECT_TRUE(drawn.colors == full.colors) << c.name;
+    EXPECT_TRUE(drawn.indices == full.indices) << c.name;
   }
 }
 

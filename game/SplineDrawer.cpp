@@ -164,7 +164,11 @@ void SplineDrawer::RunDueRebuilds() {
 void SplineDrawer::UpdateMeshCount() {
   engine::spline::SplineMesh* mesh = _splineMesh.get();
   if (!mesh || mesh->channelCount() == 0) return;
-  mesh->GetChannel(0).count = static_cast<int>(std::trunc(Length() / kRailSegmentLength));
+  // Copies of a fixed length stay put while the route grows, so a drawing step remakes
+  // only the rail's end; the last copy stretches to reach the end of the route.
+  engine::spline::SplineMesh::Channel& rail = mesh->GetChannel(0);
+  rail.copyLength = kRailSegmentLength;
+  rail.count = static_cast<int>(std::trunc(Length() / kRailSegmentLength));
 }
 
 void SplineDrawer::ResetSpline() {

@@ -9,8 +9,10 @@
 // sampled points that already lie on the platform past its near end are dropped first, so
 // the rail runs onto the platform from its end instead of doubling back.
 // After every change the route becomes the control points of the route spline, and the
-// next frame repeats the rail segment once per whole 17 units along it and rebuilds the
-// mesh, once however many changes came before it (a pending rebuild ends with the drawer).
+// next frame repeats the rail segment once per whole 17 units along it, each copy 17 long
+// but the last, which stretches to the route's end, and rebuilds the mesh, once however many
+// changes came before it (a pending rebuild ends with the drawer). The copies before the
+// change stay as they were, so a drawing step costs the same on a long route as on a short one.
 // The drag streams follow the pointer itself: a press (on the optional event trigger's
 // collider, when one is set) begins a drag, moves while held drag, the release ends it.
 // Main thread only. A drawing step that appends nothing allocates nothing, and one that

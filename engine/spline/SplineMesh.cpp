@@ -32,7 +32,8 @@ void SplineMesh::LateUpdate() {
 }
 
 bool SplineMesh::Built::sameAs(const Channel& c) const {
-  return mesh.lock() == c.mesh && c.mesh && meshVersion == c.mesh->version() && count == c.count &&
+  // The count is not compared: KeptCopies looks at what a change of it moves.
+  return mesh.lock() == c.mesh && c.mesh && meshVersion == c.mesh->version() &&
          copyLength == c.copyLength && scale == c.scale && offset == c.offset;
 }
 
@@ -117,7 +118,6 @@ void SplineMesh::RebuildImmediate() {
       const int copies = drawable ? CopiesOf(c) : 0;
       b.mesh = c.mesh;
       b.meshVersion = c.mesh ? c.mesh->version() : 0;
-      b.count = c.count;
       b.copyLength = c.copyLength;
       b.scale = c.scale;
       b.offset = c.offset;

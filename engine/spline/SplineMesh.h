@@ -81,7 +81,6 @@ class SplineMesh : public SplineUser {
   struct Built {
     std::weak_ptr<const Mesh> mesh;
     uint64_t meshVersion = 0;
-    int count = 0;
     double copyLength = 0;
     Vec3 scale{0, 0, 0};
     Vec3 offset{0, 0, 0};

@@ -124,14 +124,23 @@ bool SplineDrawer::AddPointIfNotTooClose(const engine::Vec3& point) {
 }
 
 void SplineDrawer::UpdateSpline() {
-  controlPoints_.clear();
-  for (const engine::Vec3& p : _linePoints) controlPoints_.emplace_back(p);
+  // The route changes at its end: only the control points from the first that differs are
+  // made again, and the spline, when it still has the ones given last time, compares no
+  // more than those.
+  const size_t common = std::min(controlPoints_.size(), _linePoints.size());
+  size_t same = 0;
+  while (same < common && controlPoints_[same].position == _linePoints[same]) ++same;
+  controlPoints_.resize(same);
+  for (size_t i = same; i < _linePoints.size(); ++i) controlPoints_.emplace_back(_linePoints[i]);
   engine::spline::SplineComputer* spline = _splineComputer.get();
   if (!spline) {
     spdlog::warn("SplineDrawer: no route spline to update");
     return;
   }
-  spline->SetPoints(controlPoints_, engine::spline::SplineSpace::World);
+  const bool asGiven = spline == givenTo_ && spline->version() == givenVersion_;
+  spline->SetPoints(controlPoints_, engine::spline::SplineSpace::World, asGiven ? same : 0);
+  givenTo_ = spline;
+  givenVersion_ = spline->version();
   // The mesh follows on the next frame. Changes within one frame share a rebuild: they
   // would all rebuild from the same, final points.
   const int64_t frame = context().time().frameCount();

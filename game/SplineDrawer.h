@@ -17,6 +17,7 @@
 // collider, when one is set) begins a drag, moves while held drag, the release ends it.
 // Main thread only. A drawing step that appends nothing allocates nothing, and one that
 // appends reuses the route's buffers once they have grown.
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -121,6 +122,9 @@ class SplineDrawer final : public engine::Component, public engine::di::Injectab
   bool _complete = false;
 
   std::vector<engine::spline::SplinePoint> controlPoints_;  // reused by every UpdateSpline
+  // The spline UpdateSpline last gave controlPoints_ to, and its version after that.
+  const engine::spline::SplineComputer* givenTo_ = nullptr;
+  uint64_t givenVersion_ = 0;
   // Frames in which UpdateSpline asked for a rebuild, each once. One task runs the due
   // ones as a single rebuild on each frame while any are pending, so scheduling a rebuild
   // allocates nothing while the player draws.

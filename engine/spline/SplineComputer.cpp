@@ -35,12 +35,17 @@ void Frame(const Vec3& direction, const Vec3& upHint, SplineSample& s) {
 }  // namespace
 
 void SplineComputer::SetPoints(std::span<const SplinePoint> points, SplineSpace space) {
+  SetPoints(points, space, 0);
+}
+
+void SplineComputer::SetPoints(std::span<const SplinePoint> points, SplineSpace space,
+                               size_t unchanged) {
   // Points that live in this spline's own buffer (GetPoints() handed back) would be
   // overwritten while being read: take a copy first.
   if (!points.empty() && !points_.empty() && points.data() >= points_.data() &&
       points.data() < points_.data() + points_.size()) {
     const std::vector<SplinePoint> copy(points.begin(), points.end());
-    SetPoints(copy, space);
+    SetPoints(copy, space, unchanged);
     return;
   }
   if (space != space_) {
@@ -51,7 +56,7 @@ void SplineComputer::SetPoints(std::span<const SplinePoint> points, SplineSpace 
     return;
   }
   const size_t common = std::min(points.size(), points_.size());
-  size_t first = 0;
+  size_t first = std::min(unchanged, common);
   while (first < common && points[first] == points_[first]) ++first;
   if (first == common && points.size() == points_.size()) return;  // nothing changed
   points_.resize(points.size());

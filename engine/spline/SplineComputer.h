@@ -31,6 +31,10 @@ namespace engine::spline {
 class SplineComputer : public Component {
  public:
   void SetPoints(std::span<const SplinePoint> points, SplineSpace space = SplineSpace::World);
+  // SetPoints for a caller that knows the first `unchanged` points are the ones the spline
+  // has (it gave them itself and version() has not moved since): those are not compared
+  // again, so a long route that grows at its end is updated in time of its end.
+  void SetPoints(std::span<const SplinePoint> points, SplineSpace space, size_t unchanged);
   // The control points in world space.
   const std::vector<SplinePoint>& GetPoints() const;
   int pointCount() const { return static_cast<int>(points_.size()); }

@@ -352,6 +352,12 @@ TEST_F(SplineDrawerTest, EachFrameRebuildsTheRailOnceAsAFullRebuildWould) {
       engine_.runFrame();
       ASSERT_EQ(meshFilter_->mesh(), mesh) << c.name;
       EXPECT_EQ(mesh->version(), before + 1) << c.name << ", frame " << f;
+      // The spline, updated from the route's changed end only, has the whole route.
+      const std::vector<engine::spline::SplinePoint>& given = spline_->GetPoints();
+      ASSERT_EQ(given.size(), drawer_->LinePoints().size()) << c.name << ", frame " << f;
+      for (size_t i = 0; i < given.size(); ++i)
+        ASSERT_EQ(given[i], engine::spline::SplinePoint(drawer_->LinePoints()[i]))
+            << c.name << ", frame " << f << ", point " << i;
       size_t firstVertex = 0, firstIndex = 0;
       if (c.tailOnly && copiesBefore > 3) {
         ASSERT_TRUE(mesh->changedSince(before, firstVertex, firstIndex)) << c.name;
@@ -359,7 +365,9 @@ TEST_F(SplineDrawerTest, EachFrameRebuildsTheRailOnceAsAFullRebuildWould) {
             << c.name << ", frame " << f << " remade more than the rail's end";
       }
     }
-    if (c.tailOnly) EXPECT_GT(splineMesh_->GetChannel(0).count, 10) << c.name;
+    if (c.tailOnly) {
+      EXPECT_GT(splineMesh_->GetChannel(0).count, 10) << c.name;
+    }
     const engine::MeshData drawn = mesh->data();
     ASSERT_FALSE(drawn.indices.empty()) << c.name;
     drawer_->Clear();  // the mesh is someone else's now: nothing of it is kept

@@ -271,10 +271,11 @@ TEST_F(GlRendererTest, AMeshEditedAtItsEndUploadsOnlyThatEnd) {
     const render::Image& image = frame();
     EXPECT_EQ(stats().meshUploads, 1) << step.what;
     const int64_t full = static_cast<int64_t>(next.positions.size()) * whole / 72;
-    if (step.partial)
+    if (step.partial) {
       EXPECT_LT(stats().meshUploadBytes, full) << step.what;
-    else
+    } else {
       EXPECT_EQ(stats().meshUploadBytes, full) << step.what;
+    }
     for (const float x : {-4.5f, -3.0f, -1.5f, 0.0f, 1.5f, 3.0f, 4.5f}) {
       const bool there = std::find(step.boxes.begin(), step.boxes.end(), x) != step.boxes.end();
       EXPECT_TRUE(Shows(At(image, camera, {0, 0, x}), there ? kGreen : kBlack))

@@ -222,7 +222,9 @@ TEST_F(SplineComputerTest, SamplesBeforeAChangeStayBitForBitAndMatchAFreshSpline
         ++kept;
       }
     }
-    if (!c.wholeCurve) EXPECT_GT(kept, distances.size() / 2) << c.what;
+    if (!c.wholeCurve) {
+      EXPECT_GT(kept, distances.size() / 2) << c.what;
+    }
   }
 }
 

@@ -199,11 +199,11 @@ TEST_F(SplineMeshTest, GrowingRoutesRemakeOnlyTheirEndAndMatchAFullRebuild) {
       {"undone every tenth step",
        [](std::vector<SplinePoint>& r, int i) {
          if (i % 10 == 9 && r.size() > 12)
-           r.resize(r.size() - 8);
+           r.resize(r.size() - 4);
          else
            r.emplace_back(SplineMeshWavePoint(static_cast<int>(r.size())));
        },
-       120, false},
+       200, false},
   };
   for (const Case& c : cases) {
     std::vector<SplinePoint> route = Points({{0, 0, -6}, {0, 0, 0}});
@@ -222,9 +222,10 @@ TEST_F(SplineMeshTest, GrowingRoutesRemakeOnlyTheirEndAndMatchAFullRebuild) {
       ASSERT_EQ(m.meshFilter()->mesh(), mesh) << c.name;
       size_t firstVertex = 0, firstIndex = 0;
       ASSERT_TRUE(mesh->changedSince(before, firstVertex, firstIndex)) << c.name;
-      if (c.tailOnly && copiesBefore > 2)
+      if (c.tailOnly && copiesBefore > 2) {
         EXPECT_GE(firstVertex, static_cast<size_t>(copiesBefore - 2) * segment_->vertices().size())
             << c.name << ", step " << i;
+      }
     }
     EXPECT_GT(m.GetChannel(0).count, 10) << c.name;
     SplineComputer& freshSpline = MakeSpline(route);

@@ -124,16 +124,28 @@ bool SplineDrawer::AddPointIfNotTooClose(const engine::Vec3& point) {
 }
 
 void SplineDrawer::UpdateSpline() {
-  controlPoints_.clear();
-  for (const engine::Vec3& p : _linePoints) controlPoints_.emplace_back(p);
+  // The route changes at its end: only the control points from the first that differs are
+  // made again, and the spline, when it still has the ones given last time, compares no
+  // more than those.
+  const size_t common = std::min(controlPoints_.size(), _linePoints.size());
+  size_t same = 0;
+  while (same < common && controlPoints_[same].position == _linePoints[same]) ++same;
+  controlPoints_.resize(same);
+  for (size_t i = same; i < _linePoints.size(); ++i) controlPoints_.emplace_back(_linePoints[i]);
   engine::spline::SplineComputer* spline = _splineComputer.get();
   if (!spline) {
     spdlog::warn("SplineDrawer: no route spline to update");
     return;
   }
-  spline->SetPoints(controlPoints_, engine::spline::SplineSpace::World);
-  // The mesh follows on the next frame; every change schedules its own rebuild.
-  pendingRebuilds_.push_back(context().time().frameCount());
+  const bool asGiven = spline == givenTo_ && spline->version() == givenVersion_;
+  spline->SetPoints(controlPoints_, engine::spline::SplineSpace::World, asGiven ? same : 0);
+  givenTo_ = spline;
+  givenVersion_ = spline->version();
+  // The mesh follows on the next frame. Changes within one frame share a rebuild: they
+  // would all rebuild from the same, final points.
+  const int64_t frame = context().time().frameCount();
+  if (pendingRebuilds_.empty() || pendingRebuilds_.back() != frame)
+    pendingRebuilds_.push_back(frame);
   if (!rebuilding_.IsValid() || rebuilding_.IsDone()) rebuilding_ = RebuildOnTheNextFrames();
 }
 
@@ -150,18 +162,22 @@ void SplineDrawer::RunDueRebuilds() {
   const int64_t now = context().time().frameCount();
   const auto due = std::partition(pendingRebuilds_.begin(), pendingRebuilds_.end(),
                                   [now](int64_t askedIn) { return askedIn >= now; });
-  const auto count = std::distance(due, pendingRebuilds_.end());
+  if (due == pendingRebuilds_.end()) return;
   pendingRebuilds_.erase(due, pendingRebuilds_.end());
-  for (std::ptrdiff_t i = 0; i < count; ++i) {
-    UpdateMeshCount();
-    if (engine::spline::SplineMesh* mesh = _splineMesh.get()) mesh->RebuildImmediate();
-  }
+  // However many frames asked, the points are the same now: one rebuild gives what each
+  // would have.
+  UpdateMeshCount();
+  if (engine::spline::SplineMesh* mesh = _splineMesh.get()) mesh->RebuildImmediate();
 }
 
 void SplineDrawer::UpdateMeshCount() {
   engine::spline::SplineMesh* mesh = _splineMesh.get();
   if (!mesh || mesh->channelCount() == 0) return;
-  mesh->GetChannel(0).count = static_cast<int>(std::trunc(Length() / kRailSegmentLength));
+  // Copies of a fixed length stay put while the route grows, so a drawing step remakes
+  // only the rail's end; the last copy stretches to reach the end of the route.
+  engine::spline::SplineMesh::Channel& rail = mesh->GetChannel(0);
+  rail.copyLength = kRailSegmentLength;
+  rail.count = static_cast<int>(std::trunc(Length() / kRailSegmentLength));
 }
 
 void SplineDrawer::ResetSpline() {

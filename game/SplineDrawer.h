@@ -9,12 +9,15 @@
 // sampled points that already lie on the platform past its near end are dropped first, so
 // the rail runs onto the platform from its end instead of doubling back.
 // After every change the route becomes the control points of the route spline, and the
-// next frame repeats the rail segment once per whole 17 units along it and rebuilds the
-// mesh (every change its own rebuild, all ended with the drawer).
+// next frame repeats the rail segment once per whole 17 units along it, each copy 17 long
+// but the last, which stretches to the route's end, and rebuilds the mesh, once however many
+// changes came before it (a pending rebuild ends with the drawer). The copies before the
+// change stay as they were, so a drawing step costs the same on a long route as on a short one.
 // The drag streams follow the pointer itself: a press (on the optional event trigger's
 // collider, when one is set) begins a drag, moves while held drag, the release ends it.
 // Main thread only. A drawing step that appends nothing allocates nothing, and one that
 // appends reuses the route's buffers once they have grown.
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -119,8 +122,11 @@ class SplineDrawer final : public engine::Component, public engine::di::Injectab
   bool _complete = false;
 
   std::vector<engine::spline::SplinePoint> controlPoints_;  // reused by every UpdateSpline
-  // Mesh rebuilds scheduled by UpdateSpline, by the frame that asked; one per call. One
-  // task runs the due ones on each frame while any are pending, so scheduling a rebuild
+  // The spline UpdateSpline last gave controlPoints_ to, and its version after that.
+  const engine::spline::SplineComputer* givenTo_ = nullptr;
+  uint64_t givenVersion_ = 0;
+  // Frames in which UpdateSpline asked for a rebuild, each once. One task runs the due
+  // ones as a single rebuild on each frame while any are pending, so scheduling a rebuild
   // allocates nothing while the player draws.
   engine::task::Task<> RebuildOnTheNextFrames();
   void RunDueRebuilds();

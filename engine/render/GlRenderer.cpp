@@ -179,6 +179,15 @@ uint32_t GlRenderer::upload(const Mesh& mesh) {
   if (mesh.slot() >= meshes_.size()) meshes_.resize(mesh.slot() + 1);
   GpuMesh& g = meshes_[mesh.slot()];
   if (g.vao && g.generation == mesh.generation() && g.version == mesh.version()) return mesh.slot();
+  const MeshData& d = mesh.data();
+  // A copy of this mesh whose every later change is known and fits re-uploads only what
+  // changed: the end of a growing rail, not the whole route.
+  size_t firstVertex = 0, firstIndex = 0;
+  const bool partial = g.vao && g.generation == mesh.generation() &&
+                       mesh.changedSince(g.version, firstVertex, firstIndex) &&
+                       d.positions.size() <= g.vertexCapacity &&
+                       d.indices.size() <= g.indexCapacity;
+  const bool changedBefore = g.vao && g.generation == mesh.generation();
   if (!g.vao) {
     // A slot that held another (destroyed) mesh keeps its buffers: they are refilled below.
     g.vao = gl::MakeVertexArray();
@@ -201,26 +210,55 @@ uint32_t GlRenderer::upload(const Mesh& mesh) {
     glBindVertexArray(g.vao.id());
     glBindBuffer(GL_ARRAY_BUFFER, g.vertices.id());
   }
-  const MeshData& d = mesh.data();
-  vertexScratch_.resize(d.positions.size());
-  for (size_t i = 0; i < d.positions.size(); ++i) {
-    Vertex& v = vertexScratch_[i];
+  if (!partial) firstVertex = firstIndex = 0;
+  vertexScratch_.resize(d.positions.size() - firstVertex);
+  for (size_t i = firstVertex; i < d.positions.size(); ++i) {
+    Vertex& v = vertexScratch_[i - firstVertex];
     const Vec3& p = d.positions[i];
     const Vec3 n = i < d.normals.size() ? d.normals[i] : Vec3(0, 1, 0);
     const Color c = i < d.colors.size() ? d.colors[i] : Color{};
     v = {
         {p.x, p.y, p.z}, {n.x, n.y, n.z}, {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}};
   }
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexScratch_.size() * sizeof(Vertex)),
-               vertexScratch_.data(), GL_DYNAMIC_DRAW);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-               static_cast<GLsizeiptr>(d.indices.size() * sizeof(uint32_t)), d.indices.data(),
-               GL_DYNAMIC_DRAW);
+  if (partial) {
+    if (!vertexScratch_.empty())
+      glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(firstVertex * sizeof(Vertex)),
+                      static_cast<GLsizeiptr>(vertexScratch_.size() * sizeof(Vertex)),
+                      vertexScratch_.data());
+    if (firstIndex < d.indices.size())
+      glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(firstIndex * sizeof(uint32_t)),
+                      static_cast<GLsizeiptr>((d.indices.size() - firstIndex) * sizeof(uint32_t)),
+                      d.indices.data() + firstIndex);
+  } else {
+    // A mesh that changes after its first upload is likely to grow again: leave it room.
+    const size_t vertexCapacity =
+        changedBefore ? d.positions.size() + d.positions.size() / 2 : d.positions.size();
+    const size_t indexCapacity =
+        changedBefore ? d.indices.size() + d.indices.size() / 2 : d.indices.size();
+    const bool room = vertexCapacity > d.positions.size();
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCapacity * sizeof(Vertex)),
+                 room ? nullptr : vertexScratch_.data(), GL_DYNAMIC_DRAW);
+    if (room)
+      glBufferSubData(GL_ARRAY_BUFFER, 0,
+                      static_cast<GLsizeiptr>(vertexScratch_.size() * sizeof(Vertex)),
+                      vertexScratch_.data());
+    const bool indexRoom = indexCapacity > d.indices.size();
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCapacity * sizeof(uint32_t)),
+                 indexRoom ? nullptr : d.indices.data(), GL_DYNAMIC_DRAW);
+    if (indexRoom)
+      glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0,
+                      static_cast<GLsizeiptr>(d.indices.size() * sizeof(uint32_t)),
+                      d.indices.data());
+    g.vertexCapacity = vertexCapacity;
+    g.indexCapacity = indexCapacity;
+  }
   glBindVertexArray(0);
   g.generation = mesh.generation();
   g.version = mesh.version();
   g.indexCount = static_cast<GLsizei>(d.indices.size());
   ++stats_.meshUploads;
+  stats_.meshUploadBytes += static_cast<int64_t>(
+      vertexScratch_.size() * sizeof(Vertex) + (d.indices.size() - firstIndex) * sizeof(uint32_t));
   return mesh.slot();
 }
 

@@ -68,6 +68,10 @@ class GlRenderer final : public Renderer {
     gl::Buffer vertices;
     gl::Buffer indices;
     GLsizei indexCount = 0;
+    // What the buffers hold room for, in vertices and indices: a mesh edited at its end
+    // is re-uploaded from there into them while it fits.
+    size_t vertexCapacity = 0;
+    size_t indexCapacity = 0;
   };
   // Pixels [x0, x1) x [y0, y1) of the screen, origin bottom-left.
   struct PixelRect {

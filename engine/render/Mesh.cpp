@@ -10,11 +10,15 @@
 
 namespace engine {
 
-std::string ValidateMeshData(const MeshData& d) {
+namespace {
+
+// ValidateMeshData for the indices from `firstIndex` and the positions from `firstVertex`
+// on; the counts are always checked.
+std::string ValidateFrom(const MeshData& d, size_t firstVertex, size_t firstIndex) {
   const size_t n = d.positions.size();
   if (d.indices.size() % 3 != 0)
     return "indices: " + std::to_string(d.indices.size()) + " indices is not whole triangles";
-  for (size_t i = 0; i < d.indices.size(); ++i)
+  for (size_t i = firstIndex; i < d.indices.size(); ++i)
     if (d.indices[i] >= n)
       return "indices[" + std::to_string(i) + "]: " + std::to_string(d.indices[i]) +
              " is past the " + std::to_string(n) + " positions";
@@ -24,12 +28,16 @@ std::string ValidateMeshData(const MeshData& d) {
   if (!d.colors.empty() && d.colors.size() != n)
     return "colors: " + std::to_string(d.colors.size()) + " colours for " + std::to_string(n) +
            " positions";
-  for (size_t i = 0; i < n; ++i)
+  for (size_t i = firstVertex; i < n; ++i)
     if (!std::isfinite(d.positions[i].x) || !std::isfinite(d.positions[i].y) ||
         !std::isfinite(d.positions[i].z))
       return "positions[" + std::to_string(i) + "]: not a finite point";
   return {};
 }
+
+}  // namespace
+
+std::string ValidateMeshData(const MeshData& d) { return ValidateFrom(d, 0, 0); }
 
 void RecalculateNormals(MeshData& d) {
   d.normals.assign(d.positions.size(), Vec3(0));
@@ -81,16 +89,73 @@ void Mesh::swapData(MeshData& data) {
 
 void Mesh::commit() {
   if (data_.normals.empty()) RecalculateNormals(data_);
+  updateBounds(0);
+  record(0, 0);
+}
+
+void Mesh::commitTail(size_t firstVertex, size_t firstIndex, size_t vertexCountBefore) {
+  const size_t n = data_.positions.size();
+  firstVertex = std::min(firstVertex, n);
+  firstIndex = std::min(firstIndex, data_.indices.size());
+  // Dropped vertices may be what the kept indices pointed at.
+  const size_t checkIndicesFrom = n < vertexCountBefore ? 0 : firstIndex;
+  std::string problem = ValidateFrom(data_, firstVertex, checkIndicesFrom);
+  if (problem.empty() && data_.normals.empty() && n > 0) {
+    RecalculateNormals(data_);
+    firstVertex = 0;
+  }
+  if (!problem.empty()) {
+    data_ = MeshData{};
+    commit();
+    throw std::invalid_argument("mesh data: " + problem);
+  }
+  updateBounds(firstVertex);
+  record(firstVertex, firstIndex);
+}
+
+void Mesh::updateBounds(size_t firstVertex) {
+  const std::vector<Vec3>& p = data_.positions;
+  const size_t blocks = (p.size() + kBoundsBlock - 1) / kBoundsBlock;
+  blockMin_.resize(blocks);
+  blockMax_.resize(blocks);
+  for (size_t b = firstVertex / kBoundsBlock; b < blocks; ++b) {
+    const size_t end = std::min(p.size(), (b + 1) * kBoundsBlock);
+    Vec3 lo = p[b * kBoundsBlock], hi = lo;
+    for (size_t i = b * kBoundsBlock + 1; i < end; ++i) {
+      lo = glm::min(lo, p[i]);
+      hi = glm::max(hi, p[i]);
+    }
+    blockMin_[b] = lo;
+    blockMax_[b] = hi;
+  }
   boundsMin_ = Vec3(0);
   boundsMax_ = Vec3(0);
-  if (!data_.positions.empty()) {
-    boundsMin_ = boundsMax_ = data_.positions.front();
-    for (const Vec3& p : data_.positions) {
-      boundsMin_ = glm::min(boundsMin_, p);
-      boundsMax_ = glm::max(boundsMax_, p);
-    }
+  if (blocks == 0) return;
+  boundsMin_ = blockMin_[0];
+  boundsMax_ = blockMax_[0];
+  for (size_t b = 1; b < blocks; ++b) {
+    boundsMin_ = glm::min(boundsMin_, blockMin_[b]);
+    boundsMax_ = glm::max(boundsMax_, blockMax_[b]);
   }
+}
+
+void Mesh::record(size_t firstVertex, size_t firstIndex) {
   ++version_;
+  changes_[version_ % changes_.size()] = {version_, firstVertex, firstIndex};
+}
+
+bool Mesh::changedSince(uint64_t version, size_t& firstVertex, size_t& firstIndex) const {
+  firstVertex = data_.positions.size();
+  firstIndex = data_.indices.size();
+  if (version > version_) return false;
+  if (version_ - version > changes_.size()) return false;
+  for (uint64_t v = version + 1; v <= version_; ++v) {
+    const Change& c = changes_[v % changes_.size()];
+    if (c.version != v) return false;  // the mesh began at a later version
+    firstVertex = std::min(firstVertex, c.firstVertex);
+    firstIndex = std::min(firstIndex, c.firstIndex);
+  }
+  return true;
 }
 
 const std::vector<std::string>& Mesh::BuiltinNames() {

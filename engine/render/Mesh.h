@@ -1,7 +1,10 @@
 #pragma once
 // Triangle meshes: the CPU-side data stays with the mesh (code that bends a rail segment
 // along a route reads it and builds new meshes from it), and the renderer keeps its own GPU
-// copy, uploaded again whenever the data changes (each change bumps `version()`).
+// copy, uploaded again whenever the data changes (each change bumps `version()`). A mesh
+// that changes only towards its end (a growing rail, particles over a fixed index list)
+// is edited in place with editTail: only that end is checked and bounded, and the renderer
+// asks changedSince() which part it must upload again.
 //
 // Conventions: Y up; triangles are clockwise when seen from their front side, so a face's
 // normal is cross(b - a, c - a). Built-in meshes have flat normals (every triangle its own
@@ -10,6 +13,8 @@
 // across and 2 high, Plane 10 x 10 and Quad 1 x 1, Disc 1 across and Ring 1 across (a flat
 // band 0.1 wide and 0.05 thick), all centred on the origin. Planes, discs and rings face up
 // (+Y), the quad faces -Z.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -67,18 +72,52 @@ class Mesh final : public Asset {
   // frame allocates nothing. Invalid data throws and swaps nothing.
   void swapData(MeshData& data);
 
+  // Changes the geometry in place: `edit(data)` may rewrite, append or drop anything from
+  // vertex `firstVertex` and index `firstIndex` on, and leaves everything before them as it
+  // was (dropping vertices is allowed; indices before `firstIndex` are then checked again).
+  // Only the edited part is checked and bounded, so the cost follows the edit rather than
+  // the mesh. Normals must come with the vertices (none at all are recalculated, as by
+  // setData). Invalid data throws std::invalid_argument and leaves the mesh empty: the
+  // previous geometry is gone by then.
+  template <class Edit>
+  void editTail(size_t firstVertex, size_t firstIndex, Edit&& edit) {
+    const size_t vertexCountBefore = data_.positions.size();
+    edit(data_);
+    commitTail(firstVertex, firstIndex, vertexCountBefore);
+  }
+
   // Bumped by every change; the renderer re-uploads when it differs from its copy's.
   uint64_t version() const { return version_; }
+  // Whether every change after `version` is known, and from which vertex and index on the
+  // data may differ from what it was then (the sizes when nothing changed). False when a
+  // copy that old must be replaced whole.
+  bool changedSince(uint64_t version, size_t& firstVertex, size_t& firstIndex) const;
   const Vec3& boundsMin() const { return boundsMin_; }
   const Vec3& boundsMax() const { return boundsMax_; }
 
  private:
+  // Vertices are bounded in blocks of this many, so a tail edit re-bounds its blocks only.
+  static constexpr size_t kBoundsBlock = 512;
+  struct Change {
+    uint64_t version = 0;  // the version the change made
+    size_t firstVertex = 0;
+    size_t firstIndex = 0;
+  };
+
   void commit();
+  void commitTail(size_t firstVertex, size_t firstIndex, size_t vertexCountBefore);
+  // Re-bounds the blocks from the one holding `firstVertex` and the whole from the blocks.
+  void updateBounds(size_t firstVertex);
+  void record(size_t firstVertex, size_t firstIndex);
 
   MeshData data_;
   uint64_t version_ = 1;
   Vec3 boundsMin_{0, 0, 0};
   Vec3 boundsMax_{0, 0, 0};
+  std::vector<Vec3> blockMin_, blockMax_;
+  // The latest changes, by version modulo the size: enough for a renderer that draws every
+  // frame to follow a mesh edited a few times a frame.
+  std::array<Change, 8> changes_{};
 };
 
 namespace meshes {

@@ -21,7 +21,7 @@ Vec3 Perpendicular(const Vec3& v) {
 }  // namespace
 
 // Bursts are brief and small: shadows of them would cost a pass and add only flicker.
-ParticleSystem::ParticleSystem() : cube_(meshes::Box()) {
+ParticleSystem::ParticleSystem() : cube_(meshes::Box()), scaledNormals_(cube_.normals.size()) {
   setCastShadows(false);
   setReceiveShadows(false);
 }
@@ -47,7 +47,16 @@ void ParticleSystem::OnValidate() {
 }
 
 void ParticleSystem::Awake() {
-  particles_.reserve(static_cast<size_t>(std::max(settings_.count, 0)));
+  const size_t count = static_cast<size_t>(std::max(settings_.count, 0));
+  particles_.reserve(count);
+  // The burst's mesh at its largest, so that no frame of it allocates.
+  mesh_ = std::make_shared<Mesh>();
+  mesh_->editTail(0, 0, [&](MeshData& out) {
+    out.positions.reserve(count * cube_.positions.size());
+    out.normals.reserve(count * cube_.positions.size());
+    out.colors.reserve(count * cube_.positions.size());
+    out.indices.reserve(count * cube_.indices.size());
+  });
   if (settings_.playOnAwake) Play();
 }
 
@@ -122,24 +131,37 @@ void ParticleSystem::LateUpdate() { rebuildMesh(); }
 void ParticleSystem::rebuildMesh() {
   if (!mesh_) mesh_ = std::make_shared<Mesh>();
   if (particles_.empty() && mesh_->empty()) return;  // nothing shown, nothing to change
-  scratch_.positions.clear();
-  scratch_.normals.clear();
-  scratch_.colors.clear();
-  scratch_.indices.clear();
-  for (const Particle& p : particles_) {
-    const float t = p.age / p.life;
-    const float size = settings_.size * (1.0f + (settings_.endSize - 1.0f) * t);
-    const Quat q = glm::angleAxis(p.angle, p.spinAxis);
-    const Vec3 scale = settings_.particleScale * size;
-    const auto base = static_cast<uint32_t>(scratch_.positions.size());
-    for (size_t v = 0; v < cube_.positions.size(); ++v) {
-      scratch_.positions.push_back(p.position + q * (cube_.positions[v] * scale));
-      scratch_.normals.push_back(q * glm::normalize(cube_.normals[v] / settings_.particleScale));
-      scratch_.colors.push_back(p.color);
+  const size_t perVertices = cube_.positions.size();
+  const size_t perIndices = cube_.indices.size();
+  const size_t vertices = particles_.size() * perVertices;
+  const size_t indices = particles_.size() * perIndices;
+  // Every particle's box has the same indices, offset by its first vertex: the index list
+  // only ever grows with a new burst or shrinks, so what is kept of it stays valid.
+  const size_t keptIndices = std::min(indices, mesh_->data().indices.size());
+  mesh_->editTail(0, keptIndices, [&](MeshData& out) {
+    out.positions.resize(vertices);
+    out.normals.resize(vertices);
+    out.colors.resize(vertices);
+    out.indices.resize(indices);
+    for (size_t i = keptIndices; i < indices; ++i)
+      out.indices[i] =
+          static_cast<uint32_t>(i / perIndices * perVertices) + cube_.indices[i % perIndices];
+    // The box's normals under the particles' scale, before each particle's turn.
+    for (size_t v = 0; v < perVertices; ++v)
+      scaledNormals_[v] = glm::normalize(cube_.normals[v] / settings_.particleScale);
+    size_t at = 0;
+    for (const Particle& p : particles_) {
+      const float t = p.age / p.life;
+      const float size = settings_.size * (1.0f + (settings_.endSize - 1.0f) * t);
+      const Quat q = glm::angleAxis(p.angle, p.spinAxis);
+      const Vec3 scale = settings_.particleScale * size;
+      for (size_t v = 0; v < perVertices; ++v, ++at) {
+        out.positions[at] = p.position + q * (cube_.positions[v] * scale);
+        out.normals[at] = q * scaledNormals_[v];
+        out.colors[at] = p.color;
+      }
     }
-    for (uint32_t i : cube_.indices) scratch_.indices.push_back(base + i);
-  }
-  mesh_->swapData(scratch_);
+  });
 }
 
 const Mesh* ParticleSystem::drawMesh() const {

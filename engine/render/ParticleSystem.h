@@ -5,7 +5,9 @@
 // from `size` to `size * endSize` over their life and vanish when their life is over. Each
 // particle is a small flat-shaded box in one of `colors`, drawn with `material` (default:
 // lit white, so the vertex colours show). Every random draw comes from the run's seeded
-// source, so a replay shows the same burst. Simulation runs in scaled time on Update.
+// source, so a replay shows the same burst. Simulation runs in scaled time on Update; the
+// mesh follows in LateUpdate, written over in place in buffers sized for the whole burst
+// when the system wakes, so a frame of a burst allocates nothing.
 //
 // Emission shapes: Sphere sends particles in every direction from within `radius`; Cone
 // sends them along the object's forward axis, at most `coneAngle` degrees off it.
@@ -84,8 +86,8 @@ class ParticleSystem final : public Drawable {
   std::shared_ptr<Material> material_;
   std::vector<Particle> particles_;
   std::shared_ptr<Mesh> mesh_;
-  MeshData scratch_;
   MeshData cube_;  // the shape of one particle
+  std::vector<Vec3> scaledNormals_;  // per vertex of cube_, reused by every rebuild
 };
 
 }  // namespace engine

@@ -28,6 +28,7 @@ struct FrameStats {
   int redrawnPixels = 0;    // scene pixels drawn again; the others kept from the last frame
   int uiDrawCalls = 0;
   int meshUploads = 0;
+  int64_t meshUploadBytes = 0;  // of vertices and indices; a mesh edited at its end sends that end
   int glyphsRasterised = 0;  // new glyphs drawn into the text atlas
 };
 

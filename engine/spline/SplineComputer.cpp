@@ -35,12 +35,17 @@ void Frame(const Vec3& direction, const Vec3& upHint, SplineSample& s) {
 }  // namespace
 
 void SplineComputer::SetPoints(std::span<const SplinePoint> points, SplineSpace space) {
+  SetPoints(points, space, 0);
+}
+
+void SplineComputer::SetPoints(std::span<const SplinePoint> points, SplineSpace space,
+                               size_t unchanged) {
   // Points that live in this spline's own buffer (GetPoints() handed back) would be
   // overwritten while being read: take a copy first.
   if (!points.empty() && !points_.empty() && points.data() >= points_.data() &&
       points.data() < points_.data() + points_.size()) {
     const std::vector<SplinePoint> copy(points.begin(), points.end());
-    SetPoints(copy, space);
+    SetPoints(copy, space, unchanged);
     return;
   }
   if (space != space_) {
@@ -51,7 +56,7 @@ void SplineComputer::SetPoints(std::span<const SplinePoint> points, SplineSpace 
     return;
   }
   const size_t common = std::min(points.size(), points_.size());
-  size_t first = 0;
+  size_t first = std::min(unchanged, common);
   while (first < common && points[first] == points_[first]) ++first;
   if (first == common && points.size() == points_.size()) return;  // nothing changed
   points_.resize(points.size());
@@ -90,6 +95,29 @@ void SplineComputer::setClosed(bool closed) {
 void SplineComputer::changed(size_t firstDirtySegment) {
   firstDirtySegment_ = std::min(firstDirtySegment_, firstDirtySegment);
   ++version_;
+  record(firstDirtySegment);
+}
+
+void SplineComputer::record(size_t segment) const {
+  constexpr size_t kSize = sizeof changes_ / sizeof changes_[0];
+  changes_[version_ % kSize] = {version_, segment};
+}
+
+double SplineComputer::UnchangedLengthSince(uint64_t version) const {
+  constexpr size_t kSize = sizeof changes_ / sizeof changes_[0];
+  refresh();
+  if (version == version_) return std::numeric_limits<double>::infinity();
+  if (version > version_ || version_ - version > kSize) return 0;
+  size_t segment = std::numeric_limits<size_t>::max();
+  for (uint64_t v = version + 1; v <= version_; ++v) {
+    const Change& c = changes_[v % kSize];
+    if (c.version != v) return 0;
+    segment = std::min(segment, c.segment);
+  }
+  // The first changed segment's own start sample is recomputed too: stop one sample short.
+  const size_t sample = segment * static_cast<size_t>(sampleRate_);
+  if (sample == 0 || cumulative_.empty()) return 0;
+  return cumulative_[std::min(sample, cumulative_.size()) - 1];
 }
 
 uint64_t SplineComputer::version() const {
@@ -194,6 +222,7 @@ void SplineComputer::refresh() const {
         firstDirtySegment_ != kClean) {
       if (worldMatrixValid_ && m != worldMatrix_) {
         ++version_;
+        record(0);
       }
       worldMatrix_ = m;
       worldMatrixValid_ = true;
@@ -240,9 +269,7 @@ double SplineComputer::DistanceAtPercent(double percent) const {
   return cumulative_[i] + (cumulative_[i + 1] - cumulative_[i]) * (f - static_cast<double>(i));
 }
 
-double SplineComputer::PercentAtDistance(double distance) const {
-  refresh();
-  if (cumulative_.size() < 2 || cumulative_.back() <= 0) return 0;
+void SplineComputer::locate(double distance, size_t& sample, double& fraction) const {
   const size_t intervals = cumulative_.size() - 1;
   const double d = std::clamp(distance, 0.0, cumulative_.back());
   // The last sample whose distance is <= d, kept inside the last interval.
@@ -250,8 +277,17 @@ double SplineComputer::PercentAtDistance(double distance) const {
                                  cumulative_.begin());
   i = std::clamp<size_t>(i, 1, intervals) - 1;
   const double span = cumulative_[i + 1] - cumulative_[i];
-  const double frac = span > 0 ? (d - cumulative_[i]) / span : 0;
-  return (static_cast<double>(i) + frac) / static_cast<double>(intervals);
+  sample = i;
+  fraction = span > 0 ? (d - cumulative_[i]) / span : 0;
+}
+
+double SplineComputer::PercentAtDistance(double distance) const {
+  refresh();
+  if (cumulative_.size() < 2 || cumulative_.back() <= 0) return 0;
+  size_t i = 0;
+  double frac = 0;
+  locate(distance, i, frac);
+  return (static_cast<double>(i) + frac) / static_cast<double>(cumulative_.size() - 1);
 }
 
 double SplineComputer::CalculateLength(double from, double to) const {
@@ -283,6 +319,12 @@ SplineSample SplineComputer::Evaluate(double percent) const {
   int segment = 0;
   double u = 0;
   segmentOf(s.percent, segment, u);
+  return sampleOn(segment, u, s.percent);
+}
+
+SplineSample SplineComputer::sampleOn(int segment, double u, double percent) const {
+  SplineSample s;
+  s.percent = percent;
   s.position = positionOn(segment, u);
   Vec3 direction = derivativeOn(segment, u);
   if (glm::dot(direction, direction) < kTiny) {
@@ -322,6 +364,19 @@ double SplineComputer::Travel(double fromPercent, double distance,
 
 SplineSample SplineComputer::EvaluateAtDistance(double distance) const {
   return Evaluate(PercentAtDistance(distance));
+}
+
+SplineSample SplineComputer::SampleAtDistance(double distance) const {
+  refresh();
+  if (pointCount() < 2 || cumulative_.size() < 2 || cumulative_.back() <= 0) return Evaluate(0);
+  size_t i = 0;
+  double frac = 0;
+  locate(distance, i, frac);
+  const size_t intervals = cumulative_.size() - 1;
+  const size_t rate = static_cast<size_t>(sampleRate_);
+  const int segment = static_cast<int>(i / rate);
+  const double u = (static_cast<double>(i % rate) + frac) / static_cast<double>(rate);
+  return sampleOn(segment, u, (static_cast<double>(i) + frac) / static_cast<double>(intervals));
 }
 
 void SplineComputer::Reflect(content::Fields<SplineComputer>& f) {

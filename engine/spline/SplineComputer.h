@@ -31,6 +31,10 @@ namespace engine::spline {
 class SplineComputer : public Component {
  public:
   void SetPoints(std::span<const SplinePoint> points, SplineSpace space = SplineSpace::World);
+  // SetPoints for a caller that knows the first `unchanged` points are the ones the spline
+  // has (it gave them itself and version() has not moved since): those are not compared
+  // again, so a long route that grows at its end is updated in time of its end.
+  void SetPoints(std::span<const SplinePoint> points, SplineSpace space, size_t unchanged);
   // The control points in world space.
   const std::vector<SplinePoint>& GetPoints() const;
   int pointCount() const { return static_cast<int>(points_.size()); }
@@ -58,9 +62,18 @@ class SplineComputer : public Component {
   // Distance from the start to a percent, and back; the two are inverse of each other.
   double DistanceAtPercent(double percent) const;
   double PercentAtDistance(double distance) const;
+  // EvaluateAtDistance worked out within the segment that holds the distance, so the sample
+  // depends only on the curve around it: when points are added or moved further on, the
+  // samples before them come out bit for bit the same (going through the whole curve's
+  // percent, as EvaluateAtDistance does, they may differ in the last bits).
+  SplineSample SampleAtDistance(double distance) const;
 
   // Bumped by every change of points, type, rate, closed, or (Local space) the transform.
   uint64_t version() const;
+  // How far from the start the curve is still what it was at `version`: SampleAtDistance
+  // gives the same samples as then for every distance below it. Infinite when nothing
+  // changed, 0 when the whole curve may have, or the changes are too many to tell.
+  double UnchangedLengthSince(uint64_t version) const;
 
   static void Reflect(content::Fields<SplineComputer>& f);
 
@@ -68,6 +81,8 @@ class SplineComputer : public Component {
   static constexpr size_t kClean = std::numeric_limits<size_t>::max();
 
   void changed(size_t firstDirtySegment);
+  // Remembers that the version just made changed the curve from `segment` on.
+  void record(size_t segment) const;
   // Brings world points and samples up to date with the points and settings.
   void refresh() const;
   int segmentCount() const;
@@ -77,6 +92,11 @@ class SplineComputer : public Component {
   Vec3 positionOn(int segment, double u) const;
   Vec3 derivativeOn(int segment, double u) const;
   void segmentOf(double percent, int& segment, double& u) const;
+  // The sample interval holding `distance` (clamped) and how far into it; needs two or more
+  // samples and a length above 0.
+  void locate(double distance, size_t& sample, double& fraction) const;
+  // The sample at `u` of `segment`, its percent given; needs n >= 2.
+  SplineSample sampleOn(int segment, double u, double percent) const;
 
   std::vector<SplinePoint> points_;  // as given, in `space_`
   SplineSpace space_ = SplineSpace::World;
@@ -92,6 +112,12 @@ class SplineComputer : public Component {
   mutable std::vector<Vec3> samples_;
   mutable std::vector<double> cumulative_;  // length from the start to each sample
   mutable size_t firstDirtySegment_ = 0;
+  // The latest changes (by version modulo the size) and the first segment each touched.
+  struct Change {
+    uint64_t version = 0;
+    size_t segment = 0;
+  };
+  mutable Change changes_[16]{};
 };
 
 }  // namespace engine::spline

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -278,6 +280,104 @@ TEST_F(SplineDrawerTest, TheNextFrameLaysOneRailSegmentPerWhole17Units) {
     ASSERT_NE(meshFilter_->mesh(), nullptr);
     EXPECT_EQ(meshFilter_->mesh()->triangleCount(), segmentTriangles * c.copies)
         << "length " << c.length;
+  }
+}
+
+// Whatever the drawing does within a frame, the frame after it rebuilds the rail once, and
+// that mesh is the one a rebuild from scratch of the final route gives. A frame that only
+// extends a long route remakes no more than the rail's last few copies.
+TEST_F(SplineDrawerTest, EachFrameRebuildsTheRailOnceAsAFullRebuildWould) {
+  struct Frame {
+    std::vector<Vec3> points;   // appended in this frame, each followed by UpdateSpline
+    bool resetFirst = false;    // the route goes back to the start platform first
+    bool restartFirst = false;  // the route is cleared and started again first
+  };
+  struct Case {
+    const char* name;
+    std::vector<Frame> frames;
+    bool tailOnly = false;  // every frame that appends keeps all but the last copies
+  };
+  auto straight = [](int count, float spacing) {
+    std::vector<Frame> frames;
+    for (int i = 1; i <= count; ++i) frames.push_back({{{0, 0.3f, 6.0f + spacing * i}}});
+    return frames;
+  };
+  auto zigzag = [](int perFrame) {
+    std::vector<Frame> frames;
+    for (int i = 0; i < 24; ++i) {
+      if (i % perFrame == 0) frames.emplace_back();
+      frames.back().points.push_back({(i % 2 == 0 ? 2.5f : -2.5f), 0.3f, 8.0f + 2.0f * i});
+    }
+    return frames;
+  };
+  // A long winding route, two points a frame.
+  auto winding = [] {
+    std::vector<Frame> frames;
+    for (int i = 0; i < 120; ++i) {
+      if (i % 2 == 0) frames.emplace_back();
+      const float t = static_cast<float>(i);
+      frames.back().points.push_back({20.0f * std::sin(t * 0.15f), 0.3f, 8.0f + 3.0f * t});
+    }
+    return frames;
+  };
+  std::vector<Frame> undone = zigzag(3);
+  undone[4].resetFirst = true;
+  std::vector<Frame> restarted = straight(12, 9);
+  restarted[6].restartFirst = true;
+  const Case cases[] = {
+      {"straight, one point a frame", straight(12, 9)},
+      {"tight turns, one point a frame", zigzag(1)},
+      {"tight turns, four points a frame", zigzag(4)},
+      {"all points in one frame", zigzag(24)},
+      {"undone midway and drawn again", undone},
+      {"cleared midway and started again", restarted},
+      {"a long straight route", straight(80, 4), true},
+      {"a long winding route", winding(), true},
+  };
+  for (const Case& c : cases) {
+    Restart(start_, kOffset, 0, 1000, 1);
+    engine_.runFrame();
+    const std::shared_ptr<engine::Mesh> mesh = meshFilter_->mesh();
+    ASSERT_NE(mesh, nullptr) << c.name;
+    const size_t perCopy = engine::Mesh::Builtin(engine_.resources(), "Box")->vertices().size();
+    for (size_t f = 0; f < c.frames.size(); ++f) {
+      if (c.frames[f].resetFirst) drawer_->ResetSpline();
+      if (c.frames[f].restartFirst) Restart(start_, kOffset, 0, 1000, 1);
+      for (const Vec3& p : c.frames[f].points) {
+        ASSERT_TRUE(drawer_->AddPointIfNotTooClose(p)) << c.name;
+        drawer_->UpdateSpline();
+      }
+      const uint64_t before = mesh->version();
+      const int copiesBefore = splineMesh_->GetChannel(0).count;
+      engine_.runFrame();
+      ASSERT_EQ(meshFilter_->mesh(), mesh) << c.name;
+      EXPECT_EQ(mesh->version(), before + 1) << c.name << ", frame " << f;
+      // The spline, updated from the route's changed end only, has the whole route.
+      const std::vector<engine::spline::SplinePoint>& given = spline_->GetPoints();
+      ASSERT_EQ(given.size(), drawer_->LinePoints().size()) << c.name << ", frame " << f;
+      for (size_t i = 0; i < given.size(); ++i)
+        ASSERT_EQ(given[i], engine::spline::SplinePoint(drawer_->LinePoints()[i]))
+            << c.name << ", frame " << f << ", point " << i;
+      size_t firstVertex = 0, firstIndex = 0;
+      if (c.tailOnly && copiesBefore > 3) {
+        ASSERT_TRUE(mesh->changedSince(before, firstVertex, firstIndex)) << c.name;
+        EXPECT_GE(firstVertex, static_cast<size_t>(copiesBefore - 3) * perCopy)
+            << c.name << ", frame " << f << " remade more than the rail's end";
+      }
+    }
+    if (c.tailOnly) {
+      EXPECT_GT(splineMesh_->GetChannel(0).count, 10) << c.name;
+    }
+    const engine::MeshData drawn = mesh->data();
+    ASSERT_FALSE(drawn.indices.empty()) << c.name;
+    drawer_->Clear();  // the mesh is someone else's now: nothing of it is kept
+    drawer_->UpdateMeshCount();
+    splineMesh_->RebuildImmediate();
+    const engine::MeshData& full = meshFilter_->mesh()->data();
+    EXPECT_TRUE(drawn.positions == full.positions) << c.name;
+    EXPECT_TRUE(drawn.normals == full.normals) << c.name;
+    EXPECT_TRUE(drawn.colors == full.colors) << c.name;
+    EXPECT_TRUE(drawn.indices == full.indices) << c.name;
   }
 }
 

@@ -1,6 +1,9 @@
 // The GL ES renderer, drawn offscreen and read back pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 #include "engine/render/Light.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/Screen.h"
@@ -222,6 +225,63 @@ TEST_F(GlRendererTest, AChangedMeshIsUploadedAgainBeforeItsNextDraw) {
   EXPECT_EQ(stats().meshUploads, 1);
   EXPECT_TRUE(Shows(At(image, camera, {-1.5f, 0, 0}), kBlack));
   EXPECT_TRUE(Shows(At(image, camera, {1.5f, 0, 0}), kGreen));
+}
+
+// A mesh edited at its end sends only that end, into the buffers it has while it fits, and
+// shows the same as a mesh uploaded whole.
+TEST_F(GlRendererTest, AMeshEditedAtItsEndUploadsOnlyThatEnd) {
+  Camera& camera = topCamera();
+  // Boxes in a row along Z, each its own 36 vertices; `at` says where each one sits.
+  auto boxes = [](std::initializer_list<float> at) {
+    MeshData d;
+    for (const float x : at) {
+      MeshData box = meshes::Box();
+      const auto base = static_cast<uint32_t>(d.positions.size());
+      for (Vec3& p : box.positions) d.positions.push_back(p + Vec3(0, 0, x));
+      d.normals.insert(d.normals.end(), box.normals.begin(), box.normals.end());
+      for (uint32_t i : box.indices) d.indices.push_back(base + i);
+    }
+    return d;
+  };
+  auto mesh = std::make_shared<Mesh>(boxes({-3, -1.5f}));
+  GameObject& go = GameObject::Create(engine_->context(), "Row");
+  go.addComponent<MeshRenderer>(nullptr, Material::Create(Shader::Unlit, kGreen));
+  go.addComponent<MeshFilter>().setMesh(mesh);
+  frame();
+  const int64_t whole = stats().meshUploadBytes;
+  ASSERT_GT(whole, 0);
+
+  struct Step {
+    const char* what;
+    std::initializer_list<float> boxes;  // afterwards
+    bool partial;                        // fits the buffers: only the end is sent
+  };
+  // Growing past the buffers sends the mesh whole, into buffers with room to grow.
+  const Step steps[] = {
+      {"the second box moves", {-3, 0}, true},
+      {"a third box is appended", {-3, 0, 1.5f}, false},
+      {"the third box moves", {-3, 0, 3}, true},
+      {"the row grows past the room", {-3, 0, 3, -1.5f, 1.5f, 4.5f}, false},
+      {"the row is cut back to one box", {-3}, true},
+  };
+  for (const Step& step : steps) {
+    const MeshData next = boxes(step.boxes);
+    const size_t kept = std::min<size_t>(36, next.positions.size());
+    mesh->editTail(kept, kept, [&](MeshData& d) { d = next; });
+    const render::Image& image = frame();
+    EXPECT_EQ(stats().meshUploads, 1) << step.what;
+    const int64_t full = static_cast<int64_t>(next.positions.size()) * whole / 72;
+    if (step.partial) {
+      EXPECT_LT(stats().meshUploadBytes, full) << step.what;
+    } else {
+      EXPECT_EQ(stats().meshUploadBytes, full) << step.what;
+    }
+    for (const float x : {-4.5f, -3.0f, -1.5f, 0.0f, 1.5f, 3.0f, 4.5f}) {
+      const bool there = std::find(step.boxes.begin(), step.boxes.end(), x) != step.boxes.end();
+      EXPECT_TRUE(Shows(At(image, camera, {0, 0, x}), there ? kGreen : kBlack))
+          << step.what << ", z " << x;
+    }
+  }
 }
 
 TEST_F(GlRendererTest, LitFacesTurnedToTheLightAreBrighterAndNeverBlack) {

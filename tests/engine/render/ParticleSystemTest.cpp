@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/ParticleSystem.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace engine {
 namespace {
@@ -138,6 +139,37 @@ TEST_F(ParticleSystemTest, TheSameSeedGivesTheSameBurst) {
   EXPECT_EQ(a.positions, b.positions);
   EXPECT_EQ(a.colors, b.colors);
   EXPECT_NE(a.positions, c.positions);
+}
+
+// The mesh is written over in place: a burst, particles dying one by one and a replay cost
+// no allocation once the system is awake, and the mesh keeps one box per living particle.
+TEST_F(ParticleSystemTest, FramesOfABurstAllocateNothingAndShowEveryLivingParticle) {
+  ParticleSystem::Settings s;
+  s.count = 40;
+  s.lifetime = 0.5f;
+  s.lifetimeVariation = 0.8f;  // they die over many frames
+  s.spin = 180;
+  s.colors = {{1, 0, 0, 1}, {0, 1, 0, 1}};
+  ParticleSystem& p = burst(s);
+  engine_->runFrame();
+  const size_t perParticle = meshes::Box().positions.size();
+  test::AllocationCounter counter;
+  for (int round = 0; round < 2; ++round) {
+    if (round == 1) p.Play();
+    for (int frame = 0; frame < 40; ++frame) {
+      engine_->runFrame();
+      const Mesh* mesh = p.drawMesh();
+      if (!p.isPlaying()) {
+        EXPECT_EQ(mesh, nullptr);
+        continue;
+      }
+      ASSERT_NE(mesh, nullptr);
+      EXPECT_EQ(mesh->vertices().size(), perParticle * static_cast<size_t>(p.particleCount()));
+      EXPECT_EQ(mesh->indices().size(), mesh->vertices().size()) << "one index per box vertex";
+    }
+  }
+  EXPECT_EQ(counter.count(), 0u);
+  EXPECT_FALSE(p.isPlaying()) << "every particle lived out its life";
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 // incremental re-sampling that lets the route be set every physics step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "engine/core/GameObject.h"
 #include "engine/spline/SplineComputer.h"
 #include "tests/engine/spline/SplineTestSupport.h"
@@ -128,6 +132,99 @@ TEST_F(SplineComputerTest, GrowingTheRouteMatchesBuildingItAtOnce) {
     EXPECT_NEAR(grown.CalculateLength(), fresh.CalculateLength(), 1e-9);
     for (double p : {0.1, 0.5, 0.97})
       EXPECT_NEAR(grown.DistanceAtPercent(p), fresh.DistanceAtPercent(p), 1e-9);
+  }
+}
+
+// The rail rebuilds only what lies past a change: that needs samples before it that come out
+// bit for bit as they did, and the same as on a spline given the new points at once.
+TEST_F(SplineComputerTest, SamplesBeforeAChangeStayBitForBitAndMatchAFreshSpline) {
+  std::vector<SplinePoint> route;
+  for (int i = 0; i < 30; ++i)
+    route.emplace_back(Vec3(6.0f * std::sin(i * 0.4f), 0, 3.0f * static_cast<float>(i)));
+  SplineComputer& s = MakeSpline(route);
+  auto same = [](const SplineSample& a, const SplineSample& b) {
+    return a.position == b.position && a.forward == b.forward && a.up == b.up &&
+           a.right == b.right && a.size == b.size && a.color == b.color;
+  };
+  struct Change {
+    const char* what;
+    void (*apply)(std::vector<SplinePoint>& route, SplineComputer& s);
+    bool wholeCurve;  // nothing of it stays
+  };
+  const Change changes[] = {
+      {"a point appended",
+       [](std::vector<SplinePoint>& r, SplineComputer& sp) {
+         r.emplace_back(r.back().position + Vec3(2, 0, 3));
+         sp.SetPoints(r);
+       },
+       false},
+      {"the last point moved",
+       [](std::vector<SplinePoint>& r, SplineComputer& sp) {
+         r.back().position.x += 4;
+         sp.SetPoints(r);
+       },
+       false},
+      {"five points appended over two calls",
+       [](std::vector<SplinePoint>& r, SplineComputer& sp) {
+         for (int i = 0; i < 5; ++i) {
+           r.emplace_back(r.back().position + Vec3(-1, 0, 3));
+           if (i == 2) sp.SetPoints(r);
+         }
+         sp.SetPoints(r);
+       },
+       false},
+      {"the last four points undone",
+       [](std::vector<SplinePoint>& r, SplineComputer& sp) {
+         r.resize(r.size() - 4);
+         sp.SetPoints(r);
+       },
+       false},
+      {"the type changed",
+       [](std::vector<SplinePoint>& r, SplineComputer& sp) {
+         sp.setType(SplineType::BSpline);
+         sp.setType(SplineType::CatmullRom);
+         (void)r;
+       },
+       true},
+  };
+  for (const Change& c : changes) {
+    const double length = s.CalculateLength();
+    std::vector<double> distances;
+    std::vector<SplineSample> before;
+    for (double d = 0; d < length; d += 0.37) {
+      distances.push_back(d);
+      before.push_back(s.SampleAtDistance(d));
+    }
+    const uint64_t version = s.version();
+    EXPECT_TRUE(std::isinf(s.UnchangedLengthSince(version))) << c.what;
+    const int pointsBefore = s.pointCount();
+    c.apply(route, s);
+    const int common = std::min(pointsBefore, s.pointCount());
+    const double unchanged = s.UnchangedLengthSince(version);
+    const SplineComputer& fresh = MakeSpline(route);
+    if (c.wholeCurve) {
+      EXPECT_EQ(unchanged, 0) << c.what;
+    } else {
+      // Segments read the points around them: the curve changes from two segments before
+      // the first changed point on.
+      EXPECT_GT(unchanged, s.DistanceAtPercent(s.GetPointPercent(common - 4))) << c.what;
+      EXPECT_LT(unchanged, s.CalculateLength()) << c.what;
+    }
+    size_t kept = 0;
+    for (size_t i = 0; i < distances.size(); ++i) {
+      const double d = distances[i];
+      const SplineSample now = s.SampleAtDistance(d);
+      EXPECT_TRUE(same(now, fresh.SampleAtDistance(d))) << c.what << " at " << d;
+      // The same curve as the one the lookups through the percent see.
+      EXPECT_VEC3_NEAR(now.position, s.EvaluateAtDistance(d).position, 1e-4f);
+      if (d < unchanged) {
+        EXPECT_TRUE(same(now, before[i])) << c.what << " at " << d;
+        ++kept;
+      }
+    }
+    if (!c.wholeCurve) {
+      EXPECT_GT(kept, distances.size() / 2) << c.what;
+    }
   }
 }
 

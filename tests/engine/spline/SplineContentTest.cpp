@@ -125,6 +125,8 @@ TEST_F(SplineContentTest, FaultsNameTheFileTheObjectAndTheField) {
        "within 0 and 1"},
       {R"({"type": "SplineMesh", "channels": [{"mesh": "Box", "count": -1}]})",
        "SplineMesh.channels[0].count", "count must be 0 or more"},
+      {R"({"type": "SplineMesh", "channels": [{"mesh": "Box", "copyLength": -17}]})",
+       "SplineMesh.channels[0].copyLength", "copy length must be 0 or more, found -17"},
       {R"({"type": "SplineMesh", "channels": [{"mesh": "Teapot"}]})", "SplineMesh.channels[0].mesh",
        "'Teapot'"},
       {R"({"type": "SplineMesh", "channels": [{"count": 2}]})", "SplineMesh.channels[0].mesh", ""},

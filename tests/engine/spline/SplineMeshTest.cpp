@@ -2,6 +2,10 @@
 // local space, rebuilt without allocating once the route's size is steady.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
+#include <vector>
+
 #include "engine/core/GameObject.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
@@ -140,6 +144,143 @@ TEST_F(SplineMeshTest, SteadySizeRebuildAllocatesNothing) {
   }
   EXPECT_EQ(allocations, 0u);
   EXPECT_EQ(m.meshFilter()->mesh()->triangleCount(), 20 * segment_->triangleCount());
+}
+
+TEST_F(SplineMeshTest, FixedLengthCopiesLieFromTheStartAndTheLastReachesTheEnd) {
+  // A straight route 60 long along Z: copies over [0, 17], [17, 34] and [34, 60].
+  SplineComputer& route = MakeSpline(Points({{0, 0, 0}, {0, 0, 20}, {0, 0, 40}, {0, 0, 60}}));
+  SplineMesh& m = MakeGenerator(route, 3);
+  m.GetChannel(0).copyLength = 17;
+  m.RebuildImmediate();
+  const Mesh& out = *m.meshFilter()->mesh();
+  const std::vector<Vec3>& src = segment_->vertices();
+  ASSERT_EQ(out.vertices().size(), 3 * src.size());
+  const float starts[] = {0, 17, 34}, ends[] = {17, 34, 60};
+  for (size_t copy = 0; copy < 3; ++copy)
+    for (size_t v = 0; v < src.size(); ++v) {
+      const float z = out.vertices()[copy * src.size() + v].z;
+      EXPECT_NEAR(z, src[v].z == 0 ? starts[copy] : ends[copy], 1e-3) << "copy " << copy;
+    }
+}
+
+// Point i of a winding route drawn along +Z, 3 apart.
+Vec3 SplineMeshWavePoint(int i) {
+  return {8.0f * std::sin(i * 0.25f), 0, 3.0f * static_cast<float>(i)};
+}
+
+// A route drawn step by step, the copies following its length as the drawer sets them:
+// every rebuild remakes only the copies past the change and gives the mesh a rebuild from
+// scratch gives.
+TEST_F(SplineMeshTest, GrowingRoutesRemakeOnlyTheirEndAndMatchAFullRebuild) {
+  using Step = void (*)(std::vector<SplinePoint>&, int);
+  struct Case {
+    const char* name;
+    Step step;
+    int steps;
+    bool tailOnly;  // no step remakes more than the last copies
+  };
+  const Case cases[] = {
+      {"one point a step",
+       [](std::vector<SplinePoint>& r, int i) { r.emplace_back(SplineMeshWavePoint(i + 1)); }, 120,
+       true},
+      {"three points a step",
+       [](std::vector<SplinePoint>& r, int i) {
+         for (int k = 0; k < 3; ++k) r.emplace_back(SplineMeshWavePoint(3 * i + k + 1));
+       },
+       40, true},
+      {"the tip follows the finger before the next point",
+       [](std::vector<SplinePoint>& r, int i) {
+         if (i % 2 == 0)
+           r.emplace_back(SplineMeshWavePoint(i / 2 + 1));
+         else
+           r.back().position.x += 1.5f;
+       },
+       200, true},
+      {"undone every tenth step",
+       [](std::vector<SplinePoint>& r, int i) {
+         if (i % 10 == 9 && r.size() > 12)
+           r.resize(r.size() - 4);
+         else
+           r.emplace_back(SplineMeshWavePoint(static_cast<int>(r.size())));
+       },
+       200, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<SplinePoint> route = Points({{0, 0, -6}, {0, 0, 0}});
+    SplineComputer& spline = MakeSpline(route);
+    SplineMesh& m = MakeGenerator(spline, 0);
+    m.GetChannel(0).copyLength = 17;
+    m.RebuildImmediate();
+    const std::shared_ptr<Mesh> mesh = m.meshFilter()->mesh();
+    for (int i = 0; i < c.steps; ++i) {
+      c.step(route, i);
+      spline.SetPoints(route);
+      const int copiesBefore = m.GetChannel(0).count;
+      m.GetChannel(0).count = static_cast<int>(std::trunc(spline.CalculateLength() / 17));
+      const uint64_t before = mesh->version();
+      m.RebuildImmediate();
+      ASSERT_EQ(m.meshFilter()->mesh(), mesh) << c.name;
+      size_t firstVertex = 0, firstIndex = 0;
+      ASSERT_TRUE(mesh->changedSince(before, firstVertex, firstIndex)) << c.name;
+      if (c.tailOnly && copiesBefore > 2) {
+        EXPECT_GE(firstVertex, static_cast<size_t>(copiesBefore - 2) * segment_->vertices().size())
+            << c.name << ", step " << i;
+      }
+    }
+    EXPECT_GT(m.GetChannel(0).count, 10) << c.name;
+    SplineComputer& freshSpline = MakeSpline(route);
+    SplineMesh& fresh = MakeGenerator(freshSpline, m.GetChannel(0).count);
+    fresh.GetChannel(0).copyLength = 17;
+    fresh.RebuildImmediate();
+    const MeshData& grown = mesh->data();
+    const MeshData& full = fresh.meshFilter()->mesh()->data();
+    EXPECT_TRUE(grown.positions == full.positions) << c.name;
+    EXPECT_TRUE(grown.normals == full.normals) << c.name;
+    EXPECT_TRUE(grown.colors == full.colors) << c.name;
+    EXPECT_TRUE(grown.indices == full.indices) << c.name;
+    EXPECT_EQ(mesh->boundsMin(), fresh.meshFilter()->mesh()->boundsMin()) << c.name;
+    EXPECT_EQ(mesh->boundsMax(), fresh.meshFilter()->mesh()->boundsMax()) << c.name;
+  }
+}
+
+// Whatever else changes, nothing stale is kept: the mesh is what a new generator builds.
+TEST_F(SplineMeshTest, ChangesBesideTheRouteRebuildTheWholeMesh) {
+  struct Case {
+    const char* what;
+    void (*change)(SplineMesh& m, SplineComputer& spline);
+  };
+  const Case cases[] = {
+      {"the channel's scale", [](SplineMesh& m, SplineComputer&) { m.GetChannel(0).scale.x = 2; }},
+      {"the copy length", [](SplineMesh& m, SplineComputer&) { m.GetChannel(0).copyLength = 15; }},
+      {"the generator moved",
+       [](SplineMesh& m, SplineComputer&) {
+         m.transform().setPosition({1, 2, 3});
+       }},
+      {"the mesh emptied by its owner",
+       [](SplineMesh& m, SplineComputer&) { m.meshFilter()->mesh()->setData({}); }},
+      {"the spline's sample rate",
+       [](SplineMesh&, SplineComputer& spline) { spline.setSampleRate(4); }},
+  };
+  std::vector<SplinePoint> route;
+  for (int i = 0; i < 40; ++i) route.emplace_back(Vec3(std::sin(i * 0.3f) * 6, 0, 3.0f * i));
+  for (const Case& c : cases) {
+    SplineComputer& spline = MakeSpline(route);
+    SplineMesh& m = MakeGenerator(spline, 6);
+    m.GetChannel(0).copyLength = 17;
+    m.RebuildImmediate();
+    c.change(m, spline);
+    m.RebuildImmediate();
+    SplineComputer& freshSpline = MakeSpline(route);
+    freshSpline.setSampleRate(spline.sampleRate());
+    SplineMesh& fresh = MakeGenerator(freshSpline, 6);
+    fresh.GetChannel(0) = m.GetChannel(0);
+    fresh.transform().setPosition(m.transform().position());
+    fresh.RebuildImmediate();
+    EXPECT_TRUE(m.meshFilter()->mesh()->data().positions ==
+                fresh.meshFilter()->mesh()->data().positions)
+        << c.what;
+    EXPECT_EQ(m.meshFilter()->mesh()->triangleCount(), 6 * segment_->triangleCount()) << c.what;
+  }
 }
 
 }  // namespace

@@ -26,37 +26,31 @@ ParticleSystem::ParticleSystem() : cube_(meshes::Box()), scaledNormals_(cube_.no
   setReceiveShadows(false);
 }
 
-// Storage for a whole burst, made with the copy (one made ahead wakes during play): the
-// particles, and both sides of the mesh swap, so a burst allocates nothing as it plays.
-void ParticleSystem::OnValidate() {
+// Storage for a whole burst: the particles and the mesh at its largest, so that no frame of
+// a burst allocates. Made when the copy is read (one made ahead wakes during play), or on
+// waking for a system built in code.
+void ParticleSystem::reserveBurst() {
   const size_t count = static_cast<size_t>(std::max(settings_.count, 0));
   particles_.reserve(count);
-  const auto reserve = [&](MeshData& data) {
-    data.positions.reserve(count * cube_.positions.size());
-    data.normals.reserve(count * cube_.positions.size());
-    data.colors.reserve(count * cube_.positions.size());
-    data.indices.reserve(count * cube_.indices.size());
-  };
-  reserve(scratch_);
-  if (!mesh_) {
-    mesh_ = std::make_shared<Mesh>();
-    MeshData storage;
-    reserve(storage);
-    mesh_->swapData(storage);
-  }
+  const size_t vertices = count * cube_.positions.size(), indices = count * cube_.indices.size();
+  if (mesh_ && mesh_->data().positions.capacity() >= vertices &&
+      mesh_->data().normals.capacity() >= vertices && mesh_->data().colors.capacity() >= vertices &&
+      mesh_->data().indices.capacity() >= indices)
+    return;
+  if (!mesh_) mesh_ = std::make_shared<Mesh>();
+  const size_t from = mesh_->data().positions.size(), fromIndex = mesh_->data().indices.size();
+  mesh_->editTail(from, fromIndex, [&](MeshData& out) {
+    out.positions.reserve(vertices);
+    out.normals.reserve(vertices);
+    out.colors.reserve(vertices);
+    out.indices.reserve(indices);
+  });
 }
 
+void ParticleSystem::OnValidate() { reserveBurst(); }
+
 void ParticleSystem::Awake() {
-  const size_t count = static_cast<size_t>(std::max(settings_.count, 0));
-  particles_.reserve(count);
-  // The burst's mesh at its largest, so that no frame of it allocates.
-  mesh_ = std::make_shared<Mesh>();
-  mesh_->editTail(0, 0, [&](MeshData& out) {
-    out.positions.reserve(count * cube_.positions.size());
-    out.normals.reserve(count * cube_.positions.size());
-    out.colors.reserve(count * cube_.positions.size());
-    out.indices.reserve(count * cube_.indices.size());
-  });
+  reserveBurst();
   if (settings_.playOnAwake) Play();
 }
 

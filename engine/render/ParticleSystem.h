@@ -80,6 +80,7 @@ class ParticleSystem final : public Drawable {
     float life;
     Color color;
   };
+  void reserveBurst();
   void rebuildMesh();
 
   Settings settings_;

@@ -77,9 +77,17 @@ bool RoutePlanner::SearchLeg(const Leg& leg, std::vector<engine::Vec2>& points, 
   const int cells = w * grid_.Height();
   const int goalCell = gj * w + gi;
   const int terminal = cells * kHeadings;
-  std::vector<float> g(static_cast<size_t>(terminal) + 1, kInf);
-  std::vector<int> parent(static_cast<size_t>(terminal) + 1, -1);
-  std::vector<unsigned char> closed(static_cast<size_t>(terminal) + 1, 0);
+  std::vector<float>& g = searchCost_;
+  std::vector<int>& parent = searchParent_;
+  std::vector<unsigned char>& closed = searchClosed_;
+  g.assign(static_cast<size_t>(terminal) + 1, kInf);
+  parent.assign(static_cast<size_t>(terminal) + 1, -1);
+  closed.assign(static_cast<size_t>(terminal) + 1, 0);
+  // Which cells this leg may use, worked out once rather than at every expansion.
+  std::vector<unsigned char>& passable = usable_;
+  passable.resize(static_cast<size_t>(cells));
+  for (int c = 0; c < cells; ++c)
+    passable[static_cast<size_t>(c)] = Passable(c, leg.from, leg.to) ? 1 : 0;
   MinQueue open;
   uint32_t seq = 0;
   const float cell = grid_.CellSize();
@@ -116,11 +124,11 @@ bool RoutePlanner::SearchLeg(const Leg& leg, std::vector<engine::Vec2>& points, 
       const int ni = ci + kDi[d], nj = cj + kDj[d];
       if (!grid_.Inside(ni, nj)) continue;
       const int n = nj * w + ni;
-      if (!Passable(n, leg.from, leg.to)) continue;
+      if (!passable[static_cast<size_t>(n)]) continue;
       const bool diagonal = kDi[d] != 0 && kDj[d] != 0;
       // No corner cutting past a closed cell.
-      if (diagonal &&
-          (!Passable(cj * w + ni, leg.from, leg.to) || !Passable(nj * w + ci, leg.from, leg.to)))
+      if (diagonal && (!passable[static_cast<size_t>(cj * w + ni)] ||
+                       !passable[static_cast<size_t>(nj * w + ci)]))
         continue;
       const int turns = anyHeading ? 0 : TurnSteps(dir, d);
       // Reversing on the spot is never a rail.
@@ -160,13 +168,31 @@ bool RoutePlanner::SearchLeg(const Leg& leg, std::vector<engine::Vec2>& points, 
   return true;
 }
 
-std::vector<float> RoutePlanner::CostField(engine::Vec2 from,
-                                           const std::vector<engine::Vec2>& nodes) {
+void RoutePlanner::MarkUsable(const std::vector<engine::Vec2>& nodes) {
   const int w = grid_.Width();
   const int cells = w * grid_.Height();
-  std::vector<float> cost(static_cast<size_t>(cells), kInf);
+  usable_.assign(static_cast<size_t>(cells), 0);
+  for (int n = 0; n < cells; ++n) {
+    const int ni = n % w, nj = n / w;
+    if (!grid_.Open(ni, nj)) continue;
+    if (grid_.Clearance(ni, nj) < request_.minClearance) {
+      // Near any of the fixed points an open cell will do, as in the legs' own search.
+      const engine::Vec2 c = grid_.CellCenter(ni, nj);
+      bool nearNode = false;
+      for (const engine::Vec2& node : nodes)
+        nearNode = nearNode || glm::distance(c, node) <= request_.anchorRadius;
+      if (!nearNode) continue;
+    }
+    usable_[static_cast<size_t>(n)] = 1;
+  }
+}
+
+void RoutePlanner::CostField(engine::Vec2 from, std::vector<float>& cost) {
+  const int w = grid_.Width();
+  const int cells = w * grid_.Height();
+  cost.assign(static_cast<size_t>(cells), kInf);
   int si = 0, sj = 0;
-  if (!grid_.CellOf(from, si, sj)) return cost;
+  if (!grid_.CellOf(from, si, sj)) return;
   MinQueue open;
   uint32_t seq = 0;
   cost[static_cast<size_t>(sj * w + si)] = 0;
@@ -181,15 +207,7 @@ std::vector<float> RoutePlanner::CostField(engine::Vec2 from,
       const int ni = ci + kDi[d], nj = cj + kDj[d];
       if (!grid_.Inside(ni, nj)) continue;
       const int n = nj * w + ni;
-      if (!grid_.Open(ni, nj)) continue;
-      if (grid_.Clearance(ni, nj) < request_.minClearance) {
-        // Near any of the fixed points an open cell will do, as in the legs' own search.
-        const engine::Vec2 c = grid_.CellCenter(ni, nj);
-        bool nearNode = false;
-        for (const engine::Vec2& node : nodes)
-          nearNode = nearNode || glm::distance(c, node) <= request_.anchorRadius;
-        if (!nearNode) continue;
-      }
+      if (!usable_[static_cast<size_t>(n)]) continue;
       const bool diagonal = kDi[d] != 0 && kDj[d] != 0;
       const float c = top.f + StepCost(n, diagonal ? cell * kSqrt2 : cell);
       if (c < cost[static_cast<size_t>(n)]) {
@@ -198,7 +216,6 @@ std::vector<float> RoutePlanner::CostField(engine::Vec2 from,
       }
     }
   }
-  return cost;
 }
 
 std::vector<int> RoutePlanner::OrderPickups(engine::Vec2 start, engine::Vec2 end) {
@@ -212,8 +229,10 @@ std::vector<int> RoutePlanner::OrderPickups(engine::Vec2 start, engine::Vec2 end
   const int n = k + 2;
   std::vector<float> cost(static_cast<size_t>(n * n), kInf);
   auto at = [&](int a, int b) -> float& { return cost[static_cast<size_t>(a * n + b)]; };
+  MarkUsable(nodes);
+  std::vector<float>& field = searchCost_;
   for (int a = 0; a <= k; ++a) {
-    const std::vector<float> field = CostField(nodes[static_cast<size_t>(a)], nodes);
+    CostField(nodes[static_cast<size_t>(a)], field);
     for (int b = 1; b < n; ++b) {
       if (a == b) continue;
       int i = 0, j = 0;

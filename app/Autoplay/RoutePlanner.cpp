@@ -64,10 +64,16 @@ bool RoutePlanner::Passable(int cell, engine::Vec2 a, engine::Vec2 b) const {
          glm::distance(c, b) <= request_.anchorRadius;
 }
 
-float RoutePlanner::StepCost(int cell, float length) const {
-  const int i = cell % grid_.Width(), j = cell / grid_.Width();
-  const float deficit = std::max(0.0f, request_.preferredClearance - grid_.Clearance(i, j));
-  return length * (1.0f + grid_.Cost(i, j) + request_.clearanceCost * deficit);
+void RoutePlanner::MeasureCosts() {
+  const int w = grid_.Width();
+  const int cells = w * grid_.Height();
+  costPerUnit_.resize(static_cast<size_t>(cells));
+  for (int c = 0; c < cells; ++c) {
+    const int i = c % w, j = c / w;
+    const float deficit = std::max(0.0f, request_.preferredClearance - grid_.Clearance(i, j));
+    costPerUnit_[static_cast<size_t>(c)] =
+        1.0f + grid_.Cost(i, j) + request_.clearanceCost * deficit;
+  }
 }
 
 bool RoutePlanner::SearchLeg(const Leg& leg, std::vector<engine::Vec2>& points, int& arrivalDir) {
@@ -86,8 +92,11 @@ bool RoutePlanner::SearchLeg(const Leg& leg, std::vector<engine::Vec2>& points, 
   // Which cells this leg may use, worked out once rather than at every expansion.
   std::vector<unsigned char>& passable = usable_;
   passable.resize(static_cast<size_t>(cells));
-  for (int c = 0; c < cells; ++c)
+  toGoal_.resize(static_cast<size_t>(cells));
+  for (int c = 0; c < cells; ++c) {
     passable[static_cast<size_t>(c)] = Passable(c, leg.from, leg.to) ? 1 : 0;
+    toGoal_[static_cast<size_t>(c)] = glm::distance(grid_.CellCenter(c % w, c / w), leg.to);
+  }
   MinQueue open;
   uint32_t seq = 0;
   const float cell = grid_.CellSize();
@@ -134,7 +143,7 @@ bool RoutePlanner::SearchLeg(const Leg& leg, std::vector<engine::Vec2>& points, 
       // Reversing on the spot is never a rail.
       if (turns > 2) continue;
       const float cost = g[static_cast<size_t>(top.state)] +
-                         StepCost(n, diagonal ? cell * kSqrt2 : cell) +
+                         (diagonal ? cell * kSqrt2 : cell) * costPerUnit_[static_cast<size_t>(n)] +
                          request_.turnCost * static_cast<float>(turns * turns);
       const int state = n * kHeadings + d;
       if (n == goalCell) {
@@ -144,8 +153,7 @@ bool RoutePlanner::SearchLeg(const Leg& leg, std::vector<engine::Vec2>& points, 
       if (cost < g[static_cast<size_t>(state)]) {
         g[static_cast<size_t>(state)] = cost;
         parent[static_cast<size_t>(state)] = top.state;
-        const engine::Vec2 centre = grid_.CellCenter(ni, nj);
-        open.push({cost + glm::distance(centre, leg.to), seq++, state});
+        open.push({cost + toGoal_[static_cast<size_t>(n)], seq++, state});
       }
     }
   }
@@ -209,7 +217,7 @@ void RoutePlanner::CostField(engine::Vec2 from, std::vector<float>& cost) {
       const int n = nj * w + ni;
       if (!usable_[static_cast<size_t>(n)]) continue;
       const bool diagonal = kDi[d] != 0 && kDj[d] != 0;
-      const float c = top.f + StepCost(n, diagonal ? cell * kSqrt2 : cell);
+      const float c = top.f + (diagonal ? cell * kSqrt2 : cell) * costPerUnit_[static_cast<size_t>(n)];
       if (c < cost[static_cast<size_t>(n)]) {
         cost[static_cast<size_t>(n)] = c;
         open.push({c, seq++, n});
@@ -443,6 +451,7 @@ bool RoutePlanner::TurnOnto(engine::Vec2 from, engine::Vec2 heading, engine::Vec
 std::optional<PlannedRoute> RoutePlanner::Plan(const RouteRequest& request) {
   request_ = request;
   if (request_.head.empty() || request_.tail.empty()) return std::nullopt;
+  MeasureCosts();
   const engine::Vec2 from = request_.head.back();
   const engine::Vec2 to = request_.tail.front();
   const int headDir =

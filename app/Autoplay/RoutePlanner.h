@@ -63,7 +63,9 @@ class RoutePlanner {
   // Cost of the cheapest way from `from` over usable cells to every cell, ignoring turns.
   void CostField(engine::Vec2 from, std::vector<float>& cost);
   bool Passable(int cell, engine::Vec2 a, engine::Vec2 b) const;
-  float StepCost(int cell, float length) const;
+  // Each cell's cost per unit of length (costPerUnit_): one, its own extra cost, and the
+  // clearance it lacks.
+  void MeasureCosts();
   std::vector<engine::Vec2> Pull(const std::vector<engine::Vec2>& points) const;
   bool Visible(engine::Vec2 a, engine::Vec2 b, float threshold, float allowedCost,
                engine::Vec2 anchorA, engine::Vec2 anchorB) const;
@@ -86,6 +88,8 @@ class RoutePlanner {
   std::vector<int> searchParent_;
   std::vector<unsigned char> searchClosed_;
   std::vector<unsigned char> usable_;
+  std::vector<float> costPerUnit_;
+  std::vector<float> toGoal_;  // from each cell's centre to the leg's end
 };
 
 // Heading index (0..7, counter-clockwise from +x) nearest to a direction; -1 for none.

@@ -73,17 +73,26 @@ void GroundGrid::CloseRect(engine::Vec2 center, engine::Vec2 axis, float halfLen
 void GroundGrid::AddCostAlong(const std::vector<engine::Vec2>& polyline, float radius,
                               float costPerUnit) {
   if (polyline.size() < 2) return;
-  for (int j = 0; j < height_; ++j)
-    for (int i = 0; i < width_; ++i) {
-      const engine::Vec2 c = CellCenter(i, j);
-      float& cost = cost_[Index(i, j)];
-      if (cost >= costPerUnit) continue;
-      for (size_t k = 1; k < polyline.size(); ++k)
-        if (SegmentDistance(c, polyline[k - 1], polyline[k]) <= radius) {
+  // Only the cells around each segment can come within reach of it.
+  const float reach = std::max(0.0f, radius) + cellSize_;
+  for (size_t k = 1; k < polyline.size(); ++k) {
+    const engine::Vec2 a = polyline[k - 1], b = polyline[k];
+    const engine::Vec2 lo = (glm::min(a, b) - reach - min_) / cellSize_;
+    const engine::Vec2 hi = (glm::max(a, b) + reach - min_) / cellSize_;
+    if (!(hi.x >= 0 && hi.y >= 0 && lo.x < static_cast<float>(width_) &&
+          lo.y < static_cast<float>(height_)))
+      continue;
+    const int i0 = std::max(0, static_cast<int>(std::floor(lo.x)));
+    const int j0 = std::max(0, static_cast<int>(std::floor(lo.y)));
+    const int i1 = std::min(width_ - 1, static_cast<int>(std::ceil(hi.x)));
+    const int j1 = std::min(height_ - 1, static_cast<int>(std::ceil(hi.y)));
+    for (int j = j0; j <= j1; ++j)
+      for (int i = i0; i <= i1; ++i) {
+        float& cost = cost_[Index(i, j)];
+        if (cost < costPerUnit && SegmentDistance(CellCenter(i, j), a, b) <= radius)
           cost = costPerUnit;
-          break;
-        }
-    }
+      }
+  }
 }
 
 float GroundGrid::CostAt(engine::Vec2 p) const {
@@ -93,6 +102,21 @@ float GroundGrid::CostAt(engine::Vec2 p) const {
 
 void GroundGrid::ComputeClearance(float maxClearance) {
   const int reach = static_cast<int>(std::ceil(maxClearance / cellSize_)) + 1;
+  // The neighbourhood's offsets, nearest first: the first closed cell met is the nearest, and
+  // once an offset lies beyond the best distance so far none further can improve on it.
+  struct Offset {
+    int di, dj, squared;
+    float distance;  // to the near edge of a closed cell there, not its centre
+  };
+  std::vector<Offset> offsets;
+  offsets.reserve(static_cast<size_t>((2 * reach + 1) * (2 * reach + 1)));
+  for (int dj = -reach; dj <= reach; ++dj)
+    for (int di = -reach; di <= reach; ++di)
+      offsets.push_back({di, dj, di * di + dj * dj,
+                         std::max(0.0f, std::sqrt(static_cast<float>(di * di + dj * dj)) - 0.5f) *
+                             cellSize_});
+  std::stable_sort(offsets.begin(), offsets.end(),
+                   [](const Offset& a, const Offset& b) { return a.squared < b.squared; });
   for (int j = 0; j < height_; ++j)
     for (int i = 0; i < width_; ++i) {
       if (!Open(i, j)) {
@@ -104,15 +128,13 @@ void GroundGrid::ComputeClearance(float maxClearance) {
       float best = cellSize_ * std::min({fi + 0.5f, static_cast<float>(width_) - fi - 0.5f,
                                          fj + 0.5f, static_cast<float>(height_) - fj - 0.5f});
       best = std::min(best, maxClearance);
-      for (int dj = -reach; dj <= reach; ++dj)
-        for (int di = -reach; di <= reach; ++di) {
-          const int ni = i + di, nj = j + dj;
-          if (!Inside(ni, nj) || Open(ni, nj)) continue;
-          // To the near edge of the closed cell, not its centre.
-          const float d =
-              std::max(0.0f, std::sqrt(static_cast<float>(di * di + dj * dj)) - 0.5f) * cellSize_;
-          best = std::min(best, d);
-        }
+      for (const Offset& o : offsets) {
+        if (o.distance >= best) break;
+        const int ni = i + o.di, nj = j + o.dj;
+        if (!Inside(ni, nj) || Open(ni, nj)) continue;
+        best = o.distance;
+        break;
+      }
       clearance_[Index(i, j)] = best;
     }
 }

@@ -64,10 +64,16 @@ bool RoutePlanner::Passable(int cell, engine::Vec2 a, engine::Vec2 b) const {
          glm::distance(c, b) <= request_.anchorRadius;
 }
 
-float RoutePlanner::StepCost(int cell, float length) const {
-  const int i = cell % grid_.Width(), j = cell / grid_.Width();
-  const float deficit = std::max(0.0f, request_.preferredClearance - grid_.Clearance(i, j));
-  return length * (1.0f + grid_.Cost(i, j) + request_.clearanceCost * deficit);
+void RoutePlanner::MeasureCosts() {
+  const int w = grid_.Width();
+  const int cells = w * grid_.Height();
+  costPerUnit_.resize(static_cast<size_t>(cells));
+  for (int c = 0; c < cells; ++c) {
+    const int i = c % w, j = c / w;
+    const float deficit = std::max(0.0f, request_.preferredClearance - grid_.Clearance(i, j));
+    costPerUnit_[static_cast<size_t>(c)] =
+        1.0f + grid_.Cost(i, j) + request_.clearanceCost * deficit;
+  }
 }
 
 bool RoutePlanner::SearchLeg(const Leg& leg, std::vector<engine::Vec2>& points, int& arrivalDir) {
@@ -77,9 +83,20 @@ bool RoutePlanner::SearchLeg(const Leg& leg, std::vector<engine::Vec2>& points, 
   const int cells = w * grid_.Height();
   const int goalCell = gj * w + gi;
   const int terminal = cells * kHeadings;
-  std::vector<float> g(static_cast<size_t>(terminal) + 1, kInf);
-  std::vector<int> parent(static_cast<size_t>(terminal) + 1, -1);
-  std::vector<unsigned char> closed(static_cast<size_t>(terminal) + 1, 0);
+  std::vector<float>& g = searchCost_;
+  std::vector<int>& parent = searchParent_;
+  std::vector<unsigned char>& closed = searchClosed_;
+  g.assign(static_cast<size_t>(terminal) + 1, kInf);
+  parent.assign(static_cast<size_t>(terminal) + 1, -1);
+  closed.assign(static_cast<size_t>(terminal) + 1, 0);
+  // Which cells this leg may use, worked out once rather than at every expansion.
+  std::vector<unsigned char>& passable = usable_;
+  passable.resize(static_cast<size_t>(cells));
+  toGoal_.resize(static_cast<size_t>(cells));
+  for (int c = 0; c < cells; ++c) {
+    passable[static_cast<size_t>(c)] = Passable(c, leg.from, leg.to) ? 1 : 0;
+    toGoal_[static_cast<size_t>(c)] = glm::distance(grid_.CellCenter(c % w, c / w), leg.to);
+  }
   MinQueue open;
   uint32_t seq = 0;
   const float cell = grid_.CellSize();
@@ -116,17 +133,17 @@ bool RoutePlanner::SearchLeg(const Leg& leg, std::vector<engine::Vec2>& points, 
       const int ni = ci + kDi[d], nj = cj + kDj[d];
       if (!grid_.Inside(ni, nj)) continue;
       const int n = nj * w + ni;
-      if (!Passable(n, leg.from, leg.to)) continue;
+      if (!passable[static_cast<size_t>(n)]) continue;
       const bool diagonal = kDi[d] != 0 && kDj[d] != 0;
       // No corner cutting past a closed cell.
-      if (diagonal &&
-          (!Passable(cj * w + ni, leg.from, leg.to) || !Passable(nj * w + ci, leg.from, leg.to)))
+      if (diagonal && (!passable[static_cast<size_t>(cj * w + ni)] ||
+                       !passable[static_cast<size_t>(nj * w + ci)]))
         continue;
       const int turns = anyHeading ? 0 : TurnSteps(dir, d);
       // Reversing on the spot is never a rail.
       if (turns > 2) continue;
       const float cost = g[static_cast<size_t>(top.state)] +
-                         StepCost(n, diagonal ? cell * kSqrt2 : cell) +
+                         (diagonal ? cell * kSqrt2 : cell) * costPerUnit_[static_cast<size_t>(n)] +
                          request_.turnCost * static_cast<float>(turns * turns);
       const int state = n * kHeadings + d;
       if (n == goalCell) {
@@ -136,8 +153,7 @@ bool RoutePlanner::SearchLeg(const Leg& leg, std::vector<engine::Vec2>& points, 
       if (cost < g[static_cast<size_t>(state)]) {
         g[static_cast<size_t>(state)] = cost;
         parent[static_cast<size_t>(state)] = top.state;
-        const engine::Vec2 centre = grid_.CellCenter(ni, nj);
-        open.push({cost + glm::distance(centre, leg.to), seq++, state});
+        open.push({cost + toGoal_[static_cast<size_t>(n)], seq++, state});
       }
     }
   }
@@ -160,13 +176,31 @@ bool RoutePlanner::SearchLeg(const Leg& leg, std::vector<engine::Vec2>& points, 
   return true;
 }
 
-std::vector<float> RoutePlanner::CostField(engine::Vec2 from,
-                                           const std::vector<engine::Vec2>& nodes) {
+void RoutePlanner::MarkUsable(const std::vector<engine::Vec2>& nodes) {
   const int w = grid_.Width();
   const int cells = w * grid_.Height();
-  std::vector<float> cost(static_cast<size_t>(cells), kInf);
+  usable_.assign(static_cast<size_t>(cells), 0);
+  for (int n = 0; n < cells; ++n) {
+    const int ni = n % w, nj = n / w;
+    if (!grid_.Open(ni, nj)) continue;
+    if (grid_.Clearance(ni, nj) < request_.minClearance) {
+      // Near any of the fixed points an open cell will do, as in the legs' own search.
+      const engine::Vec2 c = grid_.CellCenter(ni, nj);
+      bool nearNode = false;
+      for (const engine::Vec2& node : nodes)
+        nearNode = nearNode || glm::distance(c, node) <= request_.anchorRadius;
+      if (!nearNode) continue;
+    }
+    usable_[static_cast<size_t>(n)] = 1;
+  }
+}
+
+void RoutePlanner::CostField(engine::Vec2 from, std::vector<float>& cost) {
+  const int w = grid_.Width();
+  const int cells = w * grid_.Height();
+  cost.assign(static_cast<size_t>(cells), kInf);
   int si = 0, sj = 0;
-  if (!grid_.CellOf(from, si, sj)) return cost;
+  if (!grid_.CellOf(from, si, sj)) return;
   MinQueue open;
   uint32_t seq = 0;
   cost[static_cast<size_t>(sj * w + si)] = 0;
@@ -181,24 +215,15 @@ std::vector<float> RoutePlanner::CostField(engine::Vec2 from,
       const int ni = ci + kDi[d], nj = cj + kDj[d];
       if (!grid_.Inside(ni, nj)) continue;
       const int n = nj * w + ni;
-      if (!grid_.Open(ni, nj)) continue;
-      if (grid_.Clearance(ni, nj) < request_.minClearance) {
-        // Near any of the fixed points an open cell will do, as in the legs' own search.
-        const engine::Vec2 c = grid_.CellCenter(ni, nj);
-        bool nearNode = false;
-        for (const engine::Vec2& node : nodes)
-          nearNode = nearNode || glm::distance(c, node) <= request_.anchorRadius;
-        if (!nearNode) continue;
-      }
+      if (!usable_[static_cast<size_t>(n)]) continue;
       const bool diagonal = kDi[d] != 0 && kDj[d] != 0;
-      const float c = top.f + StepCost(n, diagonal ? cell * kSqrt2 : cell);
+      const float c = top.f + (diagonal ? cell * kSqrt2 : cell) * costPerUnit_[static_cast<size_t>(n)];
       if (c < cost[static_cast<size_t>(n)]) {
         cost[static_cast<size_t>(n)] = c;
         open.push({c, seq++, n});
       }
     }
   }
-  return cost;
 }
 
 std::vector<int> RoutePlanner::OrderPickups(engine::Vec2 start, engine::Vec2 end) {
@@ -212,8 +237,10 @@ std::vector<int> RoutePlanner::OrderPickups(engine::Vec2 start, engine::Vec2 end
   const int n = k + 2;
   std::vector<float> cost(static_cast<size_t>(n * n), kInf);
   auto at = [&](int a, int b) -> float& { return cost[static_cast<size_t>(a * n + b)]; };
+  MarkUsable(nodes);
+  std::vector<float>& field = searchCost_;
   for (int a = 0; a <= k; ++a) {
-    const std::vector<float> field = CostField(nodes[static_cast<size_t>(a)], nodes);
+    CostField(nodes[static_cast<size_t>(a)], field);
     for (int b = 1; b < n; ++b) {
       if (a == b) continue;
       int i = 0, j = 0;
@@ -424,6 +451,7 @@ bool RoutePlanner::TurnOnto(engine::Vec2 from, engine::Vec2 heading, engine::Vec
 std::optional<PlannedRoute> RoutePlanner::Plan(const RouteRequest& request) {
   request_ = request;
   if (request_.head.empty() || request_.tail.empty()) return std::nullopt;
+  MeasureCosts();
   const engine::Vec2 from = request_.head.back();
   const engine::Vec2 to = request_.tail.front();
   const int headDir =

@@ -57,11 +57,15 @@ class RoutePlanner {
 
   // The cell path of one leg as points (exact ends), and the heading it arrives with.
   bool SearchLeg(const Leg& leg, std::vector<engine::Vec2>& points, int& arrivalDir);
-  // Cost of the cheapest way from `from` to every cell, ignoring turns; cells near any of
-  // `nodes` need only be open.
-  std::vector<float> CostField(engine::Vec2 from, const std::vector<engine::Vec2>& nodes);
+  // The cells a way between pick-ups may use (usable_): those keeping the minimum clearance,
+  // and open ones near any of `nodes`.
+  void MarkUsable(const std::vector<engine::Vec2>& nodes);
+  // Cost of the cheapest way from `from` over usable cells to every cell, ignoring turns.
+  void CostField(engine::Vec2 from, std::vector<float>& cost);
   bool Passable(int cell, engine::Vec2 a, engine::Vec2 b) const;
-  float StepCost(int cell, float length) const;
+  // Each cell's cost per unit of length (costPerUnit_): one, its own extra cost, and the
+  // clearance it lacks.
+  void MeasureCosts();
   std::vector<engine::Vec2> Pull(const std::vector<engine::Vec2>& points) const;
   bool Visible(engine::Vec2 a, engine::Vec2 b, float threshold, float allowedCost,
                engine::Vec2 anchorA, engine::Vec2 anchorB) const;
@@ -79,6 +83,13 @@ class RoutePlanner {
 
   const GroundGrid& grid_;
   RouteRequest request_;
+  // Work space of the searches, kept from one to the next.
+  std::vector<float> searchCost_;
+  std::vector<int> searchParent_;
+  std::vector<unsigned char> searchClosed_;
+  std::vector<unsigned char> usable_;
+  std::vector<float> costPerUnit_;
+  std::vector<float> toGoal_;  // from each cell's centre to the leg's end
 };
 
 // Heading index (0..7, counter-clockwise from +x) nearest to a direction; -1 for none.

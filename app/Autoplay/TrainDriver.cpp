@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 
 namespace railsketch::autoplay {
 
@@ -67,6 +68,52 @@ void TrainDriver::Setup(const PathTable& route, double goalDistance, double endD
         }
     }
   }
+  // How near each stretch of the route comes to each lane. A point between two entries lies
+  // within half their chord of one of them, on the route as on the lane.
+  const auto longestChord = [](const std::vector<GroundPose>& p) {
+    float longest = 0;
+    for (size_t i = 1; i < p.size(); ++i)
+      longest = std::max(longest, glm::distance(p[i - 1].position, p[i].position));
+    return longest;
+  };
+  const float routeChord = longestChord(poses);
+  laneNear_.assign(lanes_.size(), {});
+  std::vector<float> nearest(poses.size());
+  for (size_t l = 0; l < lanes_.size(); ++l) {
+    std::vector<float>& bound = laneNear_[l];
+    bound.assign(poses.size(), 0.0f);  // no lane path: always near
+    if (!lanes_[l].path || lanes_[l].path->Empty()) continue;
+    const std::vector<GroundPose>& lanePoses = lanes_[l].path->Poses();
+    for (size_t i = 0; i < poses.size(); ++i) {
+      float best2 = std::numeric_limits<float>::infinity();
+      for (const GroundPose& lanePose : lanePoses) {
+        const engine::Vec2 d = lanePose.position - poses[i].position;
+        best2 = std::min(best2, glm::dot(d, d));
+      }
+      nearest[i] = std::sqrt(best2);
+    }
+    const float slack = (routeChord + longestChord(lanePoses)) * 0.5f;
+    for (size_t i = 0; i < poses.size(); ++i)
+      bound[i] = std::min(nearest[i], nearest[std::min(i + 1, poses.size() - 1)]) - slack;
+  }
+  carBoxReady_.assign(carBoxes_.size(), 0);
+  carReach_.assign(std::max<size_t>(1, maxCars), 0.0f);
+}
+
+const TrainDriver::Box& TrainDriver::CarBox(std::span<const CarState> cars, size_t c,
+                                            int k) const {
+  const size_t at = c * kHorizonSteps + static_cast<size_t>(k) - 1;
+  Box& box = carBoxes_[at];
+  if (carBoxReady_[at]) return box;
+  carBoxReady_[at] = 1;
+  const CarState& car = cars[c];
+  const PathTable* lane = lanes_[static_cast<size_t>(car.lane)].path;
+  const double seconds = car.perStep
+                             ? k * model_.stepSeconds
+                             : (stepFrame_[static_cast<size_t>(k)] - 1) * frameSeconds_;
+  const GroundPose pose = lane->At(CarDistanceAt(car, seconds));
+  box = {pose.position, pose.forward, car.halfLength + kCarMargin, car.halfWidth + kCarMargin};
+  return box;
 }
 
 double TrainDriver::CarDistanceAt(const CarState& car, double seconds) const {
@@ -109,40 +156,47 @@ int TrainDriver::HoldThroughFrameOf(int step) const {
 
 int TrainDriver::FirstConflict(double head, double velocity, int holdSteps,
                                std::span<const CarState> cars,
-                               std::span<const StandingObstacle> obstacles) const {
-  double p = head;
-  double v = velocity;
-  bool goal = head >= goalDistance_;
-  double autoSpeed = std::max(model_.autoSpeed, v);
-  for (int k = 1; k <= kHorizonSteps; ++k) {
-    if (goal) {
-      p += autoSpeed;
+                               std::span<const StandingObstacle> obstacles, int fromStep) const {
+  const bool record = holdSteps == INT_MAX;
+  SimState s{head, velocity, 0, head >= goalDistance_};
+  s.autoSpeed = std::max(model_.autoSpeed, s.v);
+  if (fromStep > 0) s = holdOnPath_[static_cast<size_t>(fromStep)];
+  if (record) holdOnPath_[0] = s;
+  for (int k = fromStep + 1; k <= kHorizonSteps; ++k) {
+    if (s.goal) {
+      s.p += s.autoSpeed;
     } else if (k <= holdSteps) {
-      v = std::min(model_.maxSpeed, v + model_.accelerationPerStep);
-      p += v;
+      s.v = std::min(model_.maxSpeed, s.v + model_.accelerationPerStep);
+      s.p += s.v;
     } else {
-      v -= model_.decelerationPerStep;
-      if (v < model_.stopSpeed)
-        v = 0;
+      s.v -= model_.decelerationPerStep;
+      if (s.v < model_.stopSpeed)
+        s.v = 0;
       else
-        p += v;
+        s.p += s.v;
     }
-    if (!goal && p >= goalDistance_) {
-      goal = true;
-      autoSpeed = std::max(model_.autoSpeed, v);
+    if (!s.goal && s.p >= goalDistance_) {
+      s.goal = true;
+      s.autoSpeed = std::max(model_.autoSpeed, s.v);
     }
-    if (p > endDistance_) return -1;
-    const bool standing = !goal && v == 0 && k > holdSteps;
+    if (record) holdOnPath_[static_cast<size_t>(k)] = s;
+    if (s.p > endDistance_) return -1;
+    const bool standing = !s.goal && s.v == 0 && k > holdSteps;
     for (const double offset : model_.carOffsets) {
-      const Box train = TrainBox(p + offset);
+      const double at = s.p + offset;
+      const Box train = TrainBox(at);
       for (const StandingObstacle& o : obstacles)
         if (Distance(train, o.center) <= o.radius + kStandingMargin - model_.margin) return k;
       if (standing) continue;
-      for (size_t c = 0; c < cars.size(); ++c)
-        if (Overlap(train, carBoxes_[c * kHorizonSteps + static_cast<size_t>(k) - 1])) return k;
+      const size_t i = static_cast<size_t>(route_->IndexAt(at));
+      for (size_t c = 0; c < cars.size(); ++c) {
+        // Far from the car's lane: no need to know where on it the car is.
+        if (laneNear_[static_cast<size_t>(cars[c].lane)][i] > carReach_[c]) continue;
+        if (Overlap(train, CarBox(cars, c, k))) return k;
+      }
     }
     // Standing for good: safe only off every lane a car drives.
-    if (standing) return StandsOnLane(p, cars) ? k : -1;
+    if (standing) return StandsOnLane(s.p, cars) ? k : -1;
   }
   return -1;
 }
@@ -158,18 +212,12 @@ bool TrainDriver::Decide(double head, double velocity, std::span<const CarState>
     stepFrame_[static_cast<size_t>(k)] = static_cast<int>(
         std::max(1.0, std::ceil((stepTime - clock.time - 1e-7) / clock.frameSeconds)));
   }
-  for (size_t c = 0; c < carCount; ++c) {
-    const CarState& car = cars[c];
-    const PathTable* lane = lanes_[static_cast<size_t>(car.lane)].path;
-    for (int k = 1; k <= kHorizonSteps; ++k) {
-      const double seconds = car.perStep
-                                 ? k * model_.stepSeconds
-                                 : (stepFrame_[static_cast<size_t>(k)] - 1) * clock.frameSeconds;
-      const GroundPose pose = lane->At(CarDistanceAt(car, seconds));
-      carBoxes_[c * kHorizonSteps + static_cast<size_t>(k) - 1] = {
-          pose.position, pose.forward, car.halfLength + kCarMargin, car.halfWidth + kCarMargin};
-    }
-  }
+  frameSeconds_ = clock.frameSeconds;
+  std::fill(carBoxReady_.begin(), carBoxReady_.end(), 0);
+  // Past this, Overlap's first test rejects (with room for rounding).
+  const float trainReach = model_.halfLength + model_.halfWidth + 2 * model_.margin;
+  for (size_t c = 0; c < carCount; ++c)
+    carReach_[c] = trainReach + cars[c].halfLength + cars[c].halfWidth + 2 * kCarMargin + 0.01f;
 
   const int holdOn = FirstConflict(head, velocity, INT_MAX, cars, obstacles);
   if (holdOn < 0) {
@@ -180,7 +228,8 @@ bool TrainDriver::Decide(double head, double velocity, std::span<const CarState>
     // The finger holds or lets go for whole frames: a hold runs to the end of a frame.
     const int k = HoldThroughFrameOf(wanted);
     if (k >= holdOn) break;  // that plan holds into the same trouble
-    if (FirstConflict(head, velocity, k, cars, obstacles) < 0) {
+    // Up to step k this plan is the hold-on trajectory, clear before step holdOn.
+    if (FirstConflict(head, velocity, k, cars, obstacles, k) < 0) {
       reason_ = Reason::Escape;
       return true;
     }

@@ -11,6 +11,10 @@
 // when nothing is safe it takes whichever meets trouble later. Because the plan checked
 // in one frame is still open in the next, a train that held never loses its way to stop.
 // Past the goal the train runs on by itself and the simulation follows suit.
+// A frame's decision is cheap: a car's predicted box is worked out only at steps where some
+// car of the train runs near its lane (Setup measures how near each route entry comes to
+// every lane), and the escape plans start from the hold-on trajectory's state where they
+// leave it, since up to there they are the same trajectory and it was clear.
 // Setup allocates; Decide allocates nothing.
 #include <array>
 #include <span>
@@ -109,11 +113,21 @@ class TrainDriver {
   static float Distance(const Box& box, engine::Vec2 point);
   Box TrainBox(double distance) const;
   double CarDistanceAt(const CarState& car, double seconds) const;
+  // Car c's predicted box at step k, worked out on first use in a decision.
+  const Box& CarBox(std::span<const CarState> cars, size_t c, int k) const;
+  // The train and its speed after a step of the simulation.
+  struct SimState {
+    double p = 0, v = 0, autoSpeed = 0;
+    bool goal = false;
+  };
   // The last step of the frame that step `step` falls in (steps 1-based, as in Decide).
   int HoldThroughFrameOf(int step) const;
-  // The first step of trouble along "hold for `holdSteps` steps, then brake", or -1.
+  // The first step of trouble along "hold for `holdSteps` steps, then brake", or -1. With
+  // `fromStep` > 0 the simulation takes up the hold-on trajectory (recorded by the call with
+  // holdSteps INT_MAX) after that step: only right when that trajectory was clear up to
+  // there and fromStep <= holdSteps.
   int FirstConflict(double head, double velocity, int holdSteps, std::span<const CarState> cars,
-                    std::span<const StandingObstacle> obstacles) const;
+                    std::span<const StandingObstacle> obstacles, int fromStep = 0) const;
 
   const PathTable* route_ = nullptr;
   double goalDistance_ = 0;
@@ -124,10 +138,21 @@ class TrainDriver {
   // car driving on it could pass without touching the train's margin (plus room): the
   // standing test is never looser than the test against the moving cars themselves.
   std::vector<std::vector<unsigned char>> onLane_;
-  // Predicted boxes of the cars: car c at step k (1-based) is carBoxes_[c * kHorizonSteps + k - 1].
-  std::vector<Box> carBoxes_;
+  // laneNear_[lane][i]: a lower bound of the distance between any point of the route between
+  // entries i and i + 1 and any point of that lane; a car there cannot touch a train car whose
+  // centre lies on that stretch when the bound exceeds their boxes' reach.
+  std::vector<std::vector<float>> laneNear_;
+  // Predicted boxes of the cars: car c at step k (1-based) is carBoxes_[c * kHorizonSteps + k - 1],
+  // valid in this decision when carBoxReady_ says so.
+  mutable std::vector<Box> carBoxes_;
+  mutable std::vector<unsigned char> carBoxReady_;
+  // Each car's reach to a train car: the sum of both boxes' half sizes.
+  std::vector<float> carReach_;
+  // The hold-on trajectory of this decision, after each step (index 0: now).
+  mutable std::array<SimState, kHorizonSteps + 1> holdOnPath_{};
   // stepFrame_[k]: the frame from now (1 = the coming one) that physics step k falls in.
   std::array<int, kHorizonSteps + 1> stepFrame_{};
+  double frameSeconds_ = 0.02;
   Reason reason_ = Reason::Brake;
 };
 

@@ -208,10 +208,10 @@ TEST_F(AutoplayerTest, TheSameSceneAndSeedPlayTheSame) {
   }
 }
 
-TEST_F(AutoplayerTest, DrivingAllocatesNothingOnceUnderWay) {
+// From the first frame of the move: the tables are built while the move tutorial shows.
+TEST_F(AutoplayerTest, DrivingAllocatesNothingFromTheFirstMoveFrame) {
   Play("StageTwoRoads");
   ASSERT_TRUE(RunUntil([&] { return h().State() == kMove; }));
-  for (int i = 0; i < 5; ++i) Frame();
   size_t allocations = 0;
   for (int i = 0; i < 60 && h().State() == kMove; ++i) {
     {

@@ -1,9 +1,14 @@
-// The route planner on hand-made grids: gaps, pick-ups, roads and the shape of the rail.
+// The route planner on hand-made grids: gaps, pick-ups, roads and the shape of the rail; and
+// its grid against the plain definitions of what it measures: a cell's clearance is its
+// distance to the nearest closed cell's edge (the border counting as closed), capped; a
+// lane's extra cost lies on exactly the cells whose centres come within reach of it.
 #include "app/Autoplay/RoutePlanner.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -125,6 +130,90 @@ TEST(RoutePlannerTest, CrossesARoadButDoesNotRunAlongIt) {
   // Only the crossing, about the road's width (14): none along the other road.
   EXPECT_LT(alongRoads, 30.0f);
   EXPECT_GT(alongRoads, 13.0f) << "the road across cannot be avoided";
+}
+
+// Closed ground of every kind the stages have: discs (parked cars), a rotated rectangle (a
+// platform), a wall along the grid's edge and lone cells.
+void CloseSomeGround(GroundGrid& grid) {
+  grid.CloseDisc({-20, 40}, 7.5f);
+  grid.CloseDisc({31, 95}, 3.0f);
+  grid.CloseRect({5, 150}, glm::normalize(Vec2(1, 0.4f)), 14, 4);
+  for (int j = 0; j < grid.Height(); j += 7) grid.SetDrawable(grid.Width() - 1, j, false);
+  grid.SetDrawable(grid.Width() / 2, grid.Height() / 3, false);
+}
+
+float ClearanceByDefinition(const GroundGrid& grid, int i, int j, float maxClearance) {
+  if (!grid.Open(i, j)) return 0;
+  const float cell = grid.CellSize();
+  const float fi = static_cast<float>(i), fj = static_cast<float>(j);
+  float best = cell * std::min({fi + 0.5f, static_cast<float>(grid.Width()) - fi - 0.5f, fj + 0.5f,
+                                static_cast<float>(grid.Height()) - fj - 0.5f});
+  best = std::min(best, maxClearance);
+  for (int nj = 0; nj < grid.Height(); ++nj)
+    for (int ni = 0; ni < grid.Width(); ++ni) {
+      if (grid.Open(ni, nj)) continue;
+      const int di = ni - i, dj = nj - j;
+      best = std::min(
+          best, std::max(0.0f, std::sqrt(static_cast<float>(di * di + dj * dj)) - 0.5f) * cell);
+    }
+  return best;
+}
+
+TEST(GroundGridTest, ClearanceIsTheDistanceToTheNearestClosedCellUpToTheCap) {
+  struct Case {
+    float cellSize, maxClearance;
+  };
+  for (const Case c : {Case{2.0f, 16.0f}, Case{2.0f, 5.0f}, Case{1.5f, 16.0f}, Case{3.0f, 40.0f}}) {
+    SCOPED_TRACE(testing::Message() << "cell " << c.cellSize << " cap " << c.maxClearance);
+    GroundGrid grid({-40, 0}, {40, 180}, c.cellSize);
+    CloseSomeGround(grid);
+    grid.ComputeClearance(c.maxClearance);
+    int wrong = 0;
+    for (int j = 0; j < grid.Height(); ++j)
+      for (int i = 0; i < grid.Width(); ++i)
+        if (grid.Clearance(i, j) != ClearanceByDefinition(grid, i, j, c.maxClearance) &&
+            ++wrong <= 5)
+          ADD_FAILURE() << "cell " << i << ", " << j << ": " << grid.Clearance(i, j)
+                        << " instead of " << ClearanceByDefinition(grid, i, j, c.maxClearance);
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+float DistanceToPolyline(Vec2 p, const std::vector<Vec2>& line) {
+  float best = std::numeric_limits<float>::infinity();
+  for (size_t k = 1; k < line.size(); ++k) {
+    const Vec2 ab = line[k] - line[k - 1];
+    const float t = std::clamp(glm::dot(p - line[k - 1], ab) / glm::dot(ab, ab), 0.0f, 1.0f);
+    best = std::min(best, glm::distance(p, line[k - 1] + ab * t));
+  }
+  return best;
+}
+
+TEST(GroundGridTest, ALanesCostLiesOnTheCellsWithinReachAndTheHighestCostCounts) {
+  GroundGrid grid({-40, 0}, {40, 180}, 2.0f);
+  // A road that enters from beyond the grid, bends and leaves again; another, dearer, that
+  // crosses it; a cheaper one over both.
+  const std::vector<Vec2> road{{-90, 20}, {-10, 60}, {15, 130}, {70, 170}};
+  const std::vector<Vec2> dear{{30, -20}, {-30, 200}};
+  const std::vector<Vec2> cheap{{-50, 100}, {50, 100}};
+  grid.AddCostAlong(road, 7.0f, 2.5f);
+  grid.AddCostAlong(dear, 4.0f, 5.0f);
+  grid.AddCostAlong(cheap, 9.0f, 1.0f);
+  int wrong = 0;
+  for (int j = 0; j < grid.Height(); ++j)
+    for (int i = 0; i < grid.Width(); ++i) {
+      const Vec2 c = grid.CellCenter(i, j);
+      float expected = 0;
+      if (DistanceToPolyline(c, cheap) <= 9.0f) expected = 1.0f;
+      if (DistanceToPolyline(c, road) <= 7.0f) expected = 2.5f;
+      if (DistanceToPolyline(c, dear) <= 4.0f) expected = 5.0f;
+      if (grid.Cost(i, j) != expected && ++wrong <= 5)
+        ADD_FAILURE() << "cell at " << c.x << ", " << c.y << ": " << grid.Cost(i, j)
+                      << " instead of " << expected;
+    }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(grid.CostAt({-10, 60}), 2.5f);
+  EXPECT_EQ(grid.CostAt({4.3f, 100}), 2.5f) << "the cheaper road does not lower a cost";
 }
 
 }  // namespace

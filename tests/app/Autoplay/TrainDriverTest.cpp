@@ -30,10 +30,10 @@ class TrainDriverTest : public ::testing::Test {
   void SetUp() override {
     route_.Build(400, 0.5, [](double d) { return GroundPose{{static_cast<float>(d), 0}, {1, 0}}; });
   }
-  // A road across the route at `x`, from z = -100 to z = 100.
-  void AddRoadAcross(float x) {
+  // A road across the route at `x`, from z = -100 to z = 100, tabled every `spacing`.
+  void AddRoadAcross(float x, double spacing = 1.0) {
     PathTable lane;
-    lane.Build(200, 1.0, [x](double d) {
+    lane.Build(200, spacing, [x](double d) {
       return GroundPose{{x, static_cast<float>(d) - 100}, {0, 1}};
     });
     lanes_.push_back(std::move(lane));
@@ -165,6 +165,21 @@ TEST_F(TrainDriverTest, WaitsSafelyAtAnyFrameRateWithCarsMovedPerFrameOrPerStep)
       EXPECT_FALSE(out.cornered) << "a plan found safe stayed safe";
     }
   }
+}
+
+// The driver looks for cars only near their lanes; a lane tabled far more coarsely than the
+// route (no entry within a car's reach of the route, though the cars drive across it) is
+// still near where it crosses.
+TEST_F(TrainDriverTest, SeesCarsBetweenTheEntriesOfACoarselyTabledLane) {
+  AddRoadAcross(150, /*spacing=*/40);  // entries at z = -100, -60, -20, 20, ...: 20 off the route
+  StartDriver();
+  std::vector<CarState> cars(1);
+  cars[0] = {0, 100 - 30 * 1.55, 30, LaneWrap::Loop, 4, 2};
+  ASSERT_TRUE(Run(cars, {}, 3000, /*alwaysHold=*/true).touched) << "the traffic is a threat";
+  const Outcome out = Run(cars, {}, 3000);
+  EXPECT_TRUE(out.passed);
+  EXPECT_FALSE(out.touched);
+  EXPECT_TRUE(out.braked);
 }
 
 TEST_F(TrainDriverTest, GoesAtOnceWhenTheWayIsClearAndStopsShortOfWhatStandsOnTheRoute) {

@@ -193,6 +193,7 @@ void Preferences::load() {
     others += (others.empty() ? "" : ", ") + ("\"" + key + "\" (" + value.type_name() + ")");
   }
   values_ = std::move(parsed);
+  stored_ = values_;
   if (!others.empty()) {
     const std::filesystem::path copy = keepCopyLocked("keys of other types");
     spdlog::warn("Preferences: {}: {} hold values this store does not read; kept as they are{}",
@@ -322,6 +323,16 @@ std::string Preferences::GetJsonText(std::string_view key) const {
 
 bool Preferences::Save() {
   std::lock_guard lock(mutex_);
+  return saveLocked();
+}
+
+bool Preferences::SaveIfChanged() {
+  std::lock_guard lock(mutex_);
+  if (stored_ && *stored_ == values_) return true;
+  return saveLocked();
+}
+
+bool Preferences::saveLocked() {
   const std::string name = file_.string();
   if (unusable_) {
     spdlog::error("Preferences: not saving {}: it is not a regular file this store may replace",
@@ -378,9 +389,11 @@ bool Preferences::Save() {
     spdlog::error("Preferences: saved {} but could not sync its directory {}: {}", name,
                   dir.string(), Errno());
     if (dirFd >= 0) ::close(dirFd);
+    stored_ = values_;  // the new file is in place
     return false;
   }
   ::close(dirFd);
+  stored_ = values_;
   return true;
 }
 

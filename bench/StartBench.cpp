@@ -4,12 +4,15 @@
 // that reports the first SDL_GL_SwapWindow on a pipe (bench/start/FirstPresentMarker.cpp);
 // what a program does after it is not timed.
 //
-// Counters: game_ms and empty_ms are the medians of the iterations, ratio is game / empty.
+// Counters: game_ms and empty_ms are the medians of the iterations, ratio is game / empty;
+// *_cpu_ms the median processor time of a whole run (user and system, to its exit), which
+// load on the machine changes less than the time to the first frame.
 // RAILSKETCH_START_BENCH_BASELINE=<another build of the game> times that one as well, in the
 // same alternation (baseline_ms, baseline_ratio): a before and after in one run.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,17 +31,21 @@ namespace {
 
 using StartClock = std::chrono::steady_clock;
 
-// Seconds from spawning `argv` to the byte on its first-frame pipe; negative when the
-// process could not start or ended without presenting.
-double SecondsToFirstFrame(const std::vector<std::string>& argv) {
+struct StartTimes {
+  double toFirstFrame = -1;  // seconds from the spawn; negative when it never presented
+  double processor = 0;      // seconds of user and system time of the whole run
+};
+
+// Spawns `argv` and waits for the byte on its first-frame pipe, then for its exit.
+StartTimes TimeStart(const std::vector<std::string>& argv) {
   int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return -1;
+  if (::pipe2(fds, O_CLOEXEC) != 0) return {};
   // The writing end alone is inherited, at a number of its own.
   const int childFd = ::fcntl(fds[1], F_DUPFD, 10);
   ::close(fds[1]);
   if (childFd < 0) {
     ::close(fds[0]);
-    return -1;
+    return {};
   }
 
   std::vector<std::string> envText;
@@ -73,7 +80,7 @@ double SecondsToFirstFrame(const std::vector<std::string>& argv) {
   ::close(childFd);
   if (spawned != 0) {
     ::close(fds[0]);
-    return -1;
+    return {};
   }
   char marker = 0;
   ssize_t got = 0;
@@ -83,9 +90,12 @@ double SecondsToFirstFrame(const std::vector<std::string>& argv) {
   const StartClock::time_point presented = StartClock::now();
   ::close(fds[0]);
   int status = 0;
-  ::waitpid(pid, &status, 0);
-  if (got != 1) return -1;
-  return std::chrono::duration<double>(presented - start).count();
+  rusage usage{};
+  ::wait4(pid, &status, 0, &usage);
+  if (got != 1) return {};
+  const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+  return {std::chrono::duration<double>(presented - start).count(),
+          seconds(usage.ru_utime) + seconds(usage.ru_stime)};
 }
 
 double Median(std::vector<double> values) {
@@ -98,6 +108,7 @@ struct Program {
   const char* counter;  // its median's counter, "<counter>_ms"
   std::vector<std::string> argv;
   std::vector<double> seconds;
+  std::vector<double> processor;
 };
 
 void BM_StartToFirstFrame(benchmark::State& state) {
@@ -109,15 +120,15 @@ void BM_StartToFirstFrame(benchmark::State& state) {
                                     "--prefs", (dir / save).string()};
   };
   std::vector<Program> programs;
-  programs.push_back({"empty", {RAILSKETCH_EMPTY_GLES_BINARY}, {}});
-  programs.push_back({"game", gameArgs(RAILSKETCH_BINARY, "game.json"), {}});
+  programs.push_back({"empty", {RAILSKETCH_EMPTY_GLES_BINARY}, {}, {}});
+  programs.push_back({"game", gameArgs(RAILSKETCH_BINARY, "game.json"), {}, {}});
   if (const char* baseline = std::getenv("RAILSKETCH_START_BENCH_BASELINE");
       baseline != nullptr && baseline[0] != '\0')
-    programs.push_back({"baseline", gameArgs(baseline, "baseline.json"), {}});
+    programs.push_back({"baseline", gameArgs(baseline, "baseline.json"), {}, {}});
   // Once each untimed: the files in the page cache, the saves made (a first run writes one).
   for (Program& p : programs) {
-    if (SecondsToFirstFrame(p.argv) < 0) {
-      state.SkipWithError(p.argv[0] + " did not reach its first frame (no offscreen GL ES?)");
+    if (TimeStart(p.argv).toFirstFrame < 0) {
+      state.SkipWithError((p.argv[0] + " did not reach its first frame (no offscreen GL ES?)").c_str());
       std::filesystem::remove_all(dir);
       return;
     }
@@ -127,12 +138,13 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     // A different one first each round, so none always follows the same one's exit.
     for (size_t k = 0; k < programs.size(); ++k) {
       Program& p = programs[(round + k) % programs.size()];
-      const double s = SecondsToFirstFrame(p.argv);
-      if (s < 0) {
-        state.SkipWithError(p.argv[0] + " did not reach its first frame");
+      const StartTimes t = TimeStart(p.argv);
+      if (t.toFirstFrame < 0) {
+        state.SkipWithError((p.argv[0] + " did not reach its first frame").c_str());
         break;
       }
-      p.seconds.push_back(s);
+      p.seconds.push_back(t.toFirstFrame);
+      p.processor.push_back(t.processor);
     }
     ++round;
     if (programs[1].seconds.size() == round) state.SetIterationTime(programs[1].seconds.back());
@@ -144,6 +156,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
   for (const Program& p : programs) {
     const double median = Median(p.seconds);
     state.counters[std::string(p.counter) + "_ms"] = median * 1000;
+    state.counters[std::string(p.counter) + "_cpu_ms"] = Median(p.processor) * 1000;
     if (&p != &programs[0])
       state.counters[std::string(p.counter) == "game" ? "ratio" : std::string(p.counter) + "_ratio"] =
           median / empty;

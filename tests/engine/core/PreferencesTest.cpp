@@ -170,13 +170,28 @@ TEST_F(PreferencesTest, SaveIfChangedComparesWithTheLastSaveAndWritesAStoreWithN
   ASSERT_TRUE(fs::exists(file_));
   prefs.SetInt("level", 1);
   ASSERT_TRUE(prefs.Save());
-  fs::last_write_time(file_, fs::last_write_time(file_) - std::chrono::hours(1));
+  // A rewrite shows even within one tick of the clock: a save replaces the file, a new inode.
   const FileIdentity saved = IdentityOf(file_);
   EXPECT_TRUE(prefs.SaveIfChanged());
   EXPECT_EQ(IdentityOf(file_), saved) << "what was just saved is not written again";
   prefs.SetInt("level", 2);
   EXPECT_TRUE(prefs.SaveIfChanged());
   EXPECT_EQ(Preferences(file_).GetInt("level"), 2);
+
+  // The same values, but the file is not what was saved any more: it is written again.
+  const struct {
+    const char* name;
+    std::function<void()> meddle;
+  } outside[] = {
+      {"removed", [&] { fs::remove(file_); }},
+      {"replaced", [&] { WriteFile(file_, "{\"level\": 9}\n"); }},
+  };
+  for (const auto& o : outside) {
+    SCOPED_TRACE(o.name);
+    o.meddle();
+    EXPECT_TRUE(prefs.SaveIfChanged());
+    EXPECT_EQ(Preferences(file_).GetInt("level"), 2);
+  }
 }
 
 TEST_F(PreferencesTest, GetterOfTheWrongTypeOrAMissingKeyGivesTheDefault) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -10,7 +9,6 @@
 #include <iostream>
 #include <memory>
 #include <sstream>
-#include <thread>
 #include <vector>
 
 #include <spdlog/spdlog.h>
@@ -32,6 +30,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Preferences.h"
 #include "engine/di/ProjectContext.h"
+#include "engine/loop/FramePacer.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderSystem.h"
@@ -309,8 +308,7 @@ bool KeepsRunning(const Play& play, int frame) {
 void RunFrames(Play& play) {
   const ProgramOptions& options = play.options;
   const bool screenshot = !options.screenshotPath.empty();
-  using Clock = std::chrono::steady_clock;
-  auto last = Clock::now();
+  engine::FramePacer pacer;
   for (int frame = 0; KeepsRunning(play, frame); ++frame) {
     if (play.autoplayer) play.autoplayer->BeforeFrame();
     if (screenshot && frame == play.frames - 1) play.engine.render().requestCapture();
@@ -322,13 +320,14 @@ void RunFrames(Play& play) {
       RunOneFrame(play, options.frameTime);
       continue;
     }
-    // A window run follows the wall clock at the target frame rate.
-    const int target = play.engine.time().targetFrameRate();
-    const int fps = target > 0 ? target : 60;
-    std::this_thread::sleep_until(last + std::chrono::microseconds(1000000 / fps));
-    const auto now = Clock::now();
-    RunOneFrame(play, std::chrono::duration<double>(now - last).count());
-    last = now;
+    // A window run follows the wall clock: paced by the swap where vertical sync holds, by
+    // sleeping to the target frame rate elsewhere.
+    const engine::platform::Window* window = play.engine.render().window();
+    const double delta =
+        pacer.beginFrame(window != nullptr && window->vSyncActive(),
+                         play.engine.time().targetFrameRate(),
+                         window != nullptr ? window->displayRefreshRate() : 0);
+    RunOneFrame(play, delta);
   }
   if (const int signal = g_stopSignal.load())
     spdlog::info("stopping at frame {}: {} received", play.ran,
@@ -369,14 +368,16 @@ int WriteResults(Play& play) {
 // Every way out of the frame loop saves the preferences: the loop's end, a closed window, a
 // stop signal, a fatal error, and a crash (its bundle is written first).
 int FinishRun(Play& play, engine::Preferences& preferences) {
+  // Written only when something changed: a run that changed nothing leaves the file as it
+  // was (and spends no fsync at exit).
   if (play.crashed) {
-    preferences.Save();
+    preferences.SaveIfChanged();
     return kExitCrashed;
   }
   // Closing the window has already sent the quit notification.
   if (!play.engine.render().quitRequested()) play.engine.runtime().sendApplicationQuit();
   // Whatever was set and not yet flushed survives.
-  preferences.Save();
+  preferences.SaveIfChanged();
   if (const std::optional<std::string>& fatal = FatalError()) {
     std::fprintf(stderr, "railsketch: cannot go on: %s\n", fatal->c_str());
     return kExitSetUp;

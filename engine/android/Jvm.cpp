@@ -1,9 +1,11 @@
 // The process's JVM: adoption, the embedded start for desktop runs, thread attachment, and
 // the helpers every other bridge source shares.
+#include <dlfcn.h>
 #include <pthread.h>
 #include <spdlog/spdlog.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
 
 #include "engine/android/Java.h"
@@ -23,6 +25,56 @@ pthread_once_t g_detachKeyOnce = PTHREAD_ONCE_INIT;
 void DetachAtExit(void* vm) { static_cast<JavaVM*>(vm)->DetachCurrentThread(); }
 
 void MakeDetachKey() { pthread_key_create(&g_detachKey, &DetachAtExit); }
+
+// libjvm is opened when a JVM is first started, not linked: it is 24 MB of relocations and
+// constructors that every start of the game would pay, while only the embedded desktop start
+// needs it (on Android the VM is adopted, and its library is already loaded).
+#ifndef RAILSKETCH_JVM_LIBRARY
+#define RAILSKETCH_JVM_LIBRARY "libjvm.so"
+#endif
+
+using CreateJavaVMFn = jint(JNICALL*)(JavaVM**, void**, void*);
+using GetCreatedJavaVMsFn = jint(JNICALL*)(JavaVM**, jsize, jsize*);
+
+struct JvmLibrary {
+  CreateJavaVMFn createJavaVm = nullptr;
+  GetCreatedJavaVMsFn getCreatedJavaVms = nullptr;
+  std::string error;  // why there is none
+};
+
+// The JDK's library: $JAVA_HOME's first, then the one the build found. Opened once and
+// never closed (a JVM cannot be unloaded).
+const JvmLibrary& LoadJvmLibrary() {
+  static const JvmLibrary library = [] {
+    JvmLibrary lib;
+    std::vector<std::string> candidates;
+    if (const char* home = std::getenv("JAVA_HOME"); home != nullptr && home[0] != '\0')
+      candidates.push_back(std::string(home) + "/lib/server/libjvm.so");
+    candidates.emplace_back(RAILSKETCH_JVM_LIBRARY);
+    void* handle = nullptr;
+    std::string tried;
+    for (const std::string& path : candidates) {
+      handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL);
+      if (handle != nullptr) break;
+      const char* why = ::dlerror();
+      tried += (tried.empty() ? "" : "; ") + path + ": " + (why != nullptr ? why : "not found");
+    }
+    if (handle == nullptr) {
+      lib.error = "cannot load libjvm (" + tried + "); set JAVA_HOME to a JDK 17";
+      return lib;
+    }
+    lib.createJavaVm = reinterpret_cast<CreateJavaVMFn>(::dlsym(handle, "JNI_CreateJavaVM"));
+    lib.getCreatedJavaVms =
+        reinterpret_cast<GetCreatedJavaVMsFn>(::dlsym(handle, "JNI_GetCreatedJavaVMs"));
+    if (lib.createJavaVm == nullptr || lib.getCreatedJavaVms == nullptr) {
+      lib.error = "the loaded libjvm has no JNI_CreateJavaVM or JNI_GetCreatedJavaVMs";
+      lib.createJavaVm = nullptr;
+      lib.getCreatedJavaVms = nullptr;
+    }
+    return lib;
+  }();
+  return library;
+}
 
 jclass GlobalClass(JNIEnv* env, const char* name) {
   jclass local = env->FindClass(name);
@@ -106,9 +158,15 @@ bool Jvm::StartEmbedded(const std::string& classPath, const std::vector<std::str
                         std::string* error, MessagePrinter printer) {
   std::lock_guard lock(g_embeddedMutex);
   if (Running()) return true;
+  const JvmLibrary& library = LoadJvmLibrary();
+  if (library.createJavaVm == nullptr) {
+    spdlog::error("Java: {}", library.error);
+    if (error != nullptr) *error = library.error;
+    return false;
+  }
   JavaVM* existing = nullptr;
   jsize count = 0;
-  if (JNI_GetCreatedJavaVMs(&existing, 1, &count) == JNI_OK && count > 0) {
+  if (library.getCreatedJavaVms(&existing, 1, &count) == JNI_OK && count > 0) {
     Adopt(existing);
     return true;
   }
@@ -129,7 +187,7 @@ bool Jvm::StartEmbedded(const std::string& classPath, const std::vector<std::str
   args.ignoreUnrecognized = JNI_FALSE;
   JavaVM* vm = nullptr;
   JNIEnv* env = nullptr;
-  const jint rc = JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &args);
+  const jint rc = library.createJavaVm(&vm, reinterpret_cast<void**>(&env), &args);
   if (rc != JNI_OK) {
     const std::string message = "JNI_CreateJavaVM failed with code " + std::to_string(rc) +
                                 " (class path \"" + classPath + "\")";

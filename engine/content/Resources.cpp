@@ -46,7 +46,9 @@ std::shared_ptr<Asset> Resources::Load(std::type_index type, const std::string& 
     ~Done() { loading.erase(key); }
   } done{loading_, key};
 
-  const content::Json json = content::SceneReader::ParseFile(file, t->secret);
+  const std::shared_ptr<const content::Json> parsed =
+      content::SceneReader::ParseFileShared(file, t->secret);
+  const content::Json& json = *parsed;
   content::ReadContext ctx(file.string(), this);
   ctx.redact = t->secret;
   if (!json.is_object()) ctx.fail("expected a JSON object");

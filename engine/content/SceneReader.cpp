@@ -4,9 +4,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 #include <typeindex>
+#include <unordered_map>
 
 #include "engine/content/Prefab.h"
 #include "engine/content/Registry.h"
@@ -263,7 +267,9 @@ struct Prescan {
   size_t outOfRangeAt = std::string::npos;
 };
 
-Prescan Scan(const std::string& text) {
+// `numbers`: also look for the number beyond range. Only a failed parse needs that place,
+// and converting every number of a file is as costly as the parse itself.
+Prescan Scan(const std::string& text, bool numbers) {
   Prescan found;
   int depth = 0;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -289,7 +295,7 @@ Prescan Scan(const std::string& text) {
              (std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == '.' ||
               text[end] == 'e' || text[end] == 'E' || text[end] == '+' || text[end] == '-'))
         ++end;
-      if (found.outOfRangeAt == std::string::npos &&
+      if (numbers && found.outOfRangeAt == std::string::npos &&
           !std::isfinite(std::strtod(text.substr(i, end - i).c_str(), nullptr)))
         found.outOfRangeAt = i;
       i = end - 1;
@@ -300,15 +306,20 @@ Prescan Scan(const std::string& text) {
 
 }  // namespace
 
-Json SceneReader::ParseFile(const std::filesystem::path& file, bool redact) {
+namespace {
+
+std::string ReadText(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) throw ContentError(file.string(), "", "", "cannot open the file");
   std::stringstream buffer;
   buffer << in.rdbuf();
-  const std::string text = buffer.str();
+  return buffer.str();
+}
+
+Json ParseText(const std::filesystem::path& file, const std::string& text, bool redact) {
   // The tree is built, walked and copied recursively: a bound on its depth keeps a hostile
   // file from exhausting the stack.
-  const Prescan scan = Scan(text);
+  const Prescan scan = Scan(text, false);
   if (const size_t at = scan.tooDeepAt; at != std::string::npos) {
     const TextPlace p = PlaceOf(text, at);
     throw ContentError(file.string(), "", "",
@@ -321,8 +332,8 @@ Json SceneReader::ParseFile(const std::filesystem::path& file, bool redact) {
   } catch (const Json::out_of_range&) {
     // A number beyond double range ("1e999"): the parser gives its text, not its place.
     std::string where;
-    if (scan.outOfRangeAt != std::string::npos) {
-      const TextPlace p = PlaceOf(text, scan.outOfRangeAt);
+    if (const size_t at = Scan(text, true).outOfRangeAt; at != std::string::npos) {
+      const TextPlace p = PlaceOf(text, at);
       where = fmt::format(" at line {}, column {}", p.line, p.column);
     }
     throw ContentError(file.string(), "", "", "a number beyond any range" + where);
@@ -343,6 +354,63 @@ Json SceneReader::ParseFile(const std::filesystem::path& file, bool redact) {
         file.string(), "", "",
         redact ? std::string("not valid JSON") : std::string("not valid JSON: ") + e.what());
   }
+}
+
+// Documents parsed before, by their text: a start reads the same files several times (the
+// content check loads every stage in an engine of its own, then the game loads its own), and
+// parsing is most of the cost of reading one. Keyed by the whole text, compared byte for
+// byte, so a file that changed is parsed again whatever its name, size or time stamp; only
+// what parsed is kept, so every fault is found and reported as on a first read.
+class ParsedTexts {
+ public:
+  std::shared_ptr<const Json> Find(const std::string& text) {
+    std::lock_guard lock(mutex_);
+    const auto range = byHash_.equal_range(std::hash<std::string>{}(text));
+    for (auto it = range.first; it != range.second; ++it)
+      if (it->second.text == text) return it->second.json;
+    return nullptr;
+  }
+  void Keep(std::string text, std::shared_ptr<const Json> json) {
+    std::lock_guard lock(mutex_);
+    // A process that reads ever new texts (a long test run) starts over rather than grow.
+    if (bytes_ + text.size() > kMaxBytes) {
+      byHash_.clear();
+      bytes_ = 0;
+    }
+    bytes_ += text.size();
+    const size_t hash = std::hash<std::string>{}(text);
+    byHash_.emplace(hash, Entry{std::move(text), std::move(json)});
+  }
+
+ private:
+  struct Entry {
+    std::string text;
+    std::shared_ptr<const Json> json;
+  };
+  static constexpr size_t kMaxBytes = 32u << 20;  // of text; the shipped content is ~1 MB
+  std::mutex mutex_;
+  std::unordered_multimap<size_t, Entry> byHash_;
+  size_t bytes_ = 0;
+};
+
+ParsedTexts& Parsed() {
+  static ParsedTexts* parsed = new ParsedTexts;  // never destroyed: loads may run at exit
+  return *parsed;
+}
+
+}  // namespace
+
+Json SceneReader::ParseFile(const std::filesystem::path& file, bool redact) {
+  return *ParseFileShared(file, redact);
+}
+
+std::shared_ptr<const Json> SceneReader::ParseFileShared(const std::filesystem::path& file,
+                                                         bool redact) {
+  std::string text = ReadText(file);
+  if (std::shared_ptr<const Json> known = Parsed().Find(text)) return known;
+  auto json = std::make_shared<const Json>(ParseText(file, text, redact));
+  Parsed().Keep(std::move(text), json);
+  return json;
 }
 
 void SceneReader::BuildScene(Scene& scene) {
@@ -379,7 +447,8 @@ const Json& SceneObjects(const Json& json, const std::filesystem::path& file) {
 }  // namespace
 
 void SceneReader::BuildSceneFromFile(Scene& scene, const std::filesystem::path& file) {
-  const Json json = ParseFile(file);
+  const std::shared_ptr<const Json> parsed = ParseFileShared(file);
+  const Json& json = *parsed;
   Builder builder(file.string(), ResourcesOf(scene));
   const Json& objects = SceneObjects(json, file);
   for (size_t i = 0; i < objects.size(); ++i)
@@ -388,7 +457,8 @@ void SceneReader::BuildSceneFromFile(Scene& scene, const std::filesystem::path& 
 }
 
 void SceneReader::CheckSceneFile(SceneManager& scenes, const std::filesystem::path& file) {
-  const Json json = ParseFile(file);
+  const std::shared_ptr<const Json> parsed = ParseFileShared(file);
+  const Json& json = *parsed;
   const Json& objects = SceneObjects(json, file);
   // Staged objects never wake, and all of them go again, whatever the outcome.
   Scene& staging = scenes.stagingScene();

@@ -50,6 +50,10 @@ class SceneReader {
   // Parses a content file; a syntax error, or nesting deeper than kMaxNesting, is a
   // ContentError naming the file and position. `redact`: the message never quotes the text.
   static Json ParseFile(const std::filesystem::path& file, bool redact = false);
+  // The same, shared: a text parsed before in this process (byte for byte) is not parsed
+  // again.
+  static std::shared_ptr<const Json> ParseFileShared(const std::filesystem::path& file,
+                                                     bool redact = false);
   // Reads a whole scene file as a scene load would, every object, component, field and
   // reference, without waking anything or keeping it: a check of the file alone.
   // The objects are staged in `scenes` and gone again afterwards.

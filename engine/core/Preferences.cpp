@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -135,6 +136,20 @@ bool WriteAll(int fd, const std::string& text) {
 
 }  // namespace
 
+namespace {
+
+// The file's identity and time stamp, as a save or an outside change would alter them.
+template <class Stamp>
+std::optional<Stamp> StampOf(const std::filesystem::path& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) return std::nullopt;
+  return Stamp{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+               static_cast<uint64_t>(st.st_size), static_cast<int64_t>(st.st_mtim.tv_sec),
+               static_cast<int64_t>(st.st_mtim.tv_nsec)};
+}
+
+}  // namespace
+
 Preferences::Preferences(std::filesystem::path file) : file_(std::move(file)) { load(); }
 
 std::filesystem::path Preferences::DefaultPath() {
@@ -193,6 +208,8 @@ void Preferences::load() {
     others += (others.empty() ? "" : ", ") + ("\"" + key + "\" (" + value.type_name() + ")");
   }
   values_ = std::move(parsed);
+  stored_ = values_;
+  storedStamp_ = StampOf<FileStamp>(file_);
   if (!others.empty()) {
     const std::filesystem::path copy = keepCopyLocked("keys of other types");
     spdlog::warn("Preferences: {}: {} hold values this store does not read; kept as they are{}",
@@ -322,6 +339,18 @@ std::string Preferences::GetJsonText(std::string_view key) const {
 
 bool Preferences::Save() {
   std::lock_guard lock(mutex_);
+  return saveLocked();
+}
+
+bool Preferences::SaveIfChanged() {
+  std::lock_guard lock(mutex_);
+  if (stored_ && storedStamp_ && *stored_ == values_ &&
+      StampOf<FileStamp>(file_) == storedStamp_)
+    return true;
+  return saveLocked();
+}
+
+bool Preferences::saveLocked() {
   const std::string name = file_.string();
   if (unusable_) {
     spdlog::error("Preferences: not saving {}: it is not a regular file this store may replace",
@@ -378,9 +407,13 @@ bool Preferences::Save() {
     spdlog::error("Preferences: saved {} but could not sync its directory {}: {}", name,
                   dir.string(), Errno());
     if (dirFd >= 0) ::close(dirFd);
+    stored_ = values_;  // the new file is in place
+    storedStamp_ = StampOf<FileStamp>(file_);
     return false;
   }
   ::close(dirFd);
+  stored_ = values_;
+  storedStamp_ = StampOf<FileStamp>(file_);
   return true;
 }
 

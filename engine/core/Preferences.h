@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -69,6 +70,11 @@ class Preferences {
   // rename the previous file is left as it was; a failed sync of the directory after it
   // means the new file is in place but may not survive a power cut.
   bool Save();
+  // Save() unless the file is still the one this store last read or wrote (the same file,
+  // size and time stamp) and the values are the ones it holds: an exit that changed nothing
+  // leaves the file, its bytes and its time, as it was, while a save removed or replaced
+  // meanwhile is written again. True when nothing had to be written.
+  bool SaveIfChanged();
 
   // Writes the file as it was read to "<name>.corrupt-<UTC timestamp>" (the file itself
   // stays), once per store, whatever was saved since. Returns the copy's path, or empty
@@ -82,6 +88,7 @@ class Preferences {
  private:
   void load();
   void moveAside(std::string_view reason);
+  bool saveLocked();
   std::filesystem::path keepCopyLocked(std::string_view reason);
 
   const std::filesystem::path file_;
@@ -89,6 +96,15 @@ class Preferences {
   nlohmann::ordered_json values_ = nlohmann::ordered_json::object();
   bool unusable_ = false;         // the path is not a regular file: never written
   bool readFile_ = false;         // values_ came from the file on disk
+  // The values the file holds as far as this store knows: those read, or last saved; and
+  // the file as it was then.
+  std::optional<nlohmann::ordered_json> stored_;
+  struct FileStamp {
+    uint64_t device = 0, inode = 0, size = 0;
+    int64_t seconds = 0, nanoseconds = 0;
+    bool operator==(const FileStamp&) const = default;
+  };
+  std::optional<FileStamp> storedStamp_;
   std::string readText_;          // the file as read, for KeepCopyOfReadFile
   std::filesystem::path copyOfReadFile_;
 };

@@ -74,6 +74,9 @@ Window::Window(const WindowOptions& options) {
   SDL_GL_GetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, &major);
   if (profile != SDL_GL_CONTEXT_PROFILE_ES || major < 3)
     throw std::runtime_error("the driver gave no OpenGL ES 3 context");
+  const char* driver = SDL_GetCurrentVideoDriver();
+  hasDisplay_ = driver == nullptr ||
+                (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0);
   const glm::ivec2 size = drawableSize();
   spdlog::debug("window {}x{} points, drawable {}x{} pixels, video driver '{}'", options.width,
                 options.height, size.x, size.y, SDL_GetCurrentVideoDriver());
@@ -137,6 +140,14 @@ void Window::setVSync(bool on) {
   swapInterval_ = interval;
   if (SDL_GL_SetSwapInterval(interval) != 0)
     spdlog::debug("vertical sync {} not available: {}", on ? "on" : "off", SDL_GetError());
+  // What the driver reports it does, not what was asked.
+  vSyncActive_ = hasDisplay_ && SDL_GL_GetSwapInterval() != 0;
+}
+
+int Window::displayRefreshRate() const {
+  SDL_DisplayMode mode;
+  if (SDL_GetWindowDisplayMode(window_.get(), &mode) != 0) return 0;
+  return mode.refresh_rate;
 }
 
 }  // namespace engine::platform

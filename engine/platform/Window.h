@@ -55,6 +55,11 @@ class Window {
   void present();
   // Vertical sync on or off; ignored where the driver cannot change it.
   void setVSync(bool on);
+  // The swap waits for the display: vertical sync is on as far as the driver says, and
+  // there is a display (the offscreen driver accepts an interval it has no vblank for).
+  bool vSyncActive() const { return vSyncActive_; }
+  // The refresh rate of the window's display in Hz, 0 when the driver does not say.
+  int displayRefreshRate() const;
 
   SDL_Window* sdlWindow() const { return window_.get(); }
 
@@ -76,6 +81,8 @@ class Window {
   bool quitRequested_ = false;
   bool paused_ = false;
   int swapInterval_ = -2;  // not yet set
+  bool vSyncActive_ = false;
+  bool hasDisplay_ = true;  // a video driver that shows frames on a screen
 };
 
 }  // namespace engine::platform

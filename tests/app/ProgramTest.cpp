@@ -6,16 +6,19 @@
 
 #include "tests/app/RunBinary.h"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -86,6 +89,48 @@ TEST_F(ProgramTest, GarbagePreferencesAreKeptAsideAndAValidFileIsWrittenAgain) {
   std::string text((std::istreambuf_iterator<char>(in)), {});
   EXPECT_EQ(text.front(), '{') << text;
   EXPECT_NE(run.output.find("prefs.json"), std::string::npos) << "the warning names the file";
+}
+
+// Exit writes the save only when the run changed it: an unchanged run leaves the file
+// itself (inode, time stamp, bytes), so a player's save is not rewritten and synced at every
+// exit.
+TEST_F(ProgramTest, ARunThatChangesNothingLeavesTheSaveAsItWasAndOneThatChangesWritesIt) {
+  const auto prefs = dir_ / "prefs.json";
+  ASSERT_EQ(RunBinary(common() + " --frames 30").exitCode, 0);  // the first run makes the save
+  const auto identity = [&] {
+    struct stat st {};
+    ::stat(prefs.c_str(), &st);
+    std::ifstream in(prefs);
+    return std::make_tuple(st.st_ino, st.st_mtim.tv_sec, st.st_mtim.tv_nsec,
+                           std::string((std::istreambuf_iterator<char>(in)), {}));
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> edit;  // of the save, before the run
+    bool written;
+  };
+  const Case cases[] = {
+      {"a run over the save as the last run left it", [] {}, false},
+      {"a run that has to store what the save lacks",
+       [&] {
+         nlohmann::ordered_json json = nlohmann::ordered_json::parse(std::ifstream(prefs));
+         ASSERT_EQ(json.erase("velunorkit_install_version"), 1u) << json.dump();
+         json["kept"] = 1;
+         std::ofstream(prefs) << json.dump();
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.edit();
+    std::filesystem::last_write_time(prefs, std::filesystem::last_write_time(prefs) - std::chrono::hours(1));
+    const auto before = identity();
+    const RunResult run = RunBinary(common() + " --frames 30");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(identity() == before, !c.written);
+    const auto json = nlohmann::ordered_json::parse(std::ifstream(prefs));
+    EXPECT_TRUE(json.contains("velunorkit_install_version")) << json.dump();
+  }
 }
 
 }  // namespace

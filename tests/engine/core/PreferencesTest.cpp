@@ -1,12 +1,15 @@
 #include "engine/core/Preferences.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
@@ -96,6 +99,99 @@ TEST_F(PreferencesTest, WritesStayInMemoryUntilSave) {
   prefs.SetInt("a", 2);
   prefs.DeleteKey("missing");
   EXPECT_EQ(Preferences(file_).GetInt("a"), 1);
+}
+
+// What tells a rewritten file from one left alone: a save replaces it (a new inode) and
+// stamps it; the bytes alone would not show a rewrite of the same values.
+struct FileIdentity {
+  ino_t inode = 0;
+  timespec mtime{};
+  std::string bytes;
+  bool operator==(const FileIdentity& o) const {
+    return inode == o.inode && mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec &&
+           bytes == o.bytes;
+  }
+};
+
+FileIdentity IdentityOf(const fs::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  return {st.st_ino, st.st_mtim, ReadFile(path)};
+}
+
+TEST_F(PreferencesTest, SaveIfChangedWritesOnlyWhatDiffersFromTheFile) {
+  struct Case {
+    const char* name;
+    std::function<void(Preferences&)> act;
+    bool written;
+  };
+  const Case cases[] = {
+      {"nothing set", [](Preferences&) {}, false},
+      {"a value set to what it was", [](Preferences& p) { p.SetInt("level", 3); }, false},
+      {"a value changed and changed back",
+       [](Preferences& p) {
+         p.SetString("name", "other");
+         p.SetString("name", "ada");
+       },
+       false},
+      {"a value changed", [](Preferences& p) { p.SetInt("level", 4); }, true},
+      {"a key added", [](Preferences& p) { p.SetFloat("volume", 0.5f); }, true},
+      {"a key deleted", [](Preferences& p) { p.DeleteKey("name"); }, true},
+      {"all deleted", [](Preferences& p) { p.DeleteAll(); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      Preferences seed(file_);
+      seed.SetInt("level", 3);
+      seed.SetString("name", "ada");
+      ASSERT_TRUE(seed.Save());
+    }
+    // An old stamp, so a rewrite within the same clock tick still shows.
+    const auto old = fs::last_write_time(file_) - std::chrono::hours(1);
+    fs::last_write_time(file_, old);
+    const FileIdentity before = IdentityOf(file_);
+    Preferences prefs(file_);
+    c.act(prefs);
+    EXPECT_TRUE(prefs.SaveIfChanged());
+    EXPECT_EQ(IdentityOf(file_) == before, !c.written);
+    // Whatever happened, the file holds the store's values.
+    Preferences reread(file_);
+    EXPECT_EQ(reread.GetInt("level", -1), prefs.GetInt("level", -1));
+    EXPECT_EQ(reread.GetString("name", "-"), prefs.GetString("name", "-"));
+    EXPECT_EQ(reread.HasKey("volume"), prefs.HasKey("volume"));
+  }
+}
+
+TEST_F(PreferencesTest, SaveIfChangedComparesWithTheLastSaveAndWritesAStoreWithNoFileYet) {
+  Preferences prefs(file_);
+  // Nothing read, nothing written: the file does not hold this store yet.
+  EXPECT_TRUE(prefs.SaveIfChanged());
+  ASSERT_TRUE(fs::exists(file_));
+  prefs.SetInt("level", 1);
+  ASSERT_TRUE(prefs.Save());
+  // A rewrite shows even within one tick of the clock: a save replaces the file, a new inode.
+  const FileIdentity saved = IdentityOf(file_);
+  EXPECT_TRUE(prefs.SaveIfChanged());
+  EXPECT_EQ(IdentityOf(file_), saved) << "what was just saved is not written again";
+  prefs.SetInt("level", 2);
+  EXPECT_TRUE(prefs.SaveIfChanged());
+  EXPECT_EQ(Preferences(file_).GetInt("level"), 2);
+
+  // The same values, but the file is not what was saved any more: it is written again.
+  const struct {
+    const char* name;
+    std::function<void()> meddle;
+  } outside[] = {
+      {"removed", [&] { fs::remove(file_); }},
+      {"replaced", [&] { WriteFile(file_, "{\"level\": 9}\n"); }},
+  };
+  for (const auto& o : outside) {
+    SCOPED_TRACE(o.name);
+    o.meddle();
+    EXPECT_TRUE(prefs.SaveIfChanged());
+    EXPECT_EQ(Preferences(file_).GetInt("level"), 2);
+  }
 }
 
 TEST_F(PreferencesTest, GetterOfTheWrongTypeOrAMissingKeyGivesTheDefault) {

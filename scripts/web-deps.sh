@@ -9,8 +9,9 @@
 #
 # The prefix is ${XDG_CACHE_HOME:-$HOME/.cache}/railsketch/web-deps/<key>, where <key> is a
 # hash of the emscripten version and each source package's version, so a machine builds each
-# combination once and a Debian update of any of them gives a fresh prefix. A finished prefix
-# holds a ".complete" stamp; a run that stops half-way is redone from scratch.
+# combination once and a Debian update of any of them gives a fresh prefix. Each library is
+# installed only after it built, and leaves a ".built-<name>" stamp: a run that stops half-way
+# resumes at the library that failed. A finished prefix holds a ".complete" stamp.
 #
 # The machine's apt sources are left alone: the source packages come through a private apt
 # configuration (own sources.list with deb-src lines for the machine's mirror and suite, own
@@ -97,15 +98,16 @@ if [ -f "$prefix/.complete" ]; then
 fi
 
 log "building into $prefix ($key_text)"
-rm -rf "$prefix" "$cache_root/src-$key"
 work=$cache_root/src-$key
 mkdir -p "$prefix" "$work"
 
-fetch() {  # fetch <srcpkg> -> prints the unpacked source directory
+fetch() {  # fetch <srcpkg> -> prints the unpacked source directory (dpkg-source's naming)
   local p=$1
-  ( cd "$work" && apt-get "${apt_private[@]}" source -qq "$p=${ver[$p]}" >&2 )
   local upstream=${ver[$p]#*:}; upstream=${upstream%-*}
-  find "$work" -maxdepth 1 -mindepth 1 -type d -name "*-${upstream%%~*}*" | head -1
+  local dir=$work/$p-$upstream
+  [ -d "$dir" ] || ( cd "$work" && apt-get "${apt_private[@]}" source -qq "$p=${ver[$p]}" >&2 )
+  [ -d "$dir" ] || { log "$p: expected $dir after apt-get source"; exit 1; }
+  echo "$dir"
 }
 
 # Common CMake flags: static, Release, installed into the prefix, and searching ONLY the prefix
@@ -114,38 +116,44 @@ cmake_common=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF
   -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix"
   -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_FIND_PACKAGE_PREFER_CONFIG=ON)
 
+built() { [ -f "$prefix/.built-$1" ]; }
+
 build_cmake() {  # build_cmake <srcdir> <name> [cmake args...]
   local src=$1 name=$2; shift 2
   local b=$work/build-$name
+  rm -rf "$b"
   local t0=$SECONDS
   emcmake cmake -S "$src" -B "$b" "${cmake_common[@]}" "$@" >"$work/$name.configure.log" 2>&1 \
     || { log "$name: configure failed, see $work/$name.configure.log"; tail -30 "$work/$name.configure.log" >&2; exit 1; }
   cmake --build "$b" -j"$jobs" >"$work/$name.build.log" 2>&1 \
     || { log "$name: build failed, see $work/$name.build.log"; tail -30 "$work/$name.build.log" >&2; exit 1; }
   cmake --install "$b" >"$work/$name.install.log" 2>&1
+  touch "$prefix/.built-$name"
   log "$name: $((SECONDS - t0)) s"
 }
 
-sdl_src=$(fetch libsdl2)
-build_cmake "$sdl_src" sdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON
+# SDL2's configure step dominates (about 7 minutes at 2 jobs: hundreds of small checks, each
+# a link through em++).
+built sdl2 || build_cmake "$(fetch libsdl2)" sdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON
 
-ft_src=$(fetch freetype)
-build_cmake "$ft_src" freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+built freetype || build_cmake "$(fetch freetype)" freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
   -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 
-ttf_src=$(fetch libsdl2-ttf)
-build_cmake "$ttf_src" sdl2_ttf -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF \
+# FreeType's own CMake config names its target "freetype", SDL2_ttf wants CMake's
+# Freetype::Freetype: use the find module, pointed at the prefix.
+built sdl2_ttf || build_cmake "$(fetch libsdl2-ttf)" sdl2_ttf -DCMAKE_FIND_PACKAGE_PREFER_CONFIG=OFF \
+  -DFREETYPE_LIBRARY="$prefix/lib/libfreetype.a" \
+  -DFREETYPE_INCLUDE_DIR_ft2build="$prefix/include/freetype2" \
+  -DFREETYPE_INCLUDE_DIR_freetype2="$prefix/include/freetype2" \ -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF \
   -DSDL2TTF_INSTALL=ON
 
 # The game plays WAV only: every other codec is off, so no codec library is needed.
-mix_src=$(fetch libsdl2-mixer)
-build_cmake "$mix_src" sdl2_mixer -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF \
+built sdl2_mixer || build_cmake "$(fetch libsdl2-mixer)" sdl2_mixer -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF \
   -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF \
   -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVE=ON \
   -DSDL2MIXER_WAVPACK=OFF -DSDL2MIXER_INSTALL=ON
 
-bullet_src=$(fetch bullet)
-build_cmake "$bullet_src" bullet -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF \
+built bullet || build_cmake "$(fetch bullet)" bullet -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF \
   -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF \
   -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF -DBUILD_BULLET3=OFF -DINSTALL_LIBS=ON \
   -DUSE_GRAPHICAL_BENCHMARK=OFF -DUSE_DOUBLE_PRECISION=OFF

@@ -20,7 +20,14 @@
 # Header-only libraries (glm, nlohmann-json, spdlog/fmt header-only, CLI11, stb) are used
 # straight from their Debian -dev packages under /usr/include.
 #
-# Status: see docs/web.md for what works, what is measured and what is left.
+# Measured on a shared Debian 12 machine, 2 build jobs on cores 2-14: about 10.5 minutes
+# from scratch (index and sources 25 s, SDL2 414 s of which nearly all is its configure step,
+# FreeType 30 s, SDL2_ttf 6 s, SDL2_mixer 12 s, Bullet 158 s); 0.8 s when cached. Prefix
+# 12 MB (SDL2.a 1.1 MB, freetype.a 0.8 MB, Bullet's three used libraries 2.1 MB, SDL2_mixer.a
+# 116 KB, SDL2_ttf.a 53 KB); the private apt index and source tarballs 20 MB.
+#
+# Status: the libraries build; the web preset does not configure yet. docs/web.md says what
+# works and what is left.
 set -euo pipefail
 
 jobs=${WEB_DEPS_JOBS:-2}

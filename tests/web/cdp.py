@@ -185,6 +185,7 @@ class Page:
         self.console = []       # every console line and uncaught exception, in order
         self.exceptions = []
         self._loads = 0
+        self._context = None  # the main frame's current JavaScript context
         browser.listen(session, self._on_event)
         for domain in ("Page", "Runtime", "Log"):
             self.send(f"{domain}.enable")
@@ -198,10 +199,21 @@ class Page:
 
     def _on_event(self, method, params):
         line = None
+        if method == "Runtime.executionContextCreated":
+            context = params.get("context", {})
+            if context.get("auxData", {}).get("isDefault") and context.get("auxData", {}).get("type") != "isolated":
+                with self._lock:
+                    self._context = context.get("id")
+            return
         if method == "Runtime.consoleAPICalled":
+            # Lines the previous page printed just before a reload may arrive after it.
+            if params.get("executionContextId") not in (None, self._context):
+                return
             line = " ".join(_remote_text(a) for a in params.get("args", []))
         elif method == "Runtime.exceptionThrown":
             details = params.get("exceptionDetails", {})
+            if details.get("executionContextId") not in (None, self._context):
+                return
             line = "uncaught: " + details.get("exception", {}).get("description", details.get("text", ""))
             self.exceptions.append(line)
         elif method == "Log.entryAdded":
@@ -244,6 +256,17 @@ class Page:
             self.exceptions.clear()
         self.send("Page.reload", {"ignoreCache": False})
         self._await_load(before, timeout)
+
+    def clear_storage(self, origin):
+        """Forgets what `origin` keeps in localStorage and IndexedDB (for a test's fresh start)."""
+        self.send("Storage.clearDataForOrigin", {"origin": origin.rstrip("/"),
+                                                 "storageTypes": "local_storage,indexeddb"})
+
+    def close(self):
+        try:
+            self.browser.send("Target.closeTarget", {"targetId": self.target})
+        except ProtocolError:
+            pass
 
     # -- console --------------------------------------------------------------------------------
     def wait_for_console(self, predicate, timeout=60, start=0):

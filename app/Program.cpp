@@ -33,6 +33,7 @@
 #include "engine/core/Preferences.h"
 #include "engine/di/ProjectContext.h"
 #include "engine/platform/FrameDriver.h"
+#include "engine/platform/BrowserStorage.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderSystem.h"
@@ -131,6 +132,9 @@ std::optional<int> OpenSave(const ProgramOptions& options, fs::path& prefsPath,
   prefsPath = fs::absolute(
       options.prefsPath.empty() ? DefaultPrefsPath(options.autoplay) : fs::path(options.prefsPath),
       absoluteError);
+  // In a browser the folder lives in memory: what the browser stored for it comes back first,
+  // and later saves are stored as they are made (nothing to do on the desktop).
+  engine::platform::KeepFolderInBrowserStorage(prefsPath.parent_path());
   // Refused before anything is created or moved: a typo such as --prefs ~/Documents must
   // not touch that folder.
   std::error_code ec;

@@ -11,8 +11,12 @@ target_link_options(railsketch PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFULL_ES3=1
   -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web
+  # SDL2's audio resumes the browser's AudioContext on the first key, click or touch (browsers
+  # start it suspended until then) through emscripten's helper, which is linked only on request
+  # (the names start with "$", so they come from a file rather than through the shell).
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/cmake/web/library-funcs.json
   "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/cmake/web/shell.html"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
   "SHELL:--preload-file ${RAILSKETCH_FONT}@${RAILSKETCH_FONT}")
 set_property(TARGET railsketch APPEND PROPERTY LINK_DEPENDS
-  ${CMAKE_SOURCE_DIR}/cmake/web/shell.html)
+  ${CMAKE_SOURCE_DIR}/cmake/web/shell.html ${CMAKE_SOURCE_DIR}/cmake/web/library-funcs.json)

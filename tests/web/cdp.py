@@ -36,7 +36,7 @@ def find_chromium():
 CHROMIUM_FLAGS = [
     "--headless=new", "--remote-debugging-pipe", "--no-first-run", "--no-default-browser-check",
     "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
-    "--autoplay-policy=user-gesture-required", "--mute-audio", "--disable-dev-shm-usage",
+    "--autoplay-policy=document-user-activation-required", "--disable-dev-shm-usage",
     "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
     "--disable-backgrounding-occluded-windows", "--disable-extensions",
 ]

@@ -96,20 +96,22 @@ class WebGameTest(unittest.TestCase):
         self.assertEqual(aborted, [])
 
     def test_the_page_shows_the_game_through_webgl2(self):
-        for scale in (1.0, 2.0):
-            with self.subTest(device_pixel_ratio=scale):
-                page = self.open("?stage=1&log-level=debug", scale=scale)
+        # A desktop-sized page, and a phone's: the canvas has the viewport's size in device pixels.
+        for width, height, scale in [(WIDTH, HEIGHT, 1.0), (WIDTH // 2, HEIGHT // 2, 2.0)]:
+            with self.subTest(width=width, height=height, device_pixel_ratio=scale):
+                page = self.browser.open(width=width, height=height, scale=scale)
+                self.addCleanup(page.close)
+                page.goto(self.server.url + "railsketch.html?stage=1&log-level=debug")
                 page.wait_for_console(STAGE_START.search, timeout=90)
                 time.sleep(1.0)  # a few frames of the stage
                 # The page's canvas holds a WebGL2 context (getContext gives the existing one,
                 # and none for a context of another version).
                 self.assertTrue(page.evaluate(
                     "document.getElementById('canvas').getContext('webgl2') instanceof WebGL2RenderingContext"))
-                self.assertEqual(page.evaluate("[canvas.width, canvas.height]"),
-                                 [round(WIDTH * scale), round(HEIGHT * scale)])
-                png = page.screenshot()
-                stats = cdp.picture_stats(png)
-                self.assertEqual(stats["size"], (round(WIDTH * scale), round(HEIGHT * scale)))
+                pixels = [round(width * scale), round(height * scale)]
+                self.assertEqual(page.evaluate("[canvas.width, canvas.height]"), pixels)
+                stats = cdp.picture_stats(page.screenshot())
+                self.assertEqual(list(stats["size"]), pixels)
                 # A stage: ground, rails, stations, buttons; a blank or single-colour canvas has 1-2.
                 self.assertGreater(stats["colours"], 30, stats)
                 self.assertGreater(stats["not_background"], 0.2, stats)
@@ -152,12 +154,14 @@ class WebGameTest(unittest.TestCase):
         self.assertNoErrors(page)
 
         # A stored save that does not parse: a clear error naming the file, a fresh start at
-        # stage 1, and the unreadable text kept aside.
+        # stage 1, and the unreadable text kept aside. The text is changed from a page of the
+        # same origin without the game, which would save over it.
+        page.goto(self.server.url + "no-game-here")
         keys = page.evaluate("Object.keys(localStorage)")
         save = [k for k in keys if k.endswith("/autoplay-preferences.json")]
         self.assertEqual(len(save), 1, keys)
         page.evaluate(f"localStorage.setItem({save[0]!r}, '{{\"_stageProgress')")
-        page.reload()
+        page.goto(self.server.url + "railsketch.html?autoplay=1&stages=1&log-level=debug")
         self.assertEqual(STAGE_START.search(page.wait_for_console(STAGE_START.search, timeout=90)).group(1), "001")
         errors = [line for line in page.console_since() if "autoplay-preferences.json is unreadable" in line]
         self.assertEqual(len(errors), 1, page.console_since()[-20:])

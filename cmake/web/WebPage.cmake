@@ -11,6 +11,8 @@ target_link_options(railsketch PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFULL_ES3=1
   -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web
+  # Emscripten 3.1.6 would minify the page through htmlmin, which Debian does not package.
+  -sMINIFY_HTML=0
   "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/cmake/web/shell.html"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
   "SHELL:--preload-file ${RAILSKETCH_FONT}@${RAILSKETCH_FONT}")

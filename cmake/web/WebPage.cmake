@@ -11,9 +11,10 @@ target_link_options(railsketch PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFULL_ES3=1
   -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web
-  # SDL2's audio resumes the browser's AudioContext on the first key, click or touch (browsers
-  # start it suspended until then) through emscripten's helper, which is linked only on request
-  # (the names start with "$", so they come from a file rather than through the shell).
+  # Emscripten 3.1.6 would minify the page through htmlmin, which Debian does not package.
+  -sMINIFY_HTML=0
+  # SDL2's audio calls emscripten's autoResumeAudioContext (and dynCall), which are linked only
+  # on request; the names start with "$", so they come from a file rather than through a shell.
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/cmake/web/library-funcs.json
   "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/cmake/web/shell.html"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"

@@ -39,13 +39,21 @@ def sizes(build):
 
 
 
-def frames(build, seconds, width, height, query):
+# Makes WebGL's getError answer "no error" without asking the GPU process: getError is a
+# synchronous round trip that waits for every queued command, so this shows what the frame
+# costs when drawing overlaps the next frame's work.
+NO_GET_ERROR = "WebGL2RenderingContext.prototype.getError = function () { return 0; };"
+
+
+def frames(build, seconds, width, height, query, no_get_error=False):
     with cdp.Server(build) as server, cdp.Browser() as browser:
         page = browser.open(width=width, height=height, scale=1.0)
+        if no_get_error:
+            page.send("Page.addScriptToEvaluateOnNewDocument", {"source": NO_GET_ERROR})
         page.clear_storage(server.url)
         page.goto(server.url + "railsketch.html" + query)
-        page.wait_for_console(lambda line: "level_start" in line or "Autoplayer" in line, timeout=120)
-        time.sleep(2.0)  # past the first frames' shader and texture set-up
+        page.wait_for_console("render: OpenGL ES", timeout=120)
+        time.sleep(3.0)  # past the first frames' shader and texture set-up
         page.send("Performance.enable", {"timeDomain": "timeTicks"})
 
         def metrics():
@@ -82,11 +90,12 @@ def main():
         print(f"| {name} | {raw:,} | {gz:,} | {br:,} |" if br is not None else f"| {name} | {raw:,} | {gz:,} | - |")
         totals = [totals[0] + raw, totals[1] + gz, totals[2] + (br or 0)]
     print(f"| total | {totals[0]:,} | {totals[1]:,} | {totals[2]:,} |")
-    f = frames(args.build, args.seconds, width, height, args.query)
-    print(f"\nframes at {width}x{height}, {args.query}, {args.seconds:g} s: {f['frames']} animation frames, "
-          f"{f['fps']:.1f} per second ({f['fps'] / 60:.2f} of 60 Hz); interval median {f['median_ms']:.1f} ms, "
-          f"95th percentile {f['p95_ms']:.1f} ms; main thread busy {f['busy_ms']:.1f} ms a frame "
-          f"({f['busy_ms'] / (1000 / 60):.2f} of a 60 Hz frame)")
+    for no_get_error in (False, True):
+        f = frames(args.build, args.seconds, width, height, args.query, no_get_error)
+        print(f"\n{'getError answered in the page' if no_get_error else 'as built'}: frames at {width}x{height}, {args.query}, {args.seconds:g} s: {f['frames']} animation frames, "
+              f"{f['fps']:.1f} per second ({f['fps'] / 60:.2f} of 60 Hz); interval median {f['median_ms']:.1f} ms, "
+              f"95th percentile {f['p95_ms']:.1f} ms; main thread busy {f['busy_ms']:.1f} ms a frame "
+              f"({f['busy_ms'] / (1000 / 60):.2f} of a 60 Hz frame)")
 
 
 if __name__ == "__main__":

@@ -21,3 +21,6 @@ target_link_options(railsketch PRIVATE
   "SHELL:--preload-file ${RAILSKETCH_FONT}@${RAILSKETCH_FONT}")
 set_property(TARGET railsketch APPEND PROPERTY LINK_DEPENDS
   ${CMAKE_SOURCE_DIR}/cmake/web/shell.html ${CMAKE_SOURCE_DIR}/cmake/web/library-funcs.json)
+# A changed content file repackages the page.
+file(GLOB_RECURSE RAILSKETCH_WEB_CONTENT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*)
+set_property(TARGET railsketch APPEND PROPERTY LINK_DEPENDS ${RAILSKETCH_WEB_CONTENT})

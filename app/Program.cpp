@@ -31,6 +31,8 @@
 #include "engine/core/Preferences.h"
 #include "engine/di/ProjectContext.h"
 #include "engine/loop/FramePacer.h"
+#include "engine/platform/BrowserStorage.h"
+#include "engine/platform/FrameDriver.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderSystem.h"
@@ -129,6 +131,9 @@ std::optional<int> OpenSave(const ProgramOptions& options, fs::path& prefsPath,
   prefsPath = fs::absolute(
       options.prefsPath.empty() ? DefaultPrefsPath(options.autoplay) : fs::path(options.prefsPath),
       absoluteError);
+  // In a browser the folder lives in memory: what the browser stored for it comes back first,
+  // and later saves are stored as they are made (nothing to do on the desktop).
+  engine::platform::KeepFolderInBrowserStorage(prefsPath.parent_path());
   // Refused before anything is created or moved: a typo such as --prefs ~/Documents must
   // not touch that folder.
   std::error_code ec;
@@ -277,6 +282,8 @@ struct Play {
   int frames;  // 0: until stopped
   int ran = 0;
   bool crashed = false;
+  int frame = 0;  // the next frame's number
+  engine::FramePacer pacer;  // a window run's wall-clock frames
 };
 
 // An error escaping a frame (the engine's own facilities: user code has its own boundary)
@@ -305,33 +312,39 @@ bool KeepsRunning(const Play& play, int frame) {
          (options.stages == 0 || play.tally.finished < options.stages);
 }
 
-void RunFrames(Play& play) {
+// Runs the next frame; false once the run is over (no frame runs then).
+bool RunNextFrame(Play& play) {
   const ProgramOptions& options = play.options;
-  const bool screenshot = !options.screenshotPath.empty();
-  engine::FramePacer pacer;
-  for (int frame = 0; KeepsRunning(play, frame); ++frame) {
-    if (play.autoplayer) play.autoplayer->BeforeFrame();
-    if (screenshot && frame == play.frames - 1) play.engine.render().requestCapture();
-    if (play.player) {
-      RunOneFrame(play, play.player->BeforeFrame(frame, play.engine.input()));
-      continue;
-    }
-    if (options.headless || options.fixedStep) {
-      RunOneFrame(play, options.frameTime);
-      continue;
-    }
-    // A window run follows the wall clock: paced by the swap where vertical sync holds, by
-    // sleeping to the target frame rate elsewhere.
-    const engine::platform::Window* window = play.engine.render().window();
-    const double delta =
-        pacer.beginFrame(window != nullptr && window->vSyncActive(),
-                         play.engine.time().targetFrameRate(),
-                         window != nullptr ? window->displayRefreshRate() : 0);
-    RunOneFrame(play, delta);
+  const int frame = play.frame;
+  if (!KeepsRunning(play, frame)) {
+    if (const int signal = g_stopSignal.load())
+      spdlog::info("stopping at frame {}: {} received", play.ran,
+                   signal == SIGINT ? "SIGINT" : "SIGTERM");
+    return false;
   }
-  if (const int signal = g_stopSignal.load())
-    spdlog::info("stopping at frame {}: {} received", play.ran,
-                 signal == SIGINT ? "SIGINT" : "SIGTERM");
+  ++play.frame;
+  if (play.autoplayer) play.autoplayer->BeforeFrame();
+  if (!options.screenshotPath.empty() && frame == play.frames - 1)
+    play.engine.render().requestCapture();
+  if (play.player) {
+    RunOneFrame(play, play.player->BeforeFrame(frame, play.engine.input()));
+    return true;
+  }
+  if (options.headless || options.fixedStep) {
+    RunOneFrame(play, options.frameTime);
+    return true;
+  }
+  // A window run follows the wall clock: paced by the swap where vertical sync holds or by
+  // the host that calls every frame at the display's rate (a browser), by sleeping to the
+  // target frame rate elsewhere.
+  const engine::platform::Window* window = play.engine.render().window();
+  const bool paced =
+      engine::platform::HostPacesFrames() || (window != nullptr && window->vSyncActive());
+  const double delta =
+      play.pacer.beginFrame(paced, play.engine.time().targetFrameRate(),
+                            window != nullptr ? window->displayRefreshRate() : 0);
+  RunOneFrame(play, delta);
+  return true;
 }
 
 // The digest, the recording and the screenshot a run was asked for.
@@ -387,6 +400,96 @@ int FinishRun(Play& play, engine::Preferences& preferences) {
   return WriteResults(play);
 }
 
+// The application level ends after every scene's composition (it is made before the engine).
+struct EndApplication {
+  ~EndApplication() { StopApplication(); }
+};
+
+// Everything a run holds, in the order it is made (and unmade in reverse): it outlives the
+// frames, which a browser calls after RunProgram has returned to the page.
+struct Run {
+  ProgramOptions options;
+  std::optional<Replay> replay;
+  std::optional<ReplaySaveDir> replaySave;
+  fs::path contentDir;
+  fs::path prefsPath;
+  std::unique_ptr<engine::SaveLock> saveLock;
+  // Outlives the engine and the application level, which keep using it as they go.
+  std::optional<engine::Preferences> preferences;
+  // From here a stop signal ends the run through FinishRun, which saves.
+  std::optional<StopSignals> stopSignals;
+  ReplaySettings recorded;
+  std::optional<InjectedFault> fault;
+  std::optional<ReplayRecorder> recorder;
+  std::optional<CrashBundle> crashBundle;
+  std::optional<EndApplication> endApplication;
+  std::unique_ptr<engine::Engine> engine;
+  std::optional<ReplayPlayer> player;
+  PlayTally tally;
+  std::unique_ptr<Autoplayer> autoplayer;
+  std::optional<Play> play;
+};
+
+// Sets the run up to its first frame; the exit code if it cannot start.
+std::optional<int> OpenRun(const ProgramOptions& given, Run& run) {
+  ProgramOptions& options = run.options;
+  options = given;
+  std::optional<Replay>& replay = run.replay;
+  std::optional<ReplaySaveDir>& replaySave = run.replaySave;
+  if (const auto refused = TakeReplay(given, options, replay, replaySave)) return *refused;
+  const fs::path& contentDir = run.contentDir =
+      options.contentDir.empty() ? fs::path(RAILSKETCH_CONTENT_DIR) : fs::path(options.contentDir);
+  if (const auto refused = RefuseRunMode(options)) return *refused;
+  if (options.checkContent) return CheckContentOnly(options, contentDir);
+  fs::path& prefsPath = run.prefsPath;
+  std::unique_ptr<engine::SaveLock>& saveLock = run.saveLock;
+  if (const auto refused = OpenSave(options, prefsPath, saveLock)) return *refused;
+  if (const auto refused = PrepareContent(options, prefsPath, contentDir)) return *refused;
+
+  ClearFatalError();
+  engine::Preferences& preferences = run.preferences.emplace(prefsPath);
+  run.stopSignals.emplace();
+  // Every run records itself: --record writes it out, a crash bundle holds it so far.
+  ReplaySettings& recorded = run.recorded;
+  try {
+    recorded =
+        BeginRecording(options, contentDir.string(), replay ? &*replay : nullptr, preferences);
+  } catch (const std::invalid_argument& e) {
+    std::fprintf(stderr, "railsketch: RAILSKETCH_DEBUG_FAULT: %s\n", e.what());
+    return kExitSetUp;
+  }
+  std::optional<InjectedFault>& fault = run.fault;
+  if (recorded.faultFrame >= 0) fault = InjectedFault{recorded.faultFrame, recorded.faultKind};
+  ReplayRecorder& recorder = run.recorder.emplace(FormatHeader(recorded));
+  CrashBundle& crashBundle =
+      run.crashBundle.emplace(CrashBundlePath(prefsPath.parent_path()), recorder);
+  run.endApplication.emplace();
+  std::unique_ptr<engine::Engine>& engine = run.engine = OpenEngine(options, contentDir);
+  if (!engine) return kExitSetUp;
+  engine->context().setPreferences(&preferences);
+  AddRunHooks(*engine, recorder, fault);
+  std::optional<ReplayPlayer>& player = run.player;
+  if (replay) {
+    engine->input().setReplaying(true);
+    player.emplace(*replay);
+  }
+  if (const auto refused = StartGame(*engine, options)) return *refused;
+
+  PlayTally& tally = run.tally;
+  const std::unique_ptr<Autoplayer>& autoplayer = run.autoplayer =
+      options.autoplay ? MakeAutoplayer(*engine, options, tally) : nullptr;
+  run.play.emplace(Play{.options = options,
+            .engine = *engine,
+            .recorder = recorder,
+            .crashBundle = crashBundle,
+            .replaySave = replaySave,
+            .player = player ? &*player : nullptr,
+            .autoplayer = autoplayer.get(),
+            .tally = tally,
+            .frames = FramesToRun(given, options, replay)});
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::filesystem::path DefaultPrefsPath(bool autoplay) {
@@ -409,66 +512,11 @@ bool ParseSafeArea(const std::string& text, engine::Rect& out) {
 }
 
 int RunProgram(const ProgramOptions& given) {
-  ProgramOptions options = given;
-  std::optional<Replay> replay;
-  std::optional<ReplaySaveDir> replaySave;
-  if (const auto refused = TakeReplay(given, options, replay, replaySave)) return *refused;
-  const fs::path contentDir =
-      options.contentDir.empty() ? fs::path(RAILSKETCH_CONTENT_DIR) : fs::path(options.contentDir);
-  if (const auto refused = RefuseRunMode(options)) return *refused;
-  if (options.checkContent) return CheckContentOnly(options, contentDir);
-  fs::path prefsPath;
-  std::unique_ptr<engine::SaveLock> saveLock;
-  if (const auto refused = OpenSave(options, prefsPath, saveLock)) return *refused;
-  if (const auto refused = PrepareContent(options, prefsPath, contentDir)) return *refused;
-
-  ClearFatalError();
-  // Outlives the engine and the application level, which keep using it as they go.
-  engine::Preferences preferences(prefsPath);
-  // From here a stop signal ends the run through FinishRun, which saves.
-  const StopSignals stopSignals;
-  // Every run records itself: --record writes it out, a crash bundle holds it so far.
-  ReplaySettings recorded;
-  try {
-    recorded =
-        BeginRecording(options, contentDir.string(), replay ? &*replay : nullptr, preferences);
-  } catch (const std::invalid_argument& e) {
-    std::fprintf(stderr, "railsketch: RAILSKETCH_DEBUG_FAULT: %s\n", e.what());
-    return kExitSetUp;
-  }
-  std::optional<InjectedFault> fault;
-  if (recorded.faultFrame >= 0) fault = InjectedFault{recorded.faultFrame, recorded.faultKind};
-  ReplayRecorder recorder(FormatHeader(recorded));
-  CrashBundle crashBundle(CrashBundlePath(prefsPath.parent_path()), recorder);
-  // Declared before the engine, so the application level outlives every scene's composition.
-  struct EndApplication {
-    ~EndApplication() { StopApplication(); }
-  } endApplication;
-  const std::unique_ptr<engine::Engine> engine = OpenEngine(options, contentDir);
-  if (!engine) return kExitSetUp;
-  engine->context().setPreferences(&preferences);
-  AddRunHooks(*engine, recorder, fault);
-  std::optional<ReplayPlayer> player;
-  if (replay) {
-    engine->input().setReplaying(true);
-    player.emplace(*replay);
-  }
-  if (const auto refused = StartGame(*engine, options)) return *refused;
-
-  PlayTally tally;
-  const std::unique_ptr<Autoplayer> autoplayer =
-      options.autoplay ? MakeAutoplayer(*engine, options, tally) : nullptr;
-  Play play{.options = options,
-            .engine = *engine,
-            .recorder = recorder,
-            .crashBundle = crashBundle,
-            .replaySave = replaySave,
-            .player = player ? &*player : nullptr,
-            .autoplayer = autoplayer.get(),
-            .tally = tally,
-            .frames = FramesToRun(given, options, replay)};
-  RunFrames(play);
-  return FinishRun(play, preferences);
+  // Shared by the two calls below: in a browser they run after RunProgram has returned.
+  const auto run = std::make_shared<Run>();
+  if (const auto refused = OpenRun(given, *run)) return *refused;
+  return engine::platform::DriveFrames([run] { return RunNextFrame(*run->play); },
+                                       [run] { return FinishRun(*run->play, *run->preferences); });
 }
 
 }  // namespace railsketch

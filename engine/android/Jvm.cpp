@@ -47,6 +47,11 @@ struct JvmLibrary {
 const JvmLibrary& LoadJvmLibrary() {
   static const JvmLibrary library = [] {
     JvmLibrary lib;
+#ifdef __EMSCRIPTEN__
+    // The bridge compiles in a page only because the kit's Android parts do.
+    lib.error = "a browser page has no Java VM";
+    return lib;
+#endif
     std::vector<std::string> candidates;
     if (const char* home = std::getenv("JAVA_HOME"); home != nullptr && home[0] != '\0')
       candidates.push_back(std::string(home) + "/lib/server/libjvm.so");

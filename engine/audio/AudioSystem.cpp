@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <cmath>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
@@ -19,6 +23,32 @@ constexpr int kChannels = 32;
 // SDL_mixer has one output per process: the first engine that opens it holds it until it
 // goes, and any other engine meanwhile runs silent (sources still keep their state).
 bool g_mixerHeld = false;
+
+#ifdef __EMSCRIPTEN__
+// A browser starts a page's audio suspended and resumes it only from the handler of an input
+// that counts as the user's gesture: a touch's end, a click, a key, never a touch's start.
+// SDL's own resume listens to touchstart (and the page swallows the mouse events a tap would
+// make), so on a phone the sound would never start: resume on every gesture until it runs.
+// Until then the mixer is simply not asked for samples: the game runs silent, without errors.
+// clang-format off
+EM_JS(void, ResumeAudioOnFirstGesture, (), {
+  const sdl = Module["SDL2"];
+  const context = sdl && sdl.audioContext;
+  if (!context || context.state !== "suspended") return;
+  const kinds = ["touchend", "pointerup", "mousedown", "keydown", "click"];
+  const resume = () => { if (context.state === "suspended") context.resume(); };
+  const done = () => {
+    if (context.state === "suspended") return;
+    kinds.forEach((kind) => document.removeEventListener(kind, resume, true));
+    context.removeEventListener("statechange", done);
+    if (context.state === "running") out("audio: sound on after the first input");
+  };
+  kinds.forEach((kind) => document.addEventListener(kind, resume, true));
+  context.addEventListener("statechange", done);
+  out("audio: silent until the first touch, click or key (the browser's rule)");
+});
+// clang-format on
+#endif
 }  // namespace
 
 AudioSystem::AudioSystem(FrameLoop& loop, bool openDevice) : loop_(loop) {
@@ -47,6 +77,9 @@ AudioSystem::AudioSystem(FrameLoop& loop, bool openDevice) : loop_(loop) {
   device_ = true;
   g_mixerHeld = true;
   spdlog::info("audio: playing through '{}'", SDL_GetCurrentAudioDriver());
+#ifdef __EMSCRIPTEN__
+  ResumeAudioOnFirstGesture();
+#endif
 }
 
 AudioSystem::~AudioSystem() {

@@ -1172,9 +1172,18 @@ void GlRenderer::finishFrame(const UiDrawList& ui) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, capture_.rgba.data());
   }
-  if (const GLenum error = glGetError(); error != GL_NO_ERROR && !glErrorReported_) {
-    glErrorReported_ = true;
-    spdlog::error("render: GL error 0x{:04x} during a frame (reported once)", error);
+#ifdef __EMSCRIPTEN__
+  // In a browser glGetError waits for the GPU process to finish everything queued, which
+  // halves the frame rate: ask once a second or so (errors stick until asked).
+  constexpr uint64_t kFramesPerErrorCheck = 64;
+#else
+  constexpr uint64_t kFramesPerErrorCheck = 1;
+#endif
+  if (framesFinished_++ % kFramesPerErrorCheck == 0) {
+    if (const GLenum error = glGetError(); error != GL_NO_ERROR && !glErrorReported_) {
+      glErrorReported_ = true;
+      spdlog::error("render: GL error 0x{:04x} during a frame (reported once)", error);
+    }
   }
   window_.present();
 }

@@ -265,6 +265,7 @@ class GlRenderer final : public Renderer {
   std::vector<Camera*> cameras_;
   std::vector<Vertex> vertexScratch_;
   bool glErrorReported_ = false;
+  uint64_t framesFinished_ = 0;
 };
 
 }  // namespace engine::render

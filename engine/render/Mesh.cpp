@@ -176,10 +176,12 @@ std::shared_ptr<Mesh> Mesh::Builtin(Resources& resources, std::string_view name)
       {"Sphere", [] { return meshes::Sphere(); }},
       {"Disc", [] { return meshes::Disc(); }},
       {"Ring", [] { return meshes::Ring(); }}};
-  for (const auto& [builtin, make] : kMakers)
-    if (builtin == name)
+  for (const auto& maker : kMakers)
+    if (maker.first == name) {
+      const Make make = maker.second;
       return resources.Shared<Mesh>(std::string(name),
                                     [make] { return std::make_shared<Mesh>(make()); });
+    }
   return nullptr;
 }
 

@@ -19,7 +19,17 @@ option(RAILSKETCH_UNITY_LAYERS "Compile each layer library in unity batches" OFF
 set(RAILSKETCH_UNITY_LAYER_BATCH_SIZE 8 CACHE STRING "Files per unity batch of a layer library")
 # Files (relative to the source root) whose file-local names clash with another file of their
 # layer's batch.
-set(RAILSKETCH_UNITY_ALONE)
+set(RAILSKETCH_UNITY_ALONE
+  engine/di/Installer.cpp       # Table(), as engine/di/ContractRegistry.cpp
+  engine/render/GlUiPainter.cpp # Channel, as engine/render/GlRenderer.cpp
+  Managers/Core/ManagersBehaviour.cpp            # as Managers/Core/ManagerModuleCache.cpp
+  Managers/Config/AudioConfig.cpp                # as Managers/Config/AppConfig.cpp
+  Managers/GDPRConsentManager/MAXAdsInitializer.cpp # as GDPRConsentManager.cpp
+  Managers/RemoteConfig/MAXRemoteConfig.cpp      # a helper of its folder's name
+  Managers/AdManager/AudioHooks.cpp              # an alias, as Managers/AdManager/AnalyticsHooks.cpp
+)
+# With these alone the web build's layers compile in batches of 8; a batch size other than 8
+# groups files differently and may need more entries.
 
 # railsketch_layer(<target> FOLDERS <folder>... [EXCLUDE <regex>]
 #                  [USES <target>...] [USES_PRIVATELY <target>...])

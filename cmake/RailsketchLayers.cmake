@@ -10,6 +10,26 @@
 set(RAILSKETCH_INCLUDE_ROOTS ${CMAKE_BINARY_DIR}/include-roots)
 # Every layer reuses one precompiled header (see RAILSKETCH_COMMON_HEADERS): the flags match.
 set(RAILSKETCH_PCH_DONOR railsketch_engine_core)
+# RAILSKETCH_UNITY_LAYERS (the web presets): each layer library compiles its files a batch at a
+# time in one translation unit. emscripten's compile is dominated by what every file instantiates
+# again (the standard containers, json, fmt), which a batch does once. Sources keep file-local
+# helpers in anonymous namespaces; a file whose names clash with another of its batch is listed
+# in RAILSKETCH_UNITY_ALONE and compiles on its own. Desktop presets build file by file.
+option(RAILSKETCH_UNITY_LAYERS "Compile each layer library in unity batches" OFF)
+set(RAILSKETCH_UNITY_LAYER_BATCH_SIZE 8 CACHE STRING "Files per unity batch of a layer library")
+# Files (relative to the source root) whose file-local names clash with another file of their
+# layer's batch.
+set(RAILSKETCH_UNITY_ALONE
+  engine/di/Installer.cpp       # Table(), as engine/di/ContractRegistry.cpp
+  engine/render/GlUiPainter.cpp # Channel, as engine/render/GlRenderer.cpp
+  Managers/Core/ManagersBehaviour.cpp            # as Managers/Core/ManagerModuleCache.cpp
+  Managers/Config/AudioConfig.cpp                # as Managers/Config/AppConfig.cpp
+  Managers/GDPRConsentManager/MAXAdsInitializer.cpp # as GDPRConsentManager.cpp
+  Managers/RemoteConfig/MAXRemoteConfig.cpp      # a helper of its folder's name
+  Managers/AdManager/AudioHooks.cpp              # an alias, as Managers/AdManager/AnalyticsHooks.cpp
+)
+# With these alone the web build's layers compile in batches of 8; a batch size other than 8
+# groups files differently and may need more entries.
 
 # railsketch_layer(<target> FOLDERS <folder>... [EXCLUDE <regex>]
 #                  [USES <target>...] [USES_PRIVATELY <target>...])
@@ -45,6 +65,16 @@ function(railsketch_layer target)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${root})
     target_link_libraries(${target} PUBLIC railsketch_flags ${ARG_USES} PRIVATE ${ARG_USES_PRIVATELY})
+    if(RAILSKETCH_UNITY_LAYERS)
+      set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+        UNITY_BUILD_BATCH_SIZE ${RAILSKETCH_UNITY_LAYER_BATCH_SIZE})
+      foreach(source IN LISTS sources)
+        file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${source})
+        if(relative IN_LIST RAILSKETCH_UNITY_ALONE)
+          set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+        endif()
+      endforeach()
+    endif()
     if(target STREQUAL RAILSKETCH_PCH_DONOR)
       target_precompile_headers(${target} PRIVATE ${RAILSKETCH_COMMON_HEADERS})
     else()

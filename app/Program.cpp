@@ -283,7 +283,7 @@ struct Play {
   int ran = 0;
   bool crashed = false;
   int frame = 0;  // the next frame's number
-  engine::FramePacer pacer;  // a window run's wall-clock frames
+  engine::FramePacer pacer{};  // a window run's wall-clock frames
 };
 
 // An error escaping a frame (the engine's own facilities: user code has its own boundary)

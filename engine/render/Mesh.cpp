@@ -116,6 +116,11 @@ void Mesh::commitTail(size_t firstVertex, size_t firstIndex, size_t vertexCountB
 void Mesh::updateBounds(size_t firstVertex) {
   const std::vector<Vec3>& p = data_.positions;
   const size_t blocks = (p.size() + kBoundsBlock - 1) / kBoundsBlock;
+  // Room for as many blocks as the vertices have room for: data reserved ahead (a particle
+  // burst) then grows into it without allocating here either.
+  const size_t blockRoom = (p.capacity() + kBoundsBlock - 1) / kBoundsBlock;
+  blockMin_.reserve(blockRoom);
+  blockMax_.reserve(blockRoom);
   blockMin_.resize(blocks);
   blockMax_.resize(blocks);
   for (size_t b = firstVertex / kBoundsBlock; b < blocks; ++b) {

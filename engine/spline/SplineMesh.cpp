@@ -44,9 +44,9 @@ int SplineMesh::CopiesOf(const Channel& c) {
 int SplineMesh::KeptCopies(const Channel& c, const Built& built, int copies, double unchanged) {
   if (!built.sameAs(c)) return 0;
   if (std::isinf(unchanged) && copies == built.copies) return copies;
-  // Stretched copies all move with the length; so does the last copyLength one.
+  // Stretched copies all move with the length; so do the tail copyLength ones.
   if (c.copyLength <= 0) return 0;
-  const int fixed = std::max(0, std::min(copies, built.copies) - 1);
+  const int fixed = std::max(0, std::min(copies, built.copies) - kStretchedTail);
   int kept = 0;
   while (kept < fixed && (kept + 1.0) * c.copyLength < unchanged) ++kept;
   return kept;
@@ -161,19 +161,24 @@ void SplineMesh::appendChannel(const Channel& c, int firstCopy, const ZTable& ta
   const double span = length / c.count;
   const bool srcColors = !src.colors.empty();
   samples_.resize(table.values.size());
+  // The tail's copies share the remainder evenly: a single stretched last copy would leave
+  // up to twice the pitch between the ties at the end of the line.
+  const int tailFirst = std::max(0, c.count - kStretchedTail);
+  const double tailStart = tailFirst * c.copyLength;
+  const double tailSpan = std::max(0.0, length - tailStart) / std::max(1, c.count - tailFirst);
   for (int copy = firstCopy; copy < c.count; ++copy) {
     // A copy's samples depend on its index and, for the stretched ones, the length alone:
     // a copy made again where nothing changed is the copy that was there.
-    const bool last = copy == c.count - 1;
-    const double start = copy * c.copyLength;
+    const bool tail = copy >= tailFirst;
+    const double start = tailStart + (copy - tailFirst) * tailSpan;
     for (size_t k = 0; k < table.values.size(); ++k) {
       const double along = zExtent > 0 ? (table.values[k] - zMin) / zExtent : 0.0;
       if (!fixedLength)
         samples_[k] = s.EvaluateAtDistance((copy + along) * span);
-      else if (!last)
+      else if (!tail)
         samples_[k] = s.SampleAtDistance((copy + along) * c.copyLength);
       else
-        samples_[k] = s.SampleAtDistance(start + along * std::max(0.0, length - start));
+        samples_[k] = s.SampleAtDistance(start + along * tailSpan);
     }
     const uint32_t base = static_cast<uint32_t>(out.positions.size());
     for (size_t v = 0; v < src.positions.size(); ++v) {

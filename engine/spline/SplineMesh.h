@@ -6,8 +6,10 @@
 // Channel k repeats its mesh `count` times end to end over the whole spline: copy j covers
 // [j / count, (j + 1) / count] of the length, the mesh's own Z extent (its bounds) stretched
 // to that span. With a `copyLength` above 0 the copies keep that length instead, laid from
-// the start, and only the last one ends at the spline's end, stretched over what is left
-// (with count = trunc(length / copyLength), between one and two copy lengths). A vertex
+// the start, and the last kStretchedTail of them (all, when there are fewer) share what is
+// left to the spline's end, each stretched by at most 1 / kStretchedTail of a copy length
+// (with count = trunc(length / copyLength)), so the ties keep an even pitch up to the end
+// of the line. A vertex
 // (x, y, z) lands on the sample at its distance, moved by
 // right * (x * scale.x * size + offset.x) + up * (y * scale.y * size + offset.y); normals
 // turn with the sample's frame. Output is in the generator object's local space. count 0,
@@ -37,9 +39,11 @@ class SplineMesh : public SplineUser {
     int count = 1;
     Vec3 scale{1, 1, 1};   // x and y used; z follows the span
     Vec3 offset{0, 0, 0};  // x right, y up
-    double copyLength = 0;  // above 0: the length of every copy but the last
+    double copyLength = 0;  // above 0: the length of every copy but the last few
     static void Reflect(content::Fields<Channel>& f);
   };
+  // How many copies at the end of a copyLength channel share the remainder.
+  static constexpr int kStretchedTail = 2;
 
   int channelCount() const { return static_cast<int>(channels_.size()); }
   // Throws std::out_of_range for an index outside [0, channelCount()).

@@ -359,9 +359,11 @@ TEST_F(SplineDrawerTest, EachFrameRebuildsTheRailOnceAsAFullRebuildWould) {
         ASSERT_EQ(given[i], engine::spline::SplinePoint(drawer_->LinePoints()[i]))
             << c.name << ", frame " << f << ", point " << i;
       size_t firstVertex = 0, firstIndex = 0;
-      if (c.tailOnly && copiesBefore > 3) {
+      // The stretched tail, the copy joining it and the two the changed points reach back.
+      const int keptAtLeast = copiesBefore - engine::spline::SplineMesh::kStretchedTail - 2;
+      if (c.tailOnly && keptAtLeast > 0) {
         ASSERT_TRUE(mesh->changedSince(before, firstVertex, firstIndex)) << c.name;
-        EXPECT_GE(firstVertex, static_cast<size_t>(copiesBefore - 3) * perCopy)
+        EXPECT_GE(firstVertex, static_cast<size_t>(keptAtLeast) * perCopy)
             << c.name << ", frame " << f << " remade more than the rail's end";
       }
     }

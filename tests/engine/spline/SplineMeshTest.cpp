@@ -146,17 +146,20 @@ TEST_F(SplineMeshTest, SteadySizeRebuildAllocatesNothing) {
   EXPECT_EQ(m.meshFilter()->mesh()->triangleCount(), 20 * segment_->triangleCount());
 }
 
-TEST_F(SplineMeshTest, FixedLengthCopiesLieFromTheStartAndTheLastReachesTheEnd) {
-  // A straight route 60 long along Z: copies over [0, 17], [17, 34] and [34, 60].
-  SplineComputer& route = MakeSpline(Points({{0, 0, 0}, {0, 0, 20}, {0, 0, 40}, {0, 0, 60}}));
-  SplineMesh& m = MakeGenerator(route, 3);
+TEST_F(SplineMeshTest, FixedLengthCopiesLieFromTheStartAndTheLastFewShareTheRemainder) {
+  // A straight route 120 long along Z, 7 copies: five of 17 from the start, then the last
+  // two share the 35 left, 17.5 each.
+  static_assert(SplineMesh::kStretchedTail == 2);
+  SplineComputer& route = MakeSpline(Points({{0, 0, 0}, {0, 0, 40}, {0, 0, 80}, {0, 0, 120}}));
+  SplineMesh& m = MakeGenerator(route, 7);
   m.GetChannel(0).copyLength = 17;
   m.RebuildImmediate();
   const Mesh& out = *m.meshFilter()->mesh();
   const std::vector<Vec3>& src = segment_->vertices();
-  ASSERT_EQ(out.vertices().size(), 3 * src.size());
-  const float starts[] = {0, 17, 34}, ends[] = {17, 34, 60};
-  for (size_t copy = 0; copy < 3; ++copy)
+  ASSERT_EQ(out.vertices().size(), 7 * src.size());
+  const float starts[] = {0, 17, 34, 51, 68, 85, 102.5f},
+              ends[] = {17, 34, 51, 68, 85, 102.5f, 120};
+  for (size_t copy = 0; copy < 7; ++copy)
     for (size_t v = 0; v < src.size(); ++v) {
       const float z = out.vertices()[copy * src.size() + v].z;
       EXPECT_NEAR(z, src[v].z == 0 ? starts[copy] : ends[copy], 1e-3) << "copy " << copy;
@@ -222,8 +225,10 @@ TEST_F(SplineMeshTest, GrowingRoutesRemakeOnlyTheirEndAndMatchAFullRebuild) {
       ASSERT_EQ(m.meshFilter()->mesh(), mesh) << c.name;
       size_t firstVertex = 0, firstIndex = 0;
       ASSERT_TRUE(mesh->changedSince(before, firstVertex, firstIndex)) << c.name;
-      if (c.tailOnly && copiesBefore > 2) {
-        EXPECT_GE(firstVertex, static_cast<size_t>(copiesBefore - 2) * segment_->vertices().size())
+      // At most the stretched tail, and the copy that joins it when the count grows.
+      const int keptAtLeast = copiesBefore - SplineMesh::kStretchedTail - 1;
+      if (c.tailOnly && keptAtLeast > 0) {
+        EXPECT_GE(firstVertex, static_cast<size_t>(keptAtLeast) * segment_->vertices().size())
             << c.name << ", step " << i;
       }
     }
